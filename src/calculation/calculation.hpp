@@ -1,0 +1,56 @@
+// The whole road of one calculation, shared by the window and the command-line program: entry
+// rules, cost rule, materials, Target, warnings, progress, optimiser. The caller supplies what
+// talks to the user through CalculationHooks.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chemistry/field_texts.hpp"
+#include "chemistry/material.hpp"
+#include "chemistry/product.hpp"
+#include "chemistry/target.hpp"
+#include "common/box.hpp"
+#include "log/log.hpp"
+#include "optimiser/optimize.hpp"
+
+namespace smeltwise::calculation {
+
+struct CalculationInput {
+  chemistry::Product product = chemistry::Product::hc_femn;
+  chemistry::FieldTexts targets;                // the eight target texts by title
+  std::vector<chemistry::FieldTexts> ore_rows;  // by ORE_COLUMNS title
+  std::vector<chemistry::FieldTexts> rf_rows;   // by RF_COLUMNS title
+};
+
+class CalculationHooks {
+ public:
+  virtual ~CalculationHooks() = default;
+  // A modal box; returns when the user has closed it.
+  virtual void show_box(const Box& box) = 0;
+  // The command writes a target field (cleared first): "Fe %" after Fe by difference, "C %"
+  // when clamped. The window writes through its keystroke rule.
+  virtual void write_target(const std::string& title, const std::string& text) = 0;
+  // The progress window; false when the user closed it, which ends the command.
+  virtual bool run_progress() = 0;
+};
+
+struct CalculationOutcome {
+  enum class Status { stopped, cancelled, no_solution, solved };
+  Status status = Status::stopped;
+  std::optional<Box> final_box;   // the box that ended the command, if any
+  std::vector<Box> boxes;         // every box shown, in order (builder's, warnings, final)
+  std::vector<chemistry::Material> ores, rfs;
+  chemistry::Target target;
+  double T = 1.0;
+  std::vector<std::string> warnings;
+  optimiser::ChargeResult result;
+};
+
+// Log lines go to services.log; console lines to services.console.
+[[nodiscard]] CalculationOutcome run_calculation(const CalculationInput& input,
+                                                 CalculationHooks& hooks,
+                                                 const optimiser::OptimizeServices& services);
+
+}  // namespace smeltwise::calculation

@@ -1,0 +1,27 @@
+// Turns the usable rows of the two grids into Material records.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "chemistry/field_texts.hpp"
+#include "chemistry/material.hpp"
+#include "common/box.hpp"
+
+namespace smeltwise::chemistry {
+
+struct BuildOutcome {
+  std::vector<Material> ores;
+  std::vector<Material> rfs;
+  // "No Data" (warning) when both lists are empty, "Data Error" (error) on a failure outside
+  // the rows; the window shows it, the command-line program reports it.
+  std::optional<Box> box;
+};
+
+// Rows in grid order, each keyed by the grid's column titles. Console lines go to `console`.
+[[nodiscard]] BuildOutcome build_materials(const std::vector<FieldTexts>& ore_rows,
+                                           const std::vector<FieldTexts>& rf_rows,
+                                           std::ostream& console);
+
+}  // namespace smeltwise::chemistry

@@ -1,0 +1,149 @@
+// A small linear-solver wrapper in the shape of OR-Tools' MPSolver: the solver owns variables
+// and rows and hands back borrowed pointers; a backend id picks the engine. Backends built in:
+// "CLP" (ClpSimplex) and "CBC" (CbcModel over OsiClp). Any other id gives no solver.
+// No exception leaves this interface: engine failures become ABNORMAL with an error text.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace smeltwise::lp {
+
+class MPSolver;
+
+class MPVariable {
+ public:
+  [[nodiscard]] const std::string& name() const { return name_; }
+  [[nodiscard]] int index() const { return index_; }
+  [[nodiscard]] double lb() const { return lb_; }
+  [[nodiscard]] double ub() const { return ub_; }
+  [[nodiscard]] bool integer() const { return integer_; }
+  // Valid after Solve() returned OPTIMAL or FEASIBLE; 0 otherwise.
+  [[nodiscard]] double solution_value() const { return value_; }
+
+ private:
+  friend class MPSolver;
+  MPVariable(int index, double lb, double ub, bool integer, std::string name)
+      : index_(index), lb_(lb), ub_(ub), integer_(integer), name_(std::move(name)) {}
+  int index_;
+  double lb_, ub_;
+  bool integer_;
+  std::string name_;
+  double value_ = 0.0;
+};
+
+class MPConstraint {
+ public:
+  // Setting a coefficient twice keeps the last value, as in OR-Tools.
+  void SetCoefficient(const MPVariable* var, double coeff);
+  [[nodiscard]] double GetCoefficient(const MPVariable* var) const;
+  [[nodiscard]] double lb() const { return lb_; }
+  [[nodiscard]] double ub() const { return ub_; }
+  [[nodiscard]] int index() const { return index_; }
+  // (variable index, coefficient) in the order first set.
+  [[nodiscard]] const std::vector<std::pair<int, double>>& terms() const { return terms_; }
+
+ private:
+  friend class MPSolver;
+  MPConstraint(int index, double lb, double ub) : index_(index), lb_(lb), ub_(ub) {}
+  int index_;
+  double lb_, ub_;
+  std::vector<std::pair<int, double>> terms_;
+};
+
+class MPObjective {
+ public:
+  void SetCoefficient(const MPVariable* var, double coeff);
+  [[nodiscard]] double GetCoefficient(const MPVariable* var) const;
+  void SetOffset(double offset) { offset_ = offset; }
+  [[nodiscard]] double offset() const { return offset_; }
+  void SetMinimization() { minimize_ = true; }
+  void SetMaximization() { minimize_ = false; }
+  [[nodiscard]] bool minimization() const { return minimize_; }
+  // Valid after an OPTIMAL or FEASIBLE solve.
+  [[nodiscard]] double Value() const { return value_; }
+  [[nodiscard]] const std::vector<std::pair<int, double>>& terms() const { return terms_; }
+
+ private:
+  friend class MPSolver;
+  std::vector<std::pair<int, double>> terms_;
+  double offset_ = 0.0;
+  bool minimize_ = true;
+  double value_ = 0.0;
+};
+
+// What a backend reports for one solve of a model.
+struct SolveOutcome {
+  enum class Status { optimal, feasible, infeasible, unbounded, abnormal, not_solved };
+  Status status = Status::not_solved;
+  std::vector<double> values;  // one per variable when optimal or feasible
+  double objective = 0.0;
+  std::string error;           // the engine's failure, for abnormal
+};
+
+// The read-only view of a model that a backend solves.
+struct ModelView {
+  const std::vector<std::unique_ptr<MPVariable>>& variables;
+  const std::vector<std::unique_ptr<MPConstraint>>& constraints;
+  const MPObjective& objective;
+  std::int64_t time_limit_ms;  // 0: none
+};
+
+// An engine. Implementations must not throw; tests provide their own.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  [[nodiscard]] virtual SolveOutcome solve(const ModelView& model) = 0;
+};
+
+class MPSolver {
+ public:
+  enum ResultStatus { OPTIMAL, FEASIBLE, INFEASIBLE, UNBOUNDED, ABNORMAL, MODEL_INVALID, NOT_SOLVED };
+
+  // nullptr when the id names no backend built into this program ("SCIP", "GLOP", ...).
+  [[nodiscard]] static std::unique_ptr<MPSolver> CreateSolver(std::string_view backend_id);
+  // Whether CreateSolver would give a solver for this id.
+  [[nodiscard]] static bool SupportsBackend(std::string_view backend_id);
+
+  MPSolver(std::string name, std::unique_ptr<Backend> backend);
+  ~MPSolver();
+  MPSolver(const MPSolver&) = delete;
+  MPSolver& operator=(const MPSolver&) = delete;
+
+  [[nodiscard]] static double infinity() { return std::numeric_limits<double>::infinity(); }
+  [[nodiscard]] double solver_infinity() const { return infinity(); }
+
+  MPVariable* MakeNumVar(double lb, double ub, std::string name);
+  MPVariable* MakeIntVar(double lb, double ub, std::string name);
+  MPConstraint* MakeRowConstraint(double lb, double ub);
+  MPObjective* MutableObjective() { return &objective_; }
+  [[nodiscard]] const MPObjective& Objective() const { return objective_; }
+
+  void set_time_limit(std::int64_t time_limit_milliseconds) { time_limit_ms_ = time_limit_milliseconds; }
+  [[nodiscard]] std::int64_t time_limit() const { return time_limit_ms_; }
+
+  ResultStatus Solve();
+  // The engine's message when the last Solve() was ABNORMAL or MODEL_INVALID; "" otherwise.
+  [[nodiscard]] const std::string& error() const { return error_; }
+
+  [[nodiscard]] int NumVariables() const { return static_cast<int>(variables_.size()); }
+  [[nodiscard]] int NumConstraints() const { return static_cast<int>(constraints_.size()); }
+  [[nodiscard]] const std::vector<std::unique_ptr<MPVariable>>& variables() const { return variables_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<MPConstraint>>& constraints() const { return constraints_; }
+  [[nodiscard]] const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::unique_ptr<Backend> backend_;
+  std::vector<std::unique_ptr<MPVariable>> variables_;
+  std::vector<std::unique_ptr<MPConstraint>> constraints_;
+  MPObjective objective_;
+  std::int64_t time_limit_ms_ = 0;
+  std::string error_;
+};
+
+}  // namespace smeltwise::lp

@@ -1,0 +1,29 @@
+// The result types of one optimisation, shared by everything that shows or writes a charge.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace smeltwise::optimiser {
+
+struct ChargeLine {
+  std::string name;
+  double weight = 0.0;       // MT
+  double cost_per_mt = 0.0;
+  // Position of the line's material in the model list (ores, then reductants/fluxes), so that
+  // lines of same-named materials keep their own analysis. npos when unknown.
+  std::size_t source = npos;
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  friend bool operator==(const ChargeLine&, const ChargeLine&) = default;
+};
+
+struct ChargeResult {
+  bool success = false;
+  std::vector<ChargeLine> lines;  // never empty on success, in result order
+  double total_cost = 0.0;        // sum of weight x cost per MT
+  std::string backend;            // backend id that produced the charge, "greedy", or ""
+};
+
+}  // namespace smeltwise::optimiser

@@ -1,0 +1,50 @@
+// The LP charge optimiser: one linear program over all materials, solved on each backend of the
+// chain in turn; the greedy fallback when none yields a charge.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chemistry/material.hpp"
+#include "chemistry/product.hpp"
+#include "chemistry/recovery.hpp"
+#include "chemistry/target.hpp"
+#include "log/log.hpp"
+#include "lp/linear_solver.hpp"
+#include "optimiser/charge.hpp"
+
+namespace smeltwise::optimiser {
+
+inline constexpr std::array<std::string_view, 3> BACKEND_CHAIN{"SCIP", "GLOP", "CBC"};
+inline constexpr long long TIME_LIMIT_MS = 30000;
+
+// Gives a solver for a backend id or nullptr when that backend is not available. May throw:
+// the optimiser logs "{backend} failed: {error}" and goes on.
+using SolverFactory = std::function<std::unique_ptr<lp::MPSolver>(std::string_view backend_id)>;
+[[nodiscard]] SolverFactory default_solver_factory();
+
+// The window values the optimiser reads at the moment of the call.
+struct PanelInputs {
+  chemistry::Product product = chemistry::Product::hc_femn;
+  std::string total_mt_text;  // "Total MT"
+  std::string mn_text;        // "Mn %", for the recovery rates
+  std::string si_text;        // "Si %"
+};
+
+struct OptimizeServices {
+  std::ostream& console;
+  log::Log& log;
+  SolverFactory solvers = default_solver_factory();
+};
+
+[[nodiscard]] ChargeResult optimize(const std::vector<chemistry::Material>& ores,
+                                    const std::vector<chemistry::Material>& rfs,
+                                    const chemistry::Target& target, const PanelInputs& panel,
+                                    const OptimizeServices& services);
+
+}  // namespace smeltwise::optimiser
