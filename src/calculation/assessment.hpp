@@ -32,7 +32,8 @@ struct ChargeAssessment {
 [[nodiscard]] double slag_share_pct(double mass, double slag_mass);
 
 // Each line counts with its own material: the one at line.source in ores-then-rfs when set,
-// otherwise the last material of that name. Fails when a line's name matches no material.
+// otherwise the last material of that name. Fails when a line's name matches no material or
+// when T is not a number above 0.
 [[nodiscard]] Result<ChargeAssessment> assess_charge(
     const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
     const std::vector<optimiser::ChargeLine>& lines, double T, double c_value,

@@ -28,6 +28,8 @@ struct ReportInput {
 // leading apostrophe first.
 [[nodiscard]] std::string csv_cell(std::string_view text, bool is_text);
 
+// The whole report. A file stream should be opened in binary mode so that the CR LF row ends
+// reach the file unchanged. Write failures show in the stream's state.
 void write_csv_report(const ReportInput& input, std::ostream& out);
 [[nodiscard]] std::string csv_report(const ReportInput& input);
 

@@ -11,16 +11,26 @@
 namespace smeltwise::cli {
 
 inline constexpr int EXIT_CHARGE_FOUND = 0;
+// A charge was found but its results could not be produced in full: the CSV report could not be
+// written (the report on stdout is still printed), or the charge could not be assessed.
+inline constexpr int EXIT_REPORT_FAILED = 1;
 inline constexpr int EXIT_BAD_SHEET = 2;
 inline constexpr int EXIT_NO_SOLUTION = 3;
+// The command line itself was not understood (sysexits' EX_USAGE).
+inline constexpr int EXIT_USAGE = 64;
+// The program broke down in a way no input should cause (sysexits' EX_SOFTWARE).
+inline constexpr int EXIT_INTERNAL = 70;
 
 struct CliServices {
   log::Log& log;
   optimiser::SolverFactory solvers = optimiser::default_solver_factory();
 };
 
+// The text of --help: usage, the sheet format, the outputs and the exit codes.
+[[nodiscard]] std::string help_text();
+
 // args excludes the program name. Own output to `out`; diagnostics, console lines and messages
-// to `err`.
+// to `err`. Never throws.
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const CliServices& services);
 

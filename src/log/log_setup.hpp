@@ -13,18 +13,27 @@ enum class RunMode { packaged, development };
 
 // A program whose executable lies inside the build tree it was built in is a development run.
 [[nodiscard]] RunMode run_mode_of(const std::filesystem::path& executable);
+// The same test against a given build tree; an empty `build_tree` means a packaged build.
+[[nodiscard]] RunMode run_mode_of(const std::filesystem::path& executable,
+                                  const std::filesystem::path& build_tree);
 
 // The folder the log goes to: next to the executable for a development run; for a packaged
 // build "Smeltwise" under LOCALAPPDATA, or, where that is not set, under the platform's per-user
-// application-data folder (XDG_DATA_HOME or ~/.local/share here). `env` reads a variable.
+// application-data folder (APPDATA on Windows; an absolute XDG_DATA_HOME or else
+// $HOME/.local/share here). With none of these set, next to the executable. `env` reads a
+// variable; an empty value counts as not set.
 using EnvReader = std::optional<std::string> (*)(const char* name);
-[[nodiscard]] std::filesystem::path log_folder(RunMode mode, const std::filesystem::path& executable,
+[[nodiscard]] std::filesystem::path log_folder(RunMode mode,
+                                               const std::filesystem::path& executable,
                                                EnvReader env);
 
 // Creates the folder, opens the file for appending and routes the process log to it and to
 // standard error. When the folder or file cannot be made, logs to standard error alone and says
 // so there once. Returns the file's path, or nullopt when logging to standard error only.
 std::optional<std::filesystem::path> setup_process_log(const std::filesystem::path& folder);
+
+// Routes the process log back to standard error alone and closes its file.
+void reset_process_log();
 
 // The running program's own executable path (argv[0] as fallback).
 [[nodiscard]] std::filesystem::path executable_path(const char* argv0);

@@ -4,11 +4,14 @@
 // No exception leaves this interface: engine failures become ABNORMAL with an error text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace smeltwise::lp {
@@ -22,7 +25,8 @@ class MPVariable {
   [[nodiscard]] double lb() const { return lb_; }
   [[nodiscard]] double ub() const { return ub_; }
   [[nodiscard]] bool integer() const { return integer_; }
-  // Valid after Solve() returned OPTIMAL or FEASIBLE; 0 otherwise.
+  // Set by a Solve() that returned OPTIMAL or FEASIBLE; any other outcome leaves the value of
+  // the previous such solve in place (0 before the first).
   [[nodiscard]] double solution_value() const { return value_; }
 
  private:
@@ -38,7 +42,7 @@ class MPVariable {
 
 class MPConstraint {
  public:
-  // Setting a coefficient twice keeps the last value, as in OR-Tools.
+  // Setting a coefficient twice keeps the last value, as in OR-Tools. A null variable is ignored.
   void SetCoefficient(const MPVariable* var, double coeff);
   [[nodiscard]] double GetCoefficient(const MPVariable* var) const;
   [[nodiscard]] double lb() const { return lb_; }
@@ -53,6 +57,7 @@ class MPConstraint {
   int index_;
   double lb_, ub_;
   std::vector<std::pair<int, double>> terms_;
+  std::unordered_map<int, std::size_t> slot_;  // variable index -> position in terms_, for long rows
 };
 
 class MPObjective {
@@ -64,13 +69,14 @@ class MPObjective {
   void SetMinimization() { minimize_ = true; }
   void SetMaximization() { minimize_ = false; }
   [[nodiscard]] bool minimization() const { return minimize_; }
-  // Valid after an OPTIMAL or FEASIBLE solve.
+  // Offset included. Set by an OPTIMAL or FEASIBLE solve, kept as it was otherwise.
   [[nodiscard]] double Value() const { return value_; }
   [[nodiscard]] const std::vector<std::pair<int, double>>& terms() const { return terms_; }
 
  private:
   friend class MPSolver;
   std::vector<std::pair<int, double>> terms_;
+  std::unordered_map<int, std::size_t> slot_;  // variable index -> position in terms_, for long rows
   double offset_ = 0.0;
   bool minimize_ = true;
   double value_ = 0.0;
@@ -81,7 +87,7 @@ struct SolveOutcome {
   enum class Status { optimal, feasible, infeasible, unbounded, abnormal, not_solved };
   Status status = Status::not_solved;
   std::vector<double> values;  // one per variable when optimal or feasible
-  double objective = 0.0;
+  double objective = 0.0;      // at `values`, the objective's offset included
   std::string error;           // the engine's failure, for abnormal
 };
 
@@ -109,6 +115,7 @@ class MPSolver {
   // Whether CreateSolver would give a solver for this id.
   [[nodiscard]] static bool SupportsBackend(std::string_view backend_id);
 
+  // A null backend makes every Solve() ABNORMAL.
   MPSolver(std::string name, std::unique_ptr<Backend> backend);
   ~MPSolver();
   MPSolver(const MPSolver&) = delete;
@@ -126,6 +133,11 @@ class MPSolver {
   void set_time_limit(std::int64_t time_limit_milliseconds) { time_limit_ms_ = time_limit_milliseconds; }
   [[nodiscard]] std::int64_t time_limit() const { return time_limit_ms_; }
 
+  // Never throws. MODEL_INVALID, without asking the engine, when a bound, coefficient or offset
+  // is NaN, a coefficient or the offset is infinite, a lower bound exceeds its upper bound (or is +infinity, or
+  // an upper bound -infinity), a term names a variable this solver does not hold, or the time
+  // limit is negative. A backend that throws, or reports values that do not fit the model, gives
+  // ABNORMAL.
   ResultStatus Solve();
   // The engine's message when the last Solve() was ABNORMAL or MODEL_INVALID; "" otherwise.
   [[nodiscard]] const std::string& error() const { return error_; }

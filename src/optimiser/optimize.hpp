@@ -42,6 +42,10 @@ struct OptimizeServices {
   SolverFactory solvers = default_solver_factory();
 };
 
+// Console lines go to services.console and log lines to services.log. Returns the first
+// non-empty charge of the backend chain (its `backend` naming the id that solved it), or the
+// greedy fallback's result; the unsuccessful result at once when `ores` is empty. A backend
+// that fails or throws is logged and skipped, never passed on.
 [[nodiscard]] ChargeResult optimize(const std::vector<chemistry::Material>& ores,
                                     const std::vector<chemistry::Material>& rfs,
                                     const chemistry::Target& target, const PanelInputs& panel,

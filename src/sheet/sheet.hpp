@@ -1,8 +1,19 @@
 // A sheet: the window's field texts as they stand (product, target panel, both grids), stored as
 // a JSON file. Loading checks every text against its field's keystroke rule; nothing is
 // recalculated and nothing is dropped silently.
+//
+// File layout (UTF-8):
+//   {"product": "HC FeMn",
+//    "targets": {"Mn %": "75", ..., "Total MT": "1.0"},
+//    "ores": [{"Ore Name": "...", "MnO2 %": "55", "Cost/MT": "210"}, ...],
+//    "reductants_fluxes": [{"Reductants & Fluxs Names": "...", "FC %": "85", ...}, ...]}
+// Every key is optional. Row keys are the grids' exact column titles; an absent key is an empty
+// field. A value is the field's text; a JSON number stands for the text it is written with
+// (0.20 is "0.20", 210 is "210", 5e3 is "5e3"). Unknown keys, repeated keys and values of any
+// other kind (true, null, lists, objects) are refused.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +24,15 @@
 #include "common/result.hpp"
 
 namespace smeltwise::sheet {
+
+// The top-level keys of a sheet file, in the order they are written.
+inline constexpr std::string_view KEY_PRODUCT = "product";
+inline constexpr std::string_view KEY_TARGETS = "targets";
+inline constexpr std::string_view KEY_ORES = "ores";
+inline constexpr std::string_view KEY_REDUCTANTS_FLUXES = "reductants_fluxes";
+
+// The eight fields of the target panel in display order: TARGET_COLUMNS, then "Total MT".
+[[nodiscard]] std::array<std::string_view, 8> target_titles();
 
 struct Sheet {
   chemistry::Product product = chemistry::Product::hc_femn;
@@ -28,9 +48,12 @@ struct Sheet {
 
 // Parses sheet JSON. The error names the section, row (from 1), column and text at fault.
 [[nodiscard]] Result<Sheet> parse_sheet(std::string_view json_text);
+// Reads and parses a sheet file; an unreadable file fails with the system's reason.
 [[nodiscard]] Result<Sheet> load_sheet(const std::filesystem::path& path);
 
-// The sheet as JSON text (UTF-8), readable by parse_sheet; empty cells are left out.
+// The sheet as JSON text (UTF-8), readable by parse_sheet. Empty grid cells are left out; all
+// eight targets are written, empty ones included, so that a field the user emptied does not
+// come back as its preset.
 [[nodiscard]] std::string sheet_to_json(const Sheet& sheet);
 
 }  // namespace smeltwise::sheet

@@ -1,0 +1,88 @@
+#include "calculation/calculation.hpp"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "calculation/entry_rules.hpp"
+#include "calculation/target_preparation.hpp"
+#include "chemistry/material_builder.hpp"
+#include "common/number_text.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+using Status = CalculationOutcome::Status;
+
+void show(CalculationOutcome& outcome, CalculationHooks& hooks, const Box& box) {
+  outcome.boxes.push_back(box);
+  hooks.show_box(box);
+}
+
+// The box that ends the command; the caller returns right after.
+void end_with(CalculationOutcome& outcome, CalculationHooks& hooks, Box box, Status status) {
+  show(outcome, hooks, box);
+  outcome.final_box = std::move(box);
+  outcome.status = status;
+}
+
+}  // namespace
+
+CalculationOutcome run_calculation(const CalculationInput& input, CalculationHooks& hooks,
+                                   const optimiser::OptimizeServices& services) {
+  CalculationOutcome outcome;
+  auto& log = services.log;
+  log.info("Starting calculation process");
+  log.info(fmt::format("Product selected: {}", chemistry::product_name(input.product)));
+
+  if (auto box = check_entry_rules(input.product, input.targets)) {
+    end_with(outcome, hooks, std::move(*box), Status::stopped);
+    return outcome;
+  }
+  if (auto box = check_costs(input.ore_rows, input.rf_rows)) {
+    end_with(outcome, hooks, std::move(*box), Status::stopped);
+    return outcome;
+  }
+
+  chemistry::BuildOutcome built =
+      chemistry::build_materials(input.ore_rows, input.rf_rows, services.console);
+  outcome.ores = std::move(built.ores);
+  outcome.rfs = std::move(built.rfs);
+  if (built.box) show(outcome, hooks, *built.box);
+  if (outcome.ores.empty()) {
+    end_with(outcome, hooks, Box{Box::Kind::error, "Error", "No ores provided"}, Status::stopped);
+    return outcome;
+  }
+
+  PreparedTarget prepared = prepare_target(input.product, input.targets, services.console);
+  // The clamp belongs to the input check, which comes after Fe by difference has been written.
+  hooks.write_target("Fe %", prepared.fe_text);
+  if (prepared.c_text) hooks.write_target("C %", *prepared.c_text);
+  outcome.target = prepared.target;
+  outcome.T = prepared.T;
+  outcome.warnings = std::move(prepared.warnings);
+  if (!outcome.warnings.empty()) show(outcome, hooks, warnings_box(outcome.warnings));
+
+  if (!hooks.run_progress()) {
+    outcome.status = Status::cancelled;
+    return outcome;
+  }
+
+  log.info("Starting optimization process");
+  const optimiser::PanelInputs panel{
+      input.product, std::string(chemistry::text_of(input.targets, chemistry::CHARGE_LABEL)),
+      std::string(chemistry::text_of(input.targets, "Mn %")),
+      std::string(chemistry::text_of(input.targets, "Si %"))};
+  outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
+  if (!outcome.result.success) {
+    log.error("Optimization failed - no solution found");
+    end_with(outcome, hooks, Box{Box::Kind::error, "Error", "No solution found"},
+             Status::no_solution);
+    return outcome;
+  }
+  log.info("Optimization successful - total cost: " + fixed(outcome.result.total_cost, 2));
+  outcome.status = Status::solved;
+  return outcome;
+}
+
+}  // namespace smeltwise::calculation

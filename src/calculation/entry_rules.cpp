@@ -1,0 +1,115 @@
+#include "calculation/entry_rules.hpp"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "chemistry/constants.hpp"
+#include "chemistry/read_float.hpp"
+#include "common/trim.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+Box validation_error(std::string text) {
+  return Box{Box::Kind::error, "Validation Error", std::move(text)};
+}
+
+bool outside(double value, double low, double high) { return value < low || value > high; }
+
+struct EntryValues {
+  std::optional<double> Mn, Si, C, P, S;
+};
+
+EntryValues entry_values(const chemistry::FieldTexts& targets) {
+  return EntryValues{safe_float(chemistry::text_of(targets, "Mn %")),
+                     safe_float(chemistry::text_of(targets, "Si %")),
+                     safe_float(chemistry::text_of(targets, "C %")),
+                     safe_float(chemistry::text_of(targets, "P %")),
+                     safe_float(chemistry::text_of(targets, "S %"))};
+}
+
+// S is entered as a fixed value; the tolerance admits a pasted 500.001e-4 and the like.
+bool s_fails(const std::optional<double>& S) { return S && std::fabs(*S - 0.05) > 1e-06; }
+
+std::optional<Box> femn_rules(const EntryValues& v) {
+  if (v.Mn && outside(*v.Mn, 64, 76)) return validation_error("Please Enter Mn between 64 to 76");
+  if (v.Si && outside(*v.Si, 1.4, 1.5)) {
+    return validation_error("Please Enter Si between 1.4 to 1.5");
+  }
+  if (v.C && outside(*v.C, 7.0, 7.5)) return validation_error("Please Enter C between 7 & 7.5");
+  if (v.P && outside(*v.P, 0.2, 0.3)) return validation_error("Please Enter P between 0.2 to 0.3");
+  if (s_fails(v.S)) return validation_error("Please Enter S as 0.05");
+  return std::nullopt;
+}
+
+std::optional<Box> simn_rules(const EntryValues& v) {
+  if (v.Mn && outside(*v.Mn, 58, 66)) return validation_error("Please Enter Mn between 58 to 66");
+  if (v.Mn && v.Si) {
+    const double mn = *v.Mn;
+    const double si = *v.Si;
+    // Between 59 and 60 neither Si rule applies.
+    if (mn >= 58 && mn <= 59 && outside(si, 12, 13)) {
+      return validation_error("For Mn 58-59%, Please Enter Si between 12 to 13");
+    }
+    if (mn >= 60 && outside(si, 12, 17)) {
+      return validation_error("For Mn 60%+, Please Enter Si between 12 to 17");
+    }
+  }
+  if (v.C && outside(*v.C, 1.8, 2.0)) return validation_error("Please Enter C between 1.8 to 2");
+  if (v.P && outside(*v.P, 0.2, 0.3)) return validation_error("Please Enter P between 0.2 to 0.3");
+  if (s_fails(v.S)) return validation_error("Please Enter S as 0.05");
+  return std::nullopt;
+}
+
+template <std::size_t N>
+std::optional<Box> first_row_without_cost(const std::vector<chemistry::FieldTexts>& rows,
+                                          const std::array<std::string_view, N>& columns,
+                                          std::string_view unnamed, std::string_view what) {
+  const std::string_view name_column = columns.front();
+  const std::string_view cost_column = columns.back();
+  for (const auto& row : rows) {
+    bool has_data = false;
+    for (const auto column : columns) {
+      if (column == name_column || column == cost_column) continue;
+      if (!trim(chemistry::text_of(row, column)).empty()) {
+        has_data = true;
+        break;
+      }
+    }
+    if (!has_data || !trim(chemistry::text_of(row, cost_column)).empty()) continue;
+    std::string name(trim(chemistry::text_of(row, name_column)));
+    if (name.empty()) name = unnamed;
+    return validation_error("Please Enter Cost For Optimization for " + std::string(what) + ": " +
+                            name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> safe_float(std::string_view text) {
+  const auto value = trim(text);
+  if (value.empty()) return std::nullopt;
+  return chemistry::parse_decimal(value);
+}
+
+std::optional<Box> check_entry_rules(chemistry::Product product,
+                                     const chemistry::FieldTexts& targets) {
+  const EntryValues values = entry_values(targets);
+  return product == chemistry::Product::hc_simn ? simn_rules(values) : femn_rules(values);
+}
+
+std::optional<Box> check_costs(const std::vector<chemistry::FieldTexts>& ore_rows,
+                               const std::vector<chemistry::FieldTexts>& rf_rows) {
+  static_assert(chemistry::ORE_COLUMNS.front() == "Ore Name");
+  static_assert(chemistry::ORE_COLUMNS.back() == "Cost/MT");
+  static_assert(chemistry::RF_COLUMNS.front() == "Reductants & Fluxs Names");
+  static_assert(chemistry::RF_COLUMNS.back() == "Cost/MT");
+  if (auto box = first_row_without_cost(ore_rows, chemistry::ORE_COLUMNS, "Unnamed Ore", "ore")) {
+    return box;
+  }
+  return first_row_without_cost(rf_rows, chemistry::RF_COLUMNS, "Unnamed Material", "material");
+}
+
+}  // namespace smeltwise::calculation

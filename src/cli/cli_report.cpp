@@ -1,0 +1,161 @@
+#include "cli/cli_report.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <sstream>
+#include <utility>
+
+#include "common/number_text.hpp"
+
+namespace smeltwise::cli {
+namespace {
+
+enum class Align { left, right };
+
+// Width on a terminal, counting each UTF-8 sequence as one column.
+std::size_t display_width(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+  }));
+}
+
+// A plain text table: every column as wide as its widest cell, two spaces between columns.
+std::string table(const std::vector<std::vector<std::string>>& rows,
+                  const std::vector<Align>& align, std::string_view indent) {
+  std::vector<std::size_t> widths(align.size(), 0);
+  for (const auto& row : rows) {
+    for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
+      widths[c] = std::max(widths[c], display_width(row[c]));
+    }
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line(indent);
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      const std::string cell = c < row.size() ? row[c] : std::string();
+      const std::string pad(widths[c] - display_width(cell), ' ');
+      if (c > 0) line += "  ";
+      line += align[c] == Align::left ? cell + pad : pad + cell;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string method_of(const optimiser::ChargeResult& result) {
+  if (result.backend == "greedy") {
+    return "the greedy fallback (no LP backend found a charge within the furnace windows)";
+  }
+  return result.backend.empty() ? std::string("an unnamed method")
+                                : "the LP backend " + result.backend;
+}
+
+}  // namespace
+
+std::string text_report(const SolvedCharge& charge) {
+  const auto& a = charge.assessment;
+  std::ostringstream out;
+  out << "Smeltwise charge for " << chemistry::product_name(charge.product) << ", "
+      << fixed(charge.T, 3) << " MT of metal, found by " << method_of(charge.result) << "\n\n";
+
+  out << "Metal Composition\n";
+  std::vector<std::vector<std::string>> metal{{"Element", "Target %", "Achieved %"}};
+  for (const auto& row : charge.composition) {
+    metal.push_back({std::string(row.element), fixed(row.target, 3), fixed(row.achieved, 3)});
+  }
+  out << table(metal, {Align::left, Align::right, Align::right}, "  ") << '\n';
+
+  out << "Slag Chemistry\n";
+  out << "  Total Slag: " << fixed(a.slag_mass, 3)
+      << " MT   Slag/Metal Ratio: " << fixed(a.slag_mass / charge.T, 3)
+      << "   Basicity: " << fixed(a.basicity, 3) << "   Mn/Fe: " << fixed(a.mn_fe_ratio, 3) << '\n';
+  std::vector<std::vector<std::string>> oxides;
+  for (const auto& [label, mass] : a.oxides) {
+    oxides.push_back(
+        {std::string(label), fixed(calculation::slag_share_pct(mass, a.slag_mass), 2)});
+  }
+  out << table(oxides, {Align::left, Align::right}, "  ") << '\n';
+
+  out << "Calculated Material Balance\n";
+  std::vector<std::vector<std::string>> balance{
+      {"Material", "Weight (MT)", "Cost/MT", "Total Cost"}};
+  for (const auto& line : charge.result.lines) {
+    balance.push_back({line.name, fixed(line.weight, 3), fixed(line.cost_per_mt, 2),
+                       fixed(line.weight * line.cost_per_mt, 2)});
+  }
+  balance.push_back({"Grand Total", "", "", fixed(a.grand_total, 2)});
+  out << table(balance, {Align::left, Align::right, Align::right, Align::right}, "  ") << '\n';
+
+  if (charge.warnings.empty()) {
+    out << "Warnings: none\n";
+  } else {
+    out << "Warnings:\n";
+    for (const auto& warning : charge.warnings) out << "  \u2022 " << warning << '\n';
+  }
+  return out.str();
+}
+
+Json json_report(const SolvedCharge& charge) {
+  const auto& t = charge.target;
+  const auto& a = charge.assessment;
+  Json doc = Json::object();
+  doc["status"] = "ok";
+  doc["product"] = std::string(chemistry::product_name(charge.product));
+  doc["backend"] = charge.result.backend;
+  doc["warnings"] = charge.warnings;
+  doc["targets"] = {{"Mn", t.Mn},
+                    {"Si", t.Si},
+                    {"Fe", t.Fe},
+                    {"C", t.C},
+                    {"P", t.P},
+                    {"S", t.S},
+                    {"S.Basicity", t.S_Basicity}};
+  doc["total_mt"] = charge.T;
+  Json lines = Json::array();
+  for (const auto& line : charge.result.lines) {
+    lines.push_back({{"name", line.name},
+                     {"weight", line.weight},
+                     {"cost_per_mt", line.cost_per_mt},
+                     {"total_cost", line.weight * line.cost_per_mt}});
+  }
+  doc["lines"] = std::move(lines);
+  doc["total_cost"] = charge.result.total_cost;
+
+  Json oxides = Json::object();
+  Json shares = Json::object();
+  for (const auto& [label, mass] : a.oxides) {
+    oxides[std::string(label)] = mass;
+    shares[std::string(label)] = calculation::slag_share_pct(mass, a.slag_mass);
+  }
+  const auto& m = a.achieved;
+  doc["assessment"] = {
+      {"achieved", {{"Mn", m.Mn}, {"Fe", m.Fe}, {"Si", m.Si}, {"C", m.C}, {"P", m.P}, {"S", m.S}}},
+      {"slag_mass", a.slag_mass},
+      {"slag_metal_ratio", a.slag_mass / charge.T},
+      {"basicity", a.basicity},
+      {"mn_fe_ratio", a.mn_fe_ratio},
+      {"mno_slag_mass", a.mno_slag_mass},
+      {"mno_in_slag_pct", calculation::slag_share_pct(a.mno_slag_mass, a.slag_mass)},
+      {"oxides", std::move(oxides)},
+      {"oxide_shares_pct", std::move(shares)},
+      {"grand_total", a.grand_total}};
+  return doc;
+}
+
+Json json_failure(std::string_view status, std::string_view title, std::string_view message,
+                  const std::vector<std::string>& warnings) {
+  Json doc = Json::object();
+  doc["status"] = std::string(status);
+  doc["title"] = std::string(title);
+  doc["message"] = std::string(message);
+  doc["warnings"] = warnings;
+  return doc;
+}
+
+std::string dump_document(const Json& doc) {
+  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace smeltwise::cli

@@ -1,0 +1,50 @@
+// What smeltwise-cli prints for a charge: the readable report of the results window's three
+// sections and the JSON documents of --json (success and failure).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calculation/assessment.hpp"
+#include "chemistry/product.hpp"
+#include "chemistry/target.hpp"
+#include "optimiser/charge.hpp"
+
+namespace smeltwise::cli {
+
+using Json = nlohmann::ordered_json;
+
+// Element and target value of one row of "Metal Composition", as the results window shows it.
+struct ShownTarget {
+  std::string_view element;  // "Mn", "Fe", "Si", "C", "P", "S"
+  double target = 0;
+  double achieved = 0;
+};
+
+struct SolvedCharge {
+  chemistry::Product product = chemistry::Product::hc_femn;
+  std::vector<std::string> warnings;  // the "Validation Warnings" texts
+  chemistry::Target target;           // the record the optimiser used, after the clamp
+  double T = 1.0;
+  optimiser::ChargeResult result;
+  calculation::ChargeAssessment assessment;
+  std::vector<ShownTarget> composition;  // Mn, Fe, Si, C, P, S
+};
+
+// The three result sections, the method that found the charge and the warnings.
+[[nodiscard]] std::string text_report(const SolvedCharge& charge);
+
+// {"status": "ok", "product", "backend", "warnings", "targets", "total_mt", "lines",
+//  "total_cost", "assessment"}; numbers at full precision.
+[[nodiscard]] Json json_report(const SolvedCharge& charge);
+
+// {"status", "title", "message", "warnings"}.
+[[nodiscard]] Json json_failure(std::string_view status, std::string_view title,
+                                std::string_view message, const std::vector<std::string>& warnings);
+
+// One JSON document as printed: indented, UTF-8, ending with a line end.
+[[nodiscard]] std::string dump_document(const Json& doc);
+
+}  // namespace smeltwise::cli

@@ -1,0 +1,419 @@
+#include "cli/run_cli.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "calculation/assessment.hpp"
+#include "calculation/calculation.hpp"
+#include "calculation/csv_report.hpp"
+#include "calculation/target_preparation.hpp"
+#include "chemistry/keystroke_rules.hpp"
+#include "chemistry/read_float.hpp"
+#include "chemistry/recovery.hpp"
+#include "cli/cli_report.hpp"
+#include "common/number_text.hpp"
+#include "sheet/sheet.hpp"
+
+namespace smeltwise::cli {
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv]\n"
+    "       smeltwise-cli --help\n";
+
+struct Arguments {
+  bool help = false;
+  bool json = false;
+  std::string sheet;
+  std::optional<std::string> csv;
+};
+
+// The command line, or the reason it is not understood.
+Result<Arguments> parse_arguments(const std::vector<std::string>& args) {
+  Arguments parsed;
+  if (args.empty()) return Result<Arguments>::fail("no command given");
+  const std::string& command = args.front();
+  if (command == "--help" || command == "-h" || command == "help") {
+    parsed.help = true;
+    return Result<Arguments>::ok(parsed);
+  }
+  if (command != "solve") {
+    return Result<Arguments>::fail("unknown command \"" + command + "\" (the command is solve)");
+  }
+  bool options_end = false;
+  std::optional<std::string> sheet;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_end && arg.size() > 1 && arg.front() == '-') {
+      if (arg == "--") {
+        options_end = true;
+      } else if (arg == "--help" || arg == "-h") {
+        parsed.help = true;
+      } else if (arg == "--json") {
+        parsed.json = true;
+      } else if (arg == "--csv" || arg.rfind("--csv=", 0) == 0) {
+        std::string path;
+        if (arg == "--csv") {
+          if (i + 1 >= args.size()) return Result<Arguments>::fail("--csv needs a file name");
+          path = args[++i];
+        } else {
+          path = arg.substr(6);
+        }
+        if (path.empty()) return Result<Arguments>::fail("--csv needs a file name");
+        if (parsed.csv) return Result<Arguments>::fail("--csv is given more than once");
+        parsed.csv = std::move(path);
+      } else {
+        return Result<Arguments>::fail("unknown option \"" + arg + "\"");
+      }
+      continue;
+    }
+    if (sheet)
+      return Result<Arguments>::fail("more than one sheet given (\"" + *sheet + "\" and \"" + arg +
+                                     "\")");
+    sheet = arg;
+  }
+  if (parsed.help) return Result<Arguments>::ok(parsed);
+  if (!sheet) return Result<Arguments>::fail("no sheet file given");
+  // Writing the report over the sheet would destroy the input it was made from.
+  std::error_code ec;
+  if (parsed.csv && std::filesystem::equivalent(*sheet, *parsed.csv, ec)) {
+    return Result<Arguments>::fail("the CSV report \"" + *parsed.csv +
+                                   "\" would overwrite the sheet");
+  }
+  parsed.sheet = std::move(*sheet);
+  return Result<Arguments>::ok(std::move(parsed));
+}
+
+// What the window's dialogs and fields do, without a window: boxes are kept for the report,
+// target writes pass the target field's keystroke rule into the program's copy of the panel,
+// and there is no progress animation to wait for.
+class CliHooks final : public calculation::CalculationHooks {
+ public:
+  explicit CliHooks(chemistry::FieldTexts targets) : targets_(std::move(targets)) {}
+
+  void show_box(const Box& /*box*/) override {}  // the outcome lists every box in order
+  void write_target(const std::string& title, const std::string& text) override {
+    targets_[title] = chemistry::validate_target(text) ? text : std::string();
+  }
+  bool run_progress() override { return true; }
+
+  chemistry::FieldTexts& targets() { return targets_; }
+
+ private:
+  chemistry::FieldTexts targets_;
+};
+
+std::string box_line(const Box& box) { return box.title + ": " + box.text; }
+
+// Boxes that interrupted the command before the one that ended it (the builder's "No Data" or
+// "Data Error"), the warnings box excluded: its texts travel as warnings.
+std::vector<Box> interrupting_boxes(const calculation::CalculationOutcome& outcome) {
+  std::vector<Box> boxes;
+  const Box warnings = calculation::warnings_box(outcome.warnings);
+  for (std::size_t i = 0; i < outcome.boxes.size(); ++i) {
+    const Box& box = outcome.boxes[i];
+    const bool is_final =
+        outcome.final_box && i + 1 == outcome.boxes.size() && box == *outcome.final_box;
+    const bool is_warnings = !outcome.warnings.empty() && box == warnings;
+    if (!is_final && !is_warnings) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// Writes the CSV report; the error text on failure, as the window's "Export Error" box shows it.
+std::optional<std::string> write_report(const std::string& path,
+                                        const calculation::ReportInput& input) {
+  try {
+    const std::string bytes = calculation::csv_report(input);
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      const int code = errno;
+      return "Cannot open '" + path +
+             "' for writing: " + (code != 0 ? std::strerror(code) : "unknown error");
+    }
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+      const int code = errno;
+      return "Error writing '" + path + "': " + (code != 0 ? std::strerror(code) : "write failed");
+    }
+    return std::nullopt;
+  } catch (const std::exception& ex) {
+    return "Error writing '" + path + "': " + ex.what();
+  }
+}
+
+class Command {
+ public:
+  Command(Arguments args, std::ostream& out, std::ostream& err, const CliServices& services)
+      : args_(std::move(args)), out_(out), err_(err), services_(services) {}
+
+  int run() {
+    auto loaded = sheet::load_sheet(args_.sheet);
+    if (!loaded) return fail(EXIT_BAD_SHEET, "error", "Sheet Error", loaded.error(), {});
+    const sheet::Sheet& sheet = loaded.value();
+
+    calculation::CalculationInput input;
+    input.product = sheet.product;
+    input.targets = sheet.targets;
+    input.ore_rows = sheet.ores;
+    input.rf_rows = sheet.reductants_fluxes;
+
+    CliHooks hooks(sheet.targets);
+    const optimiser::OptimizeServices optimise{err_, services_.log, services_.solvers};
+    const calculation::CalculationOutcome outcome =
+        calculation::run_calculation(input, hooks, optimise);
+
+    std::vector<std::string> notes;  // interrupting boxes, then the validation warnings
+    for (const Box& box : interrupting_boxes(outcome)) {
+      err_ << box_line(box) << '\n';
+      notes.push_back(box_line(box));
+    }
+    notes.insert(notes.end(), outcome.warnings.begin(), outcome.warnings.end());
+
+    switch (outcome.status) {
+      case calculation::CalculationOutcome::Status::solved:
+        return solved(sheet.product, outcome, hooks.targets());
+      case calculation::CalculationOutcome::Status::no_solution: {
+        const Box box =
+            outcome.final_box.value_or(Box{Box::Kind::error, "Error", "No solution found"});
+        return fail(EXIT_NO_SOLUTION, "no_solution", box.title, box.text, notes, outcome.warnings);
+      }
+      case calculation::CalculationOutcome::Status::stopped: {
+        const Box box = outcome.final_box.value_or(
+            Box{Box::Kind::error, "Error", "The calculation stopped without a message"});
+        return fail(EXIT_BAD_SHEET, "error", box.title, box.text, notes, outcome.warnings);
+      }
+      case calculation::CalculationOutcome::Status::cancelled:
+        break;
+    }
+    // No progress window can be closed here, so a cancelled run means the road itself broke.
+    return fail(EXIT_INTERNAL, "error", "Error", "The calculation was cancelled", notes,
+                outcome.warnings);
+  }
+
+ private:
+  // A command that ends without a charge. `warnings` are the validation warnings a text-mode
+  // run still owes the user (the interrupting boxes are already on stderr).
+  int fail(int code, std::string_view status, std::string_view title, std::string_view message,
+           const std::vector<std::string>& notes, const std::vector<std::string>& warnings = {}) {
+    if (args_.json) {
+      out_ << dump_document(json_failure(status, title, message, notes));
+    } else {
+      for (const auto& warning : warnings) err_ << "Warning: " << warning << '\n';
+      err_ << title << ": " << message << '\n';
+    }
+    return code;
+  }
+
+  int solved(chemistry::Product product, const calculation::CalculationOutcome& outcome,
+             chemistry::FieldTexts& targets) {
+    // The results window reads the recovery and the C target from the panel as it stands now,
+    // after the command's own writes of "Fe %" and "C %".
+    const chemistry::RecoveryRates rec = chemistry::current_recovery(
+        product, chemistry::text_of(targets, "Mn %"), chemistry::text_of(targets, "Si %"), err_);
+    const double c_value = chemistry::read_float(chemistry::text_of(targets, "C %"), err_);
+    auto assessed = calculation::assess_charge(outcome.ores, outcome.rfs, outcome.result.lines,
+                                               outcome.T, c_value, rec);
+    if (!assessed) {
+      return fail(EXIT_REPORT_FAILED, "error", "Popup Error", assessed.error(), outcome.warnings,
+                  outcome.warnings);
+    }
+
+    SolvedCharge charge;
+    charge.product = product;
+    charge.warnings = outcome.warnings;
+    charge.target = outcome.target;
+    charge.T = outcome.T;
+    charge.result = outcome.result;
+    charge.assessment = assessed.value();
+
+    // "Metal Composition" reads each target field as its row is drawn; the achieved Fe is
+    // written back right after the Fe row, so that row still shows the Fe by difference.
+    const auto& achieved = charge.assessment.achieved;
+    const std::pair<std::string_view, double> rows[] = {{"Mn", achieved.Mn}, {"Fe", achieved.Fe},
+                                                        {"Si", achieved.Si}, {"C", achieved.C},
+                                                        {"P", achieved.P},   {"S", achieved.S}};
+    for (const auto& [element, value] : rows) {
+      const std::string title = std::string(element) + " %";
+      charge.composition.push_back(
+          {element, chemistry::read_float(chemistry::text_of(targets, title), err_), value});
+      if (element == "Fe") {
+        const std::string fe_text = fixed(achieved.Fe, 3);
+        targets["Fe %"] = chemistry::validate_target(fe_text) ? fe_text : std::string();
+      }
+    }
+
+    std::optional<std::string> export_error;
+    if (args_.csv) {
+      calculation::ReportInput report;
+      auto read = [&](const char* title) {
+        return chemistry::read_float(chemistry::text_of(targets, title), err_);
+      };
+      report.targets = {read("Mn %"), read("Fe %"), read("Si %"),
+                        read("C %"),  read("P %"),  read("S %")};
+      report.lines = outcome.result.lines;
+      report.T = outcome.T;
+      report.slag_mass = charge.assessment.slag_mass;
+      report.basicity = charge.assessment.basicity;
+      report.mn_fe_ratio = charge.assessment.mn_fe_ratio;
+      report.MnO_slag = charge.assessment.mno_slag_mass;
+      report.achieved = charge.assessment.achieved;
+      report.grand_total = charge.assessment.grand_total;
+      export_error = write_report(*args_.csv, report);
+    }
+
+    if (args_.json) {
+      Json doc = json_report(charge);
+      if (export_error) {
+        // The charge stands, but the command did not do all it was asked: say so first.
+        Json failed = json_failure("error", "Export Error", *export_error, charge.warnings);
+        for (auto& [key, value] : doc.items()) {
+          if (!failed.contains(key)) failed[key] = value;
+        }
+        doc = std::move(failed);
+      }
+      out_ << dump_document(doc);
+    } else {
+      out_ << text_report(charge);
+    }
+
+    if (export_error) {
+      err_ << "Export Error: " << *export_error << '\n';
+      return EXIT_REPORT_FAILED;
+    }
+    if (args_.csv) {
+      (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.csv << ")\n";
+    }
+    return EXIT_CHARGE_FOUND;
+  }
+
+  Arguments args_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const CliServices& services_;
+};
+
+bool mentions_json(const std::vector<std::string>& args) {
+  for (const auto& arg : args) {
+    if (arg == "--json") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string help_text() {
+  return std::string(USAGE) + R"(
+Plans the cheapest furnace charge for the sheet, exactly as the Calculate button of the
+Smeltwise window does, without windows and without the progress animation: the entry rules of
+the product, the cost rule, the material table, Fe by difference, the warnings and the carbon
+clamp, the LP optimiser (backends SCIP, GLOP, CBC in turn; those not built in are skipped) with
+the greedy fallback, and the assessment of the charge.
+
+Options
+  --json          print exactly one JSON document on stdout instead of the readable report
+  --csv FILE      also write the CSV report to FILE (as EXPORT TO EXCEL right after the
+                  results window opened: the Fe target is the achieved Fe). FILE is replaced.
+  -h, --help      print this text
+
+Output
+  Readable report (default): "Metal Composition" (Element, Target %, Achieved %), "Slag
+  Chemistry" (Total Slag, Slag/Metal Ratio, Basicity, Mn/Fe, oxide shares of the slag in %),
+  "Calculated Material Balance" (Material, Weight (MT), Cost/MT, Total Cost, Grand Total), the
+  method that found the charge and the warnings. The Target % column shows the target fields as
+  the results window does: the Fe row holds the Fe by difference, the C row the C after the
+  clamp.
+  JSON (--json), on success:
+    {"status": "ok", "product", "backend" (the LP backend id, or "greedy"), "warnings",
+     "targets" (the target record the optimiser used: Mn, Si, Fe, C, P, S, S.Basicity),
+     "total_mt", "lines" ([{"name", "weight", "cost_per_mt", "total_cost"}] in result order),
+     "total_cost", "assessment" {"achieved" {Mn, Fe, Si, C, P, S}, "slag_mass",
+     "slag_metal_ratio", "basicity", "mn_fe_ratio", "mno_slag_mass", "mno_in_slag_pct",
+     "oxides" (MT in the slag), "oxide_shares_pct", "grand_total"}}
+    Numbers are written at full double precision.
+  JSON on failure:
+    {"status": "error" | "no_solution", "title", "message", "warnings"}
+    with the title and text of the message that ended the command, e.g. "Validation Error" /
+    "Please Enter Mn between 64 to 76", "Error" / "No ores provided", "Error" / "No solution
+    found", "Sheet Error" / why the sheet cannot be read. "warnings" lists the validation
+    warnings and any message shown before the final one (e.g. "No Data: ...").
+    When the CSV report cannot be written the document carries the whole charge, but its
+    "status" is "error" with the title "Export Error".
+  Diagnostic lines and log records go to stderr; the log is also appended to
+  varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
+
+Sheet file (UTF-8 JSON; every key optional)
+  {"product": "HC FeMn",
+   "targets": {"Mn %": "75", "Si %": "1.5", "C %": "7.0", "P %": "0.20", "S %": "0.05",
+               "S.Basicity": "0.6", "Total MT": "1.0"},
+   "ores": [{"Ore Name": "Ore A", "Mois%": "8", "MnO2 %": "55", "Fe2O3 %": "6",
+             "SiO2 %": "5", "Cost/MT": "210"}],
+   "reductants_fluxes": [{"Reductants & Fluxs Names": "Coke", "Moi %": "8", "Ash %": "12",
+                          "FC %": "85", "SiO2 %": "50", "Cost/MT": "320"}]}
+  product   "HC FeMn" (the default) or "HC SiMn".
+  targets   "Mn %", "Fe %", "Si %", "C %", "P %", "S %", "S.Basicity", "Total MT". An absent
+            target keeps what the window shows at start for the product (its presets, "Fe %"
+            empty, "Total MT" "1.0"). "Fe %" is replaced by the Fe by difference.
+  ores      rows of the ore grid, keyed by its column titles: "Ore Name", "VM%", "Mois%",
+            "MnO %", "MnO2 %", "FeO %", "Fe2O3 %", "Mn %", "Fe %", "SiO2 %", "Si %",
+            "Al2O3 %", "CaO %", "MgO %", "P2O5 %", "P %", "SO3 %", "S %", "Mn/Fe", "Cost/MT".
+  reductants_fluxes
+            rows of the reductant/flux grid: "Reductants & Fluxs Names", "Moi %", "VM %",
+            "Ash %", "FC %", "SiO2 %", "Si %", "FeO %", "Fe2O3 %", "Fe %", "P2O5 %", "P %",
+            "SO3 %", "S %", "Al2O3 %", "CaO %", "MgO %", "Cost/MT".
+  A value is the field's text as typed; a JSON number stands for the text it is written with
+  (0.20 is "0.20", 210 is "210"). An absent column is an empty field; any number of rows.
+  Every text must be one the window's field would take: a grid number has up to three digits,
+  optionally a point and up to three decimals (so at most 999.999, no sign); a target the same,
+  optionally followed by e or E, a sign and one or two digits. A sheet holds the fields as they
+  stand: nothing is recalculated on load, so element columns and "Mn/Fe" are kept as given.
+  Unknown keys or columns, repeated keys, and values that are not texts or numbers are refused.
+
+Exit codes
+  0   a charge was found (and the CSV report written, when asked for)
+  1   a charge was found, but the CSV report could not be written ("Export Error: ..." on
+      stderr; the report is still printed), or the charge could not be assessed
+      ("Popup Error: ...")
+  2   the sheet cannot be used: unreadable file, bad JSON, unknown product, key or column, a
+      text a field would refuse, a failed entry rule or cost rule, no usable ore
+  3   no solution found
+  64  the command line is not understood, or --csv names the sheet itself
+  70  an internal failure (a fault of the program, not of the sheet)
+)";
+}
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const CliServices& services) {
+  const bool json = mentions_json(args);
+  try {
+    auto parsed = parse_arguments(args);
+    if (!parsed) {
+      err << "smeltwise-cli: " << parsed.error() << '\n'
+          << USAGE << "Run smeltwise-cli --help for the sheet format and the exit codes.\n";
+      if (json) out << dump_document(json_failure("error", "Usage Error", parsed.error(), {}));
+      return EXIT_USAGE;
+    }
+    if (parsed->help) {
+      out << help_text();
+      return EXIT_CHARGE_FOUND;
+    }
+    Command command(std::move(parsed).value(), out, err, services);
+    return command.run();
+  } catch (const std::exception& ex) {
+    // Nothing in the road throws by design; should something still do, say it plainly.
+    err << "Error: " << ex.what() << '\n';
+    if (json) out << dump_document(json_failure("error", "Error", ex.what(), {}));
+    return EXIT_INTERNAL;
+  }
+}
+
+}  // namespace smeltwise::cli

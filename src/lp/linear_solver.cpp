@@ -1,0 +1,187 @@
+#include "lp/linear_solver.hpp"
+
+#include <cmath>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "lp/cbc_backend.hpp"
+#include "lp/clp_backend.hpp"
+
+namespace smeltwise::lp {
+namespace {
+
+// Rows of the charge model hold a dozen terms: a scan beats hashing there. Longer rows get an
+// index, built once they pass the limit and kept complete from then on.
+constexpr std::size_t kScanLimit = 32;
+
+std::size_t find_term(const std::vector<std::pair<int, double>>& terms,
+                      const std::unordered_map<int, std::size_t>& slot, int index) {
+  if (terms.size() <= kScanLimit) {
+    for (std::size_t k = 0; k < terms.size(); ++k)
+      if (terms[k].first == index) return k;
+    return terms.size();
+  }
+  const auto it = slot.find(index);
+  return it == slot.end() ? terms.size() : it->second;
+}
+
+void set_term(std::vector<std::pair<int, double>>& terms, std::unordered_map<int, std::size_t>& slot,
+              const MPVariable* var, double coeff) {
+  if (var == nullptr) return;
+  const std::size_t k = find_term(terms, slot, var->index());
+  if (k < terms.size()) {
+    terms[k].second = coeff;
+    return;
+  }
+  terms.emplace_back(var->index(), coeff);
+  if (terms.size() == kScanLimit + 1) {
+    for (std::size_t j = 0; j < terms.size(); ++j) slot.emplace(terms[j].first, j);
+  } else if (terms.size() > kScanLimit + 1) {
+    slot.emplace(var->index(), terms.size() - 1);
+  }
+}
+
+double get_term(const std::vector<std::pair<int, double>>& terms,
+                const std::unordered_map<int, std::size_t>& slot, const MPVariable* var) {
+  if (var == nullptr) return 0.0;
+  const std::size_t k = find_term(terms, slot, var->index());
+  return k < terms.size() ? terms[k].second : 0.0;
+}
+
+// "" when the bounds are usable, else why not.
+std::string bounds_fault(double lb, double ub) {
+  if (std::isnan(lb) || std::isnan(ub)) return "a bound is NaN";
+  if (lb > ub) return fmt::format("lower bound {} exceeds upper bound {}", lb, ub);
+  if (lb == MPSolver::infinity()) return "lower bound is +infinity";
+  if (ub == -MPSolver::infinity()) return "upper bound is -infinity";
+  return {};
+}
+
+// "" when the terms are usable, else why not.
+std::string terms_fault(const std::vector<std::pair<int, double>>& terms, int num_vars,
+                        const std::vector<std::unique_ptr<MPVariable>>& vars) {
+  for (const auto& [col, a] : terms) {
+    if (col < 0 || col >= num_vars) return fmt::format("a term names variable {} of another solver", col);
+    if (!std::isfinite(a))
+      return fmt::format("coefficient {} of variable '{}' is not finite", a, vars[col]->name());
+  }
+  return {};
+}
+
+std::string model_fault(const std::vector<std::unique_ptr<MPVariable>>& vars,
+                        const std::vector<std::unique_ptr<MPConstraint>>& rows, const MPObjective& objective,
+                        std::int64_t time_limit_ms) {
+  for (const auto& v : vars)
+    if (auto why = bounds_fault(v->lb(), v->ub()); !why.empty())
+      return fmt::format("variable '{}': {}", v->name(), why);
+  const int n = static_cast<int>(vars.size());
+  for (const auto& r : rows) {
+    if (auto why = bounds_fault(r->lb(), r->ub()); !why.empty())
+      return fmt::format("constraint {}: {}", r->index(), why);
+    if (auto why = terms_fault(r->terms(), n, vars); !why.empty())
+      return fmt::format("constraint {}: {}", r->index(), why);
+  }
+  if (auto why = terms_fault(objective.terms(), n, vars); !why.empty()) return "objective: " + why;
+  if (!std::isfinite(objective.offset())) return "objective: offset is not finite";
+  if (time_limit_ms < 0) return fmt::format("time limit {} ms is negative", time_limit_ms);
+  return {};
+}
+
+MPSolver::ResultStatus to_result_status(SolveOutcome::Status s) {
+  switch (s) {
+    case SolveOutcome::Status::optimal: return MPSolver::OPTIMAL;
+    case SolveOutcome::Status::feasible: return MPSolver::FEASIBLE;
+    case SolveOutcome::Status::infeasible: return MPSolver::INFEASIBLE;
+    case SolveOutcome::Status::unbounded: return MPSolver::UNBOUNDED;
+    case SolveOutcome::Status::not_solved: return MPSolver::NOT_SOLVED;
+    case SolveOutcome::Status::abnormal: return MPSolver::ABNORMAL;
+    default: return MPSolver::ABNORMAL;
+  }
+}
+
+}  // namespace
+
+void MPConstraint::SetCoefficient(const MPVariable* var, double coeff) { set_term(terms_, slot_, var, coeff); }
+double MPConstraint::GetCoefficient(const MPVariable* var) const { return get_term(terms_, slot_, var); }
+void MPObjective::SetCoefficient(const MPVariable* var, double coeff) { set_term(terms_, slot_, var, coeff); }
+double MPObjective::GetCoefficient(const MPVariable* var) const { return get_term(terms_, slot_, var); }
+
+std::unique_ptr<MPSolver> MPSolver::CreateSolver(std::string_view backend_id) {
+  if (backend_id == "CLP") return std::make_unique<MPSolver>(std::string(backend_id), std::make_unique<ClpBackend>());
+  if (backend_id == "CBC") return std::make_unique<MPSolver>(std::string(backend_id), std::make_unique<CbcBackend>());
+  return nullptr;
+}
+
+bool MPSolver::SupportsBackend(std::string_view backend_id) { return backend_id == "CLP" || backend_id == "CBC"; }
+
+MPSolver::MPSolver(std::string name, std::unique_ptr<Backend> backend)
+    : name_(std::move(name)), backend_(std::move(backend)) {}
+
+MPSolver::~MPSolver() = default;
+
+MPVariable* MPSolver::MakeNumVar(double lb, double ub, std::string name) {
+  variables_.push_back(std::unique_ptr<MPVariable>(new MPVariable(NumVariables(), lb, ub, false, std::move(name))));
+  return variables_.back().get();
+}
+
+MPVariable* MPSolver::MakeIntVar(double lb, double ub, std::string name) {
+  variables_.push_back(std::unique_ptr<MPVariable>(new MPVariable(NumVariables(), lb, ub, true, std::move(name))));
+  return variables_.back().get();
+}
+
+MPConstraint* MPSolver::MakeRowConstraint(double lb, double ub) {
+  constraints_.push_back(std::unique_ptr<MPConstraint>(new MPConstraint(NumConstraints(), lb, ub)));
+  return constraints_.back().get();
+}
+
+MPSolver::ResultStatus MPSolver::Solve() {
+  error_.clear();
+  if (auto why = model_fault(variables_, constraints_, objective_, time_limit_ms_); !why.empty()) {
+    error_ = std::move(why);
+    return MODEL_INVALID;
+  }
+  if (!backend_) {
+    error_ = "no solver engine";
+    return ABNORMAL;
+  }
+
+  SolveOutcome outcome;
+  try {
+    outcome = backend_->solve(ModelView{variables_, constraints_, objective_, time_limit_ms_});
+  } catch (const std::exception& e) {
+    error_ = e.what();
+    return ABNORMAL;
+  } catch (...) {
+    error_ = "the solver engine failed with an unknown error";
+    return ABNORMAL;
+  }
+
+  const ResultStatus status = to_result_status(outcome.status);
+  if (status == ABNORMAL) {
+    error_ = outcome.error.empty() ? "the solver engine gave up without a message" : outcome.error;
+    return ABNORMAL;
+  }
+  if (status != OPTIMAL && status != FEASIBLE) return status;
+
+  if (outcome.values.size() != variables_.size()) {
+    error_ = fmt::format("the solver engine returned {} values for {} variables", outcome.values.size(),
+                         variables_.size());
+    return ABNORMAL;
+  }
+  for (double x : outcome.values) {
+    if (!std::isfinite(x)) {
+      error_ = "the solver engine returned a value that is not finite";
+      return ABNORMAL;
+    }
+  }
+  if (!std::isfinite(outcome.objective)) {
+    error_ = "the solver engine returned an objective that is not finite";
+    return ABNORMAL;
+  }
+  for (std::size_t j = 0; j < variables_.size(); ++j) variables_[j]->value_ = outcome.values[j];
+  objective_.value_ = outcome.objective;
+  return status;
+}
+
+}  // namespace smeltwise::lp

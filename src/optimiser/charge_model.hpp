@@ -1,0 +1,49 @@
+// The charge linear program: weight variables, metal windows and balances, the carbon supply,
+// the P and Si ceilings, the slag basicity, MgO and MnO terms, and the product's weighted
+// objective. Built row by row onto any solver, or as plain arrays for a bare simplex engine.
+#pragma once
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "chemistry/product.hpp"
+#include "chemistry/recovery.hpp"
+#include "chemistry/target.hpp"
+#include "lp/column_form.hpp"
+#include "lp/linear_solver.hpp"
+#include "optimiser/model_list.hpp"
+
+namespace smeltwise::optimiser {
+
+// Everything one model depends on. `lp_mats` is the model list (ores, then reductants/fluxes).
+struct ChargeModelInputs {
+  const std::vector<MaterialContributions>& lp_mats;
+  const chemistry::RecoveryRates& rec;
+  const chemistry::Target& target;
+  chemistry::Product product = chemistry::Product::hc_femn;
+  double T = 1.0;
+};
+
+// Basicity aimed at: the target's, or 0.6 where that is 0 or less (both products).
+[[nodiscard]] double target_basicity(const chemistry::Target& target);
+
+// Adds the whole model to `solver`, which should be empty: the weight variables "x_0".. in
+// model-list order, then the rows in their fixed order with the deviation and slack variables
+// created just before the row that first uses them, then a minimising objective. Returns the
+// weight variables, x_j at position j. Sets no time limit.
+std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver,
+                                                const ChargeModelInputs& inputs);
+
+// The same model as the column-major arrays that the CLP adapter loads (ClpSimplex::loadProblem
+// layout, zero coefficients left out, infinite bounds given as +/-`engine_infinity`), with the
+// column names, so that a bare simplex engine can be handed exactly this model.
+struct ChargeModelArrays {
+  std::vector<std::string> column_names;
+  lp::ColumnForm form;
+};
+[[nodiscard]] ChargeModelArrays charge_model_arrays(
+    const ChargeModelInputs& inputs,
+    double engine_infinity = std::numeric_limits<double>::infinity());
+
+}  // namespace smeltwise::optimiser

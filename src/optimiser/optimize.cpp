@@ -1,0 +1,133 @@
+#include "optimiser/optimize.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chemistry/constants.hpp"
+#include "chemistry/read_float.hpp"
+#include "common/number_text.hpp"
+#include "optimiser/charge_model.hpp"
+#include "optimiser/greedy_fallback.hpp"
+#include "optimiser/model_list.hpp"
+#include "optimiser/quoted_names.hpp"
+
+namespace smeltwise::optimiser {
+namespace {
+
+void write_start_block(std::ostream& out, const std::vector<chemistry::Material>& ores,
+                       const std::vector<chemistry::Material>& rfs) {
+  out << "=== OPTIMIZATION START ===\n";
+  out << "Ores: " << ores.size() << ", RF: " << rfs.size() << '\n';
+  if (!rfs.empty()) {
+    std::vector<std::string> names;
+    names.reserve(rfs.size());
+    for (const auto& m : rfs) names.push_back(m.name);
+    out << "RF materials: " << quoted_name_list(names) << '\n';
+  }
+  out << '\n';
+  out.flush();
+}
+
+// Which reductants/fluxes bring lime or magnesia, and what a unit of basic oxide costs in each.
+void write_flux_debug(std::ostream& out, const std::vector<MaterialContributions>& rf_ct) {
+  out << "=== FLUX MATERIALS DEBUG ===\n";
+  out << "Total flux materials: " << rf_ct.size() << '\n';
+  for (const auto& [m, k] : rf_ct) {
+    out << m.name << ": CaO=" << fixed(k.CaO, 3) << ", MgO=" << fixed(k.MgO, 3)
+        << ", Cost=" << shortest(m.cost) << '\n';
+    if (k.CaO > 0.01 || k.MgO > 0.01) {
+      out << "  -> Flux material! CaO+MgO=" << fixed(k.CaO + k.MgO, 3)
+          << ", Cost_per_basicity=" << fixed(m.cost / (k.CaO + k.MgO + 1e-09), 1) << '\n';
+    }
+  }
+  out << '\n';
+  out.flush();
+}
+
+// One backend of the chain: nullopt when it yields no charge, for whatever reason. Throws on an
+// engine or model error; the caller logs it.
+std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModelInputs& inputs,
+                                     const OptimizeServices& services) {
+  const std::unique_ptr<lp::MPSolver> solver = services.solvers(backend);
+  if (!solver) return std::nullopt;
+
+  const std::vector<lp::MPVariable*> x = build_charge_model(*solver, inputs);
+  solver->set_time_limit(TIME_LIMIT_MS);
+  const lp::MPSolver::ResultStatus status = solver->Solve();
+  if (status == lp::MPSolver::ABNORMAL || status == lp::MPSolver::MODEL_INVALID) {
+    if (!solver->error().empty()) throw std::runtime_error(solver->error());
+    return std::nullopt;
+  }
+  if (status != lp::MPSolver::OPTIMAL && status != lp::MPSolver::FEASIBLE) return std::nullopt;
+
+  // A weight that is not a number must never reach the charge, nor be dropped as if it were 0.
+  for (const lp::MPVariable* v : x) {
+    if (!std::isfinite(v->solution_value())) {
+      throw std::runtime_error("solution value of " + v->name() + " is not finite");
+    }
+  }
+  ChargeResult result;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const double weight = x[j]->solution_value();
+    if (weight > chemistry::EPS) {
+      const chemistry::Material& m = inputs.lp_mats[j].first;
+      result.lines.push_back({m.name, weight, m.cost, j});
+    }
+  }
+  if (result.lines.empty()) return std::nullopt;
+
+  services.log.info(fmt::format("LP solved with {}: {} materials", backend, result.lines.size()));
+  for (const ChargeLine& line : result.lines) result.total_cost += line.weight * line.cost_per_mt;
+  services.log.info("Optimization complete. Cost: " + fixed(result.total_cost, 2));
+  result.success = true;
+  result.backend = std::string(backend);
+  return result;
+}
+
+}  // namespace
+
+SolverFactory default_solver_factory() {
+  return [](std::string_view backend_id) { return lp::MPSolver::CreateSolver(backend_id); };
+}
+
+ChargeResult optimize(const std::vector<chemistry::Material>& ores,
+                      const std::vector<chemistry::Material>& rfs, const chemistry::Target& target,
+                      const PanelInputs& panel, const OptimizeServices& services) {
+  std::ostream& console = services.console;
+  write_start_block(console, ores, rfs);
+
+  double T = chemistry::read_float(panel.total_mt_text, console);
+  if (T == 0) T = 1.0;
+  if (ores.empty()) return {};
+
+  const chemistry::RecoveryRates rec =
+      chemistry::current_recovery(panel.product, panel.mn_text, panel.si_text, console);
+  const MaterialLists lists = compose_material_lists(ores, rfs);
+  write_flux_debug(console, lists.rf_ct);
+
+  const ChargeModelInputs inputs{lists.lp_mats, rec, target, panel.product, T};
+  for (const std::string_view backend : BACKEND_CHAIN) {
+    try {
+      if (auto result = solve_on(backend, inputs, services)) return std::move(*result);
+    } catch (const std::exception& e) {
+      services.log.warning(fmt::format("{} failed: {}", backend, e.what()));
+    } catch (...) {
+      services.log.warning(fmt::format("{} failed: unknown error", backend));
+    }
+  }
+
+  services.log.warning("All LP solvers failed, trying greedy fallback");
+  return greedy_fallback(lists.ore_ct, lists.rf_ct, lists.all_mats_ct, rec, target, T,
+                         services.log);
+}
+
+}  // namespace smeltwise::optimiser

@@ -1,0 +1,84 @@
+#include "chemistry/keystroke_rules.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace smeltwise::chemistry {
+namespace {
+
+struct RuleCase {
+  std::string text;
+  bool accepted;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << testing::PrintToString(c.text); }
+
+class GridNumericRuleTest : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(GridNumericRuleTest, JudgesTheWholeProspectiveText) {
+  EXPECT_EQ(validate_grid_numeric(GetParam().text), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GridNumericRuleTest, testing::Values(
+    RuleCase{"",          true},
+    RuleCase{"5",         true},
+    RuleCase{"123",       true},
+    RuleCase{"999.999",   true},
+    RuleCase{"12.",       true},
+    RuleCase{".5",        true},
+    RuleCase{".",         true},
+    RuleCase{".123",      true},
+    RuleCase{"0.000",     true},
+    RuleCase{"1000",      false},   // four digits before the point
+    RuleCase{"1.2345",    false},   // four decimals
+    RuleCase{"-1",        false},
+    RuleCase{"+1",        false},
+    RuleCase{"1,5",       false},
+    RuleCase{"1e3",       false},
+    RuleCase{" 5",        false},
+    RuleCase{"5 ",        false},
+    RuleCase{"5\n",       false},
+    RuleCase{"..",        false},
+    RuleCase{"1.2.3",     false},
+    RuleCase{"1234.5",    false},
+    RuleCase{"5000.000",  false},   // a derived ratio of 1000 or more
+    RuleCase{"\xEF\xBC\x95", false}));  // full-width digit five
+
+class TargetRuleTest : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(TargetRuleTest, JudgesTheWholeProspectiveText) {
+  EXPECT_EQ(validate_target(GetParam().text), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TargetRuleTest, testing::Values(
+    RuleCase{"",          true},
+    RuleCase{"   ",       true},    // white space only trims to the empty plain form
+    RuleCase{" 75",       true},
+    RuleCase{"75 ",       true},
+    RuleCase{"\t1.5\n",   true},
+    RuleCase{"999.999",   true},
+    RuleCase{".",         true},
+    RuleCase{"12.",       true},
+    RuleCase{"6.4e1",     true},
+    RuleCase{"5e3",       true},
+    RuleCase{"1E-05",     true},
+    RuleCase{"1e+5",      true},
+    RuleCase{"e5",        true},    // admitted, though not a number
+    RuleCase{".e5",       true},
+    RuleCase{"1e",        false},   // why 1, e, 5 cannot be typed from left to right
+    RuleCase{"1e+",       false},
+    RuleCase{"1e123",     false},
+    RuleCase{"1e 5",      false},
+    RuleCase{"1000",      false},
+    RuleCase{"1000e1",    false},
+    RuleCase{"1.2345e1",  false},
+    RuleCase{"-1",        false},
+    RuleCase{"-1e5",      false},
+    RuleCase{"1,5",       false},
+    RuleCase{"1 5",       false},
+    RuleCase{"1e5e5",     false},
+    RuleCase{"ee5",       false}));
+
+}  // namespace
+}  // namespace smeltwise::chemistry

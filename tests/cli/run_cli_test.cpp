@@ -1,0 +1,606 @@
+// smeltwise-cli run in-process: the example sheets solved by the LP, the JSON document and the
+// readable report, every way the command ends (bad sheet, failed rule, no ores, no solution),
+// the CSV report and its failure, and the command line itself.
+#include "cli/run_cli.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calculation/csv_report.hpp"
+#include "common/number_text.hpp"
+#include "support/fake_solvers.hpp"
+#include "support/recording_log.hpp"
+
+namespace smeltwise::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using Doc = nlohmann::json;
+
+struct CliRun {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string example(const char* name) {
+  return (fs::path(SMELTWISE_SOURCE_DIR) / "examples" / name).string();
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Every backend of the chain reports the model infeasible, so the greedy fallback decides.
+optimiser::SolverFactory all_infeasible() {
+  return [](std::string_view) {
+    return smeltwise::testing::scripted_solver(
+        smeltwise::testing::reports(lp::SolveOutcome::Status::infeasible));
+  };
+}
+
+// Lines of a text, split on '\n'.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  CliRun run(const std::vector<std::string>& args,
+             optimiser::SolverFactory solvers = optimiser::default_solver_factory()) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const CliServices services{log, std::move(solvers)};
+    CliRun result;
+    result.code = run_cli(args, out, err, services);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+  }
+
+  // Stdout must hold exactly one JSON document: parse() refuses anything after it.
+  static Doc document(const CliRun& result) {
+    try {
+      return Doc::parse(result.out);
+    } catch (const std::exception& ex) {
+      ADD_FAILURE() << "stdout is not one JSON document: " << ex.what() << "\n" << result.out;
+      return Doc();
+    }
+  }
+
+  // A file in the test's own temporary folder.
+  static fs::path temp_path(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path folder =
+        fs::path(::testing::TempDir()) / "cli_tests" / info->test_suite_name() / info->name();
+    fs::create_directories(folder);
+    return folder / name;
+  }
+
+  static std::string write_sheet(const std::string& json, const std::string& name = "sheet.json") {
+    const fs::path path = temp_path(name);
+    std::ofstream(path, std::ios::binary) << json;
+    return path.string();
+  }
+
+  // The example sheet with some target texts changed.
+  static std::string example_with_targets(
+      const char* name, const std::vector<std::pair<std::string, std::string>>& changes) {
+    nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example(name)));
+    for (const auto& [title, text] : changes) sheet["targets"][title] = text;
+    return write_sheet(sheet.dump(2), std::string("changed_") + name);
+  }
+
+  smeltwise::testing::RecordingLog log;
+};
+
+// ---- The example sheets ----
+
+struct ExampleCase {
+  const char* file;
+  const char* product;
+  double mn, si, fe, c, basicity;  // the targets the optimiser works to
+};
+
+std::ostream& operator<<(std::ostream& os, const ExampleCase& row) { return os << row.file; }
+
+class ExampleSheets : public Cli, public ::testing::WithParamInterface<ExampleCase> {};
+
+// The examples are meant to show the LP at work: a greedy charge here would mean the furnace
+// windows cannot be met with these analyses.
+TEST_P(ExampleSheets, AreSolvedByTheLpWithinTheFurnaceWindows) {
+  const ExampleCase& ex = GetParam();
+  const CliRun result = run({"solve", example(ex.file), "--json"});
+  ASSERT_EQ(result.code, EXIT_CHARGE_FOUND) << result.err;
+  const Doc doc = document(result);
+
+  EXPECT_EQ(doc["status"], "ok");
+  EXPECT_EQ(doc["product"], ex.product);
+  EXPECT_EQ(doc["backend"], "CBC");
+  EXPECT_EQ(doc["warnings"], Doc::array());
+  const Doc& targets = doc["targets"];
+  EXPECT_EQ(targets.size(), 7U);
+  EXPECT_EQ(targets["Mn"], ex.mn);
+  EXPECT_EQ(targets["Si"], ex.si);
+  EXPECT_NEAR(targets["Fe"].get<double>(), ex.fe, 1e-12);
+  EXPECT_EQ(targets["C"], ex.c);
+  EXPECT_EQ(targets["S"], 0.05);
+  EXPECT_EQ(targets["S.Basicity"], ex.basicity);
+  EXPECT_EQ(doc["total_mt"], 1.0);
+
+  const Doc& lines = doc["lines"];
+  ASSERT_FALSE(lines.empty());
+  double sum = 0;
+  for (const auto& line : lines) {
+    EXPECT_GT(line["weight"].get<double>(), 0.0);
+    EXPECT_DOUBLE_EQ(line["total_cost"].get<double>(),
+                     line["weight"].get<double>() * line["cost_per_mt"].get<double>());
+    sum += line["total_cost"].get<double>();
+  }
+  EXPECT_NEAR(doc["total_cost"].get<double>(), sum, 1e-9);
+  const Doc& a = doc["assessment"];
+  EXPECT_NEAR(a["grand_total"].get<double>(), sum, 1e-9);
+
+  // The assessment uses the optimiser's recovery rates, so the charge sits inside the model's
+  // hard windows (with a hair of solver tolerance).
+  const Doc& achieved = a["achieved"];
+  EXPECT_GE(achieved["Mn"].get<double>(), 0.99 * ex.mn - 1e-6);
+  EXPECT_LE(achieved["Mn"].get<double>(), 1.01 * ex.mn + 1e-6);
+  EXPECT_GE(achieved["Fe"].get<double>(), 0.75 * ex.fe - 1e-6);
+  EXPECT_LE(achieved["Fe"].get<double>(), 1.25 * ex.fe + 1e-6);
+  EXPECT_EQ(achieved["C"].get<double>(), ex.c);
+  EXPECT_GE(a["basicity"].get<double>(), 0.95 * ex.basicity - 1e-6);
+  EXPECT_LE(a["basicity"].get<double>(), 1.05 * ex.basicity + 1e-6);
+  if (std::string(ex.product) == "HC SiMn") {
+    EXPECT_GE(achieved["Si"].get<double>(), 0.9 * ex.si - 1e-6);
+    EXPECT_LE(achieved["Si"].get<double>(), 1.1 * ex.si + 1e-6);
+    EXPECT_GE(a["slag_mass"].get<double>(), 0.8 - 1e-6);
+    EXPECT_LE(a["slag_mass"].get<double>(), 1.1 + 1e-6);
+  } else {
+    EXPECT_LE(achieved["Si"].get<double>(), ex.si + 0.5 + 1e-6);
+  }
+  double shares = 0;
+  for (const auto& [oxide, share] : a["oxide_shares_pct"].items()) shares += share.get<double>();
+  EXPECT_NEAR(shares, 100.0, 1e-9);
+  EXPECT_DOUBLE_EQ(a["mno_in_slag_pct"].get<double>(), a["oxide_shares_pct"]["MnO"].get<double>());
+
+  // Console lines are diagnostics: stderr, never in the document.
+  EXPECT_THAT(result.err, HasSubstr("=== OPTIMIZATION START ==="));
+  EXPECT_THAT(result.out, Not(HasSubstr("===")));
+
+  const auto messages = log.messages();
+  EXPECT_THAT(messages, Contains("Starting calculation process"));
+  EXPECT_THAT(messages, Contains(std::string("Product selected: ") + ex.product));
+  EXPECT_THAT(messages,
+              Contains("LP solved with CBC: " + std::to_string(lines.size()) + " materials"));
+  EXPECT_THAT(messages, Contains("Optimization successful - total cost: " +
+                                 fixed(doc["total_cost"].get<double>(), 2)));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleSheets, ::testing::Values(
+  ExampleCase{"hc_femn.json", "HC FeMn", 75, 1.5, 16.25, 7.0, 0.6},
+  ExampleCase{"hc_simn.json", "HC SiMn", 62, 16,  19.70, 2.0, 0.7}
+), [](const auto& info) { return std::string(info.param.product == std::string("HC FeMn") ? "hc_femn" : "hc_simn"); });
+// clang-format on
+
+// The readable report holds the results window's three sections with its decimals; the Fe
+// row's target is the Fe by difference that the field held when the row was drawn.
+TEST_F(Cli, ReportShowsTheThreeSectionsWithTheWindowsDecimals) {
+  const Doc doc = document(run({"solve", example("hc_femn.json"), "--json"}));
+  const CliRun result = run({"solve", example("hc_femn.json")});
+  ASSERT_EQ(result.code, EXIT_CHARGE_FOUND) << result.err;
+  EXPECT_THAT(result.out, Not(HasSubstr("===")));
+  const std::vector<std::string> lines = lines_of(result.out);
+  EXPECT_EQ(lines.at(0),
+            "Smeltwise charge for HC FeMn, 1.000 MT of metal, found by the LP backend CBC");
+
+  const Doc& achieved = doc["assessment"]["achieved"];
+  const std::vector<std::pair<std::string, std::string>> targets{{"Mn", "75.000"}, {"Fe", "16.250"},
+                                                                 {"Si", "1.500"},  {"C", "7.000"},
+                                                                 {"P", "0.200"},   {"S", "0.050"}};
+  auto metal = std::find(lines.begin(), lines.end(), "Metal Composition");
+  ASSERT_NE(metal, lines.end());
+  EXPECT_EQ(words_of(*(metal + 1)),
+            (std::vector<std::string>{"Element", "Target", "%", "Achieved", "%"}));
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const auto& [element, target] = targets[i];
+    EXPECT_EQ(
+        words_of(*(metal + 2 + static_cast<std::ptrdiff_t>(i))),
+        (std::vector<std::string>{element, target, fixed(achieved[element].get<double>(), 3)}));
+  }
+
+  const Doc& a = doc["assessment"];
+  EXPECT_THAT(lines,
+              Contains("  Total Slag: " + fixed(a["slag_mass"].get<double>(), 3) +
+                       " MT   Slag/Metal Ratio: " + fixed(a["slag_metal_ratio"].get<double>(), 3) +
+                       "   Basicity: " + fixed(a["basicity"].get<double>(), 3) +
+                       "   Mn/Fe: " + fixed(a["mn_fe_ratio"].get<double>(), 3)));
+  for (const char* oxide : {"CaO", "MgO", "SiO2", "Al2O3", "MnO", "FeO"}) {
+    const std::vector<std::string> expected{oxide,
+                                            fixed(a["oxide_shares_pct"][oxide].get<double>(), 2)};
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return words_of(l) == expected;
+    })) << oxide;
+  }
+
+  auto balance = std::find(lines.begin(), lines.end(), "Calculated Material Balance");
+  ASSERT_NE(balance, lines.end());
+  EXPECT_EQ(words_of(*(balance + 1)),
+            (std::vector<std::string>{"Material", "Weight", "(MT)", "Cost/MT", "Total", "Cost"}));
+  std::ptrdiff_t row = 2;
+  for (const auto& line : doc["lines"]) {
+    const std::string& text = *(balance + row++);
+    const std::string name = line["name"];
+    EXPECT_EQ(text.substr(0, 2 + name.size()), "  " + name);
+    const auto words = words_of(text);
+    ASSERT_GE(words.size(), 3U);
+    EXPECT_EQ(std::vector<std::string>(words.end() - 3, words.end()),
+              (std::vector<std::string>{fixed(line["weight"].get<double>(), 3),
+                                        fixed(line["cost_per_mt"].get<double>(), 2),
+                                        fixed(line["total_cost"].get<double>(), 2)}));
+  }
+  EXPECT_EQ(words_of(*(balance + row)),
+            (std::vector<std::string>{"Grand", "Total", fixed(a["grand_total"].get<double>(), 2)}));
+  EXPECT_EQ(lines.back(), "Warnings: none");
+}
+
+// A C of 7.3 passes the entry rule and is clamped to 7.00: the warning travels with the result,
+// and both the Target record and the C row show the clamped value.
+TEST_F(Cli, ClampedCarbonIsWarnedAndUsedEverywhere) {
+  const std::string sheet = example_with_targets("hc_femn.json", {{"C %", "7.3"}});
+  const std::string warning = "C% corrected to 7.00% (HC FeMn saturation range: 6.0-7.0%)";
+
+  const CliRun json = run({"solve", sheet, "--json"});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  EXPECT_EQ(doc["warnings"], Doc::array({warning}));
+  EXPECT_EQ(doc["targets"]["C"], 7.0);
+  EXPECT_EQ(doc["assessment"]["achieved"]["C"], 7.0);
+  // Fe by difference takes the C as entered, before the clamp.
+  EXPECT_NEAR(doc["targets"]["Fe"].get<double>(), 15.95, 1e-12);
+
+  const CliRun text = run({"solve", sheet});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  const auto lines = lines_of(text.out);
+  const auto row_of = [&](const std::string& element) {
+    for (const auto& line : lines) {
+      const auto words = words_of(line);
+      if (words.size() == 3 && words[0] == element) return words;
+    }
+    return std::vector<std::string>{};
+  };
+  EXPECT_EQ(row_of("C"), (std::vector<std::string>{"C", "7.000", "7.000"}));
+  EXPECT_EQ(row_of("Fe").at(1), "15.950");
+  EXPECT_EQ(lines.back(), "  \u2022 " + warning);
+  EXPECT_EQ(lines.at(lines.size() - 2), "Warnings:");
+}
+
+// When no backend yields a charge the greedy fallback's charge is reported, and named.
+TEST_F(Cli, GreedyChargeIsReportedAsSuch) {
+  const CliRun json = run({"solve", example("hc_femn.json"), "--json"}, all_infeasible());
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  EXPECT_EQ(doc["status"], "ok");
+  EXPECT_EQ(doc["backend"], "greedy");
+  EXPECT_THAT(log.messages(), Contains("All LP solvers failed, trying greedy fallback"));
+
+  const CliRun text = run({"solve", example("hc_femn.json")}, all_infeasible());
+  EXPECT_EQ(text.code, EXIT_CHARGE_FOUND);
+  EXPECT_THAT(text.out,
+              ::testing::StartsWith("Smeltwise charge for HC FeMn, 1.000 MT of metal, found by the "
+                                    "greedy fallback"));
+  // The Fe row still shows the Fe by difference as its target: the achieved Fe is written into
+  // the field only after that row.
+  const std::string fe = fixed(doc["assessment"]["achieved"]["Fe"].get<double>(), 3);
+  ASSERT_NE(fe, "16.250");
+  EXPECT_THAT(lines_of(text.out), Contains(::testing::ResultOf(
+                                      words_of, std::vector<std::string>{"Fe", "16.250", fe})));
+}
+
+// ---- Commands that end without a charge ----
+
+struct FailureCase {
+  const char* name;
+  std::string sheet;  // JSON text; "" for a file that does not exist
+  int code;
+  Doc document;  // the --json document; its message for a missing file is checked apart
+};
+
+std::ostream& operator<<(std::ostream& os, const FailureCase& row) { return os << row.name; }
+
+class Failures : public Cli, public ::testing::WithParamInterface<FailureCase> {};
+
+Doc failure(const char* status, const char* title, const std::string& message,
+            std::vector<std::string> warnings = {}) {
+  return Doc{{"status", status}, {"title", title}, {"message", message}, {"warnings", warnings}};
+}
+
+const char* const NO_DATA = "No Data: No valid materials found. Please check your input data.";
+const char* const BARREN_ORE =
+    R"("ores": [{"Ore Name": "Barren quartz", "SiO2 %": "90", "Cost/MT": "20"}])";
+
+TEST_P(Failures, EndWithTheBoxThatEndsTheCommand) {
+  const FailureCase& row = GetParam();
+  const std::string path =
+      row.sheet.empty() ? temp_path("missing.json").string() : write_sheet(row.sheet);
+  const bool fake = row.code == EXIT_NO_SOLUTION;
+
+  const CliRun json =
+      fake ? run({"solve", path, "--json"}, all_infeasible()) : run({"solve", path, "--json"});
+  EXPECT_EQ(json.code, row.code) << json.err;
+  Doc doc = document(json);
+  const std::string message = doc.value("message", "");
+  if (row.sheet.empty()) {
+    EXPECT_EQ(message, "Cannot open the sheet " + path + ": No such file or directory");
+    doc["message"] = row.document["message"];
+  }
+  EXPECT_EQ(doc, row.document);
+
+  // Without --json nothing goes to stdout; the messages shown go to stderr, the ending one last.
+  const CliRun text = fake ? run({"solve", path}, all_infeasible()) : run({"solve", path});
+  EXPECT_EQ(text.code, row.code);
+  EXPECT_EQ(text.out, "");
+  EXPECT_THAT(text.err, EndsWith(row.document["title"].get<std::string>() + ": " + message + "\n"));
+  for (const auto& note : row.document["warnings"]) {
+    EXPECT_THAT(text.err, HasSubstr(note.get<std::string>()));
+  }
+}
+
+std::string failure_name(const ::testing::TestParamInfo<FailureCase>& info) {
+  return info.param.name;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
+  FailureCase{"entry_rule", R"({"targets": {"Mn %": "80"}, "ores": [{"Ore Name": "A", "MnO %": "60"}]})",
+              EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Mn between 64 to 76")},
+  FailureCase{"simn_entry_rule", R"({"product": "HC SiMn", "targets": {"Mn %": "60", "Si %": "11.9"}})",
+              EXIT_BAD_SHEET, failure("error", "Validation Error", "For Mn 60%+, Please Enter Si between 12 to 17")},
+  FailureCase{"ore_cost_rule", R"({"ores": [{"Ore Name": "Ore A", "MnO2 %": "55"}]})",
+              EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Cost For Optimization for ore: Ore A")},
+  FailureCase{"rf_cost_rule", R"({"ores": [{"Ore Name": "Ore A", "MnO2 %": "55", "Cost/MT": "200"}],
+                                  "reductants_fluxes": [{"FC %": "80"}]})",
+              EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Cost For Optimization for material: Unnamed Material")},
+  // The builder's box comes first, then the command ends as the window's does.
+  FailureCase{"no_usable_row", R"({"ores": [{"Ore Name": "Named only", "Cost/MT": "100"}]})",
+              EXIT_BAD_SHEET, failure("error", "Error", "No ores provided", {NO_DATA})},
+  FailureCase{"no_ore_but_flux", R"({"reductants_fluxes": [{"Reductants & Fluxs Names": "Lime", "CaO %": "90", "Cost/MT": "50"}]})",
+              EXIT_BAD_SHEET, failure("error", "Error", "No ores provided")},
+  FailureCase{"refused_cell", R"({"ores": [{"Ore Name": "A", "MnO %": "60.5555"}]})",
+              EXIT_BAD_SHEET, failure("error", "Sheet Error", "ores, row 1, column \"MnO %\": the text \"60.5555\" is refused "
+                                      "(a grid field takes up to three digits, optionally a point and up to three decimals; "
+                                      "no sign, space, comma or exponent)")},
+  FailureCase{"unknown_product", R"({"product": "LC FeMn"})",
+              EXIT_BAD_SHEET, failure("error", "Sheet Error", "product: unknown product \"LC FeMn\" (expected \"HC FeMn\", \"HC SiMn\")")},
+  FailureCase{"bad_json", R"({"product": "HC FeMn",})",
+              EXIT_BAD_SHEET, failure("error", "Sheet Error", "The sheet is not valid JSON: parse error at line 1, column 23: "
+                                      "syntax error while parsing object key - unexpected '}'; expected string literal")},
+  FailureCase{"missing_file", "", EXIT_BAD_SHEET, failure("error", "Sheet Error", "(checked apart)")},
+  // An ore without manganese: every backend infeasible and nothing the greedy fallback can use.
+  FailureCase{"no_solution", std::string("{") + BARREN_ORE + "}",
+              EXIT_NO_SOLUTION, failure("no_solution", "Error", "No solution found")},
+  // Warnings shown before the end travel with the failure.
+  FailureCase{"no_solution_after_clamp", std::string(R"({"targets": {"C %": "7.3"}, )") + BARREN_ORE + "}",
+              EXIT_NO_SOLUTION, failure("no_solution", "Error", "No solution found",
+                                        {"C% corrected to 7.00% (HC FeMn saturation range: 6.0-7.0%)"})}
+), failure_name);
+// clang-format on
+
+TEST_F(Cli, NoSolutionIsLoggedAsTheWindowLogsIt) {
+  const CliRun result =
+      run({"solve", write_sheet(std::string("{") + BARREN_ORE + "}"), "--json"}, all_infeasible());
+  EXPECT_EQ(result.code, EXIT_NO_SOLUTION);
+  using smeltwise::testing::LogLevel;
+  using smeltwise::testing::LogRecord;
+  EXPECT_THAT(
+      log.records(),
+      ElementsAre(LogRecord{LogLevel::info, "Starting calculation process"},
+                  LogRecord{LogLevel::info, "Product selected: HC FeMn"},
+                  LogRecord{LogLevel::info, "Starting optimization process"},
+                  LogRecord{LogLevel::warning, "All LP solvers failed, trying greedy fallback"},
+                  LogRecord{LogLevel::error, "Optimization failed - no solution found"}));
+}
+
+// The real solvers agree: no manganese, no charge within the Mn window.
+TEST_F(Cli, NoSolutionWithTheBuiltInSolvers) {
+  const CliRun result = run({"solve", write_sheet(std::string("{") + BARREN_ORE + "}"), "--json"});
+  EXPECT_EQ(result.code, EXIT_NO_SOLUTION);
+  EXPECT_EQ(document(result), failure("no_solution", "Error", "No solution found"));
+}
+
+// ---- CSV report ----
+
+// The report holds what EXPORT TO EXCEL writes right after the results window opened: the
+// targets as the panel holds them then, so the Fe target is the achieved Fe in three decimals.
+// The greedy charge misses the Fe by difference, which tells the two Fe values apart.
+TEST_F(Cli, CsvReportIsWrittenWithTheAchievedFeAsItsTarget) {
+  const fs::path csv = temp_path("report.csv");
+  std::ofstream(csv) << std::string(10000, 'x');  // an older, longer file is replaced whole
+  const CliRun result =
+      run({"solve", example("hc_femn.json"), "--json", "--csv", csv.string()}, all_infeasible());
+  ASSERT_EQ(result.code, EXIT_CHARGE_FOUND) << result.err;
+  const Doc doc = document(result);
+  EXPECT_THAT(result.err,
+              HasSubstr("Saved: Report exported successfully! (" + csv.string() + ")\n"));
+
+  const Doc& a = doc["assessment"];
+  const Doc& achieved = a["achieved"];
+  const std::string fe = fixed(achieved["Fe"].get<double>(), 3);
+  ASSERT_NE(fe, "16.250");
+  calculation::ReportInput input;
+  input.targets = {75, std::stod(fe), 1.5, 7.0, 0.2, 0.05};
+  for (const auto& line : doc["lines"]) {
+    input.lines.push_back({line["name"].get<std::string>(), line["weight"].get<double>(),
+                           line["cost_per_mt"].get<double>()});
+  }
+  const auto number = [](const Doc& value) { return value.get<double>(); };
+  input.T = number(doc["total_mt"]);
+  input.slag_mass = number(a["slag_mass"]);
+  input.basicity = number(a["basicity"]);
+  input.mn_fe_ratio = number(a["mn_fe_ratio"]);
+  input.MnO_slag = number(a["mno_slag_mass"]);
+  input.achieved = {number(achieved["Mn"]), number(achieved["Si"]), number(achieved["P"]),
+                    number(achieved["S"]),  number(achieved["Fe"]), number(achieved["C"])};
+  input.grand_total = number(a["grand_total"]);
+
+  const std::string bytes = read_file(csv);
+  EXPECT_EQ(bytes, calculation::csv_report(input));
+  EXPECT_THAT(bytes, HasSubstr("\r\nFe," + fe + "," + fe + "\r\n"));
+  EXPECT_THAT(bytes, HasSubstr("\r\nC,7.000,7.000\r\n"));
+}
+
+TEST_F(Cli, CsvOptionTakesTheEqualsFormAndTheTextReportConfirmsTheExport) {
+  const fs::path csv = temp_path("report.csv");
+  const CliRun result = run({"solve", "--csv=" + csv.string(), example("hc_femn.json")});
+  ASSERT_EQ(result.code, EXIT_CHARGE_FOUND) << result.err;
+  EXPECT_THAT(result.out,
+              EndsWith("Saved: Report exported successfully! (" + csv.string() + ")\n"));
+  EXPECT_THAT(
+      read_file(csv),
+      ::testing::StartsWith("METAL COMPOSITION\r\nElement,Target %,Achieved %\r\nMn,75.000,"));
+}
+
+// A report that cannot be written is no success: exit 1 with the reason, while the charge
+// itself is still printed so that nothing computed is lost.
+TEST_F(Cli, CsvThatCannotBeWrittenFailsWithExportError) {
+  const fs::path csv = temp_path("no such folder") / "report.csv";
+  const std::string reason =
+      "Cannot open '" + csv.string() + "' for writing: No such file or directory";
+
+  const CliRun json = run({"solve", example("hc_femn.json"), "--json", "--csv", csv.string()});
+  EXPECT_EQ(json.code, EXIT_REPORT_FAILED);
+  const Doc doc = document(json);
+  EXPECT_EQ(doc["status"], "error");
+  EXPECT_EQ(doc["title"], "Export Error");
+  EXPECT_EQ(doc["message"], reason);
+  EXPECT_EQ(doc["backend"], "CBC");
+  EXPECT_FALSE(doc["lines"].empty());
+  EXPECT_THAT(json.err, HasSubstr("Export Error: " + reason + "\n"));
+  EXPECT_THAT(json.err, Not(HasSubstr("Saved")));
+
+  const CliRun text = run({"solve", example("hc_femn.json"), "--csv", csv.string()});
+  EXPECT_EQ(text.code, EXIT_REPORT_FAILED);
+  EXPECT_THAT(text.out, HasSubstr("Calculated Material Balance"));
+  EXPECT_THAT(text.out, Not(HasSubstr("Saved")));
+  EXPECT_THAT(text.err, EndsWith("Export Error: " + reason + "\n"));
+  EXPECT_FALSE(fs::exists(csv));
+}
+
+// ---- The command line ----
+
+TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"solve", "x.json", "--help"}}) {
+    const CliRun result = run(args);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, help_text());
+  }
+  const std::string help = help_text();
+  EXPECT_THAT(help, ::testing::StartsWith(
+                        "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv]\n"));
+  for (const char* part :
+       {"--json", "--csv FILE", "Exit codes", "\"reductants_fluxes\"", "\"Total MT\"",
+        "Export Error", "no solution found", "\"backend\"", "\"greedy\""}) {
+    EXPECT_THAT(help, HasSubstr(part));
+  }
+  EXPECT_TRUE(log.records().empty());
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* reason;
+};
+
+std::ostream& operator<<(std::ostream& os, const UsageCase& row) { return os << row.name; }
+
+class UsageErrors : public Cli, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrors, ExitWithUsageAndCalculateNothing) {
+  const UsageCase& row = GetParam();
+  const CliRun result = run(row.args);
+  EXPECT_EQ(result.code, EXIT_USAGE);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, ::testing::StartsWith(std::string("smeltwise-cli: ") + row.reason +
+                                                "\nusage: smeltwise-cli solve"));
+  EXPECT_TRUE(log.records().empty());
+}
+
+std::string usage_name(const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::Values(
+  UsageCase{"nothing",         {},                                          "no command given"},
+  UsageCase{"unknown_command", {"calculate", "x.json"},                     "unknown command \"calculate\" (the command is solve)"},
+  UsageCase{"no_sheet",        {"solve"},                                   "no sheet file given"},
+  UsageCase{"two_sheets",      {"solve", "a.json", "b.json"},               "more than one sheet given (\"a.json\" and \"b.json\")"},
+  UsageCase{"csv_no_file",     {"solve", "a.json", "--csv"},                "--csv needs a file name"},
+  UsageCase{"csv_empty",       {"solve", "a.json", "--csv="},               "--csv needs a file name"},
+  UsageCase{"csv_twice",       {"solve", "a.json", "--csv", "x", "--csv", "y"}, "--csv is given more than once"},
+  UsageCase{"unknown_option",  {"solve", "a.json", "--verbose"},            "unknown option \"--verbose\""}
+), usage_name);
+// clang-format on
+
+// A report written over the sheet would destroy the input it was made from.
+TEST_F(Cli, RefusesToWriteTheReportOverTheSheet) {
+  const std::string sheet = write_sheet(read_file(example("hc_femn.json")));
+  const std::string before = read_file(sheet);
+  const fs::path same = fs::path(sheet).parent_path() / "." / fs::path(sheet).filename();
+  const CliRun result = run({"solve", sheet, "--csv", same.string()});
+  EXPECT_EQ(result.code, EXIT_USAGE);
+  EXPECT_THAT(result.err, HasSubstr("would overwrite the sheet"));
+  EXPECT_EQ(read_file(sheet), before);
+  EXPECT_TRUE(log.records().empty());
+}
+
+// A script that asked for JSON gets a JSON document even when the command line is wrong.
+TEST_F(Cli, UsageErrorWithJsonStillPrintsOneDocument) {
+  const CliRun result = run({"solve", "--json"});
+  EXPECT_EQ(result.code, EXIT_USAGE);
+  EXPECT_EQ(document(result), failure("error", "Usage Error", "no sheet file given"));
+}
+
+// "--" ends the options, so a sheet whose name starts with a dash can still be given.
+TEST_F(Cli, DoubleDashEndsTheOptions) {
+  const fs::path folder = temp_path("");
+  fs::copy_file(example("hc_femn.json"), folder / "-odd.json",
+                fs::copy_options::overwrite_existing);
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  const CliRun dashed = run({"solve", "--json", "-odd.json"});
+  const CliRun ended = run({"solve", "--json", "--", "-odd.json"});
+  fs::current_path(before);
+  EXPECT_EQ(dashed.code, EXIT_USAGE);
+  EXPECT_EQ(ended.code, EXIT_CHARGE_FOUND) << ended.err;
+}
+
+}  // namespace
+}  // namespace smeltwise::cli

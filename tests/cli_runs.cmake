@@ -1,0 +1,93 @@
+# Runs of the real smeltwise-cli binary: both example sheets with --json (solved by the LP), a
+# sheet that an entry rule stops, a CSV export and --help.
+#
+# Included by tests/CMakeLists.txt, this file registers the tests. Each test runs this same file
+# as a script (cmake -P) that starts the program and checks its exit code and its output
+# together; add_test's PASS_REGULAR_EXPRESSION alone would ignore the exit code.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  # Script mode. Given: CLI (the program), SOURCE_DIR, WORKDIR, CHECK (which run).
+  set(_expected_code 0)
+  if(CHECK STREQUAL "hc_femn" OR CHECK STREQUAL "hc_simn")
+    set(_args solve "${SOURCE_DIR}/examples/${CHECK}.json" --json)
+  elseif(CHECK STREQUAL "entry_rule")
+    file(WRITE "${WORKDIR}/mn_80.json" "{\"targets\": {\"Mn %\": \"80\"}}\n")
+    set(_args solve mn_80.json --json)
+    set(_expected_code 2)
+  elseif(CHECK STREQUAL "csv")
+    file(REMOVE "${WORKDIR}/report.csv")
+    set(_args solve "${SOURCE_DIR}/examples/hc_simn.json" --csv report.csv)
+  elseif(CHECK STREQUAL "help")
+    set(_args --help)
+  else()
+    message(FATAL_ERROR "unknown check '${CHECK}'")
+  endif()
+
+  execute_process(COMMAND "${CLI}" ${_args}
+                  WORKING_DIRECTORY "${WORKDIR}"
+                  RESULT_VARIABLE _code OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  if(NOT _code STREQUAL "${_expected_code}")
+    message(FATAL_ERROR "exit code ${_code}, expected ${_expected_code}\n"
+                        "stdout:\n${_out}\nstderr:\n${_err}")
+  endif()
+
+  # A JSON run must leave exactly its document on stdout; string(JSON) refuses anything else.
+  macro(_json_field _var _key)
+    string(JSON ${_var} ERROR_VARIABLE _json_error GET "${_out}" ${_key})
+    if(_json_error)
+      message(FATAL_ERROR "stdout is not the expected JSON document (${_json_error}):\n${_out}")
+    endif()
+  endmacro()
+
+  if(CHECK STREQUAL "hc_femn" OR CHECK STREQUAL "hc_simn")
+    _json_field(_status status)
+    _json_field(_backend backend)
+    _json_field(_lines lines)
+    if(NOT _status STREQUAL "ok" OR NOT _backend STREQUAL "CBC")
+      message(FATAL_ERROR "status '${_status}', backend '${_backend}'; expected ok and CBC")
+    endif()
+  elseif(CHECK STREQUAL "entry_rule")
+    _json_field(_status status)
+    _json_field(_title title)
+    _json_field(_message message)
+    if(NOT _status STREQUAL "error" OR NOT _title STREQUAL "Validation Error"
+       OR NOT _message STREQUAL "Please Enter Mn between 64 to 76")
+      message(FATAL_ERROR "unexpected failure document:\n${_out}")
+    endif()
+  elseif(CHECK STREQUAL "csv")
+    if(NOT _out MATCHES "Calculated Material Balance")
+      message(FATAL_ERROR "no material balance in the report:\n${_out}")
+    endif()
+    if(NOT EXISTS "${WORKDIR}/report.csv")
+      message(FATAL_ERROR "report.csv was not written")
+    endif()
+    # Compared as bytes: file(READ) as text would drop the CRs of the CRLF line ends.
+    file(READ "${WORKDIR}/report.csv" _csv_hex HEX)
+    string(HEX "METAL COMPOSITION\r\nElement,Target %,Achieved %\r\nMn,62.000," _head_hex)
+    string(FIND "${_csv_hex}" "${_head_hex}" _at)
+    if(NOT _at EQUAL 0)
+      file(READ "${WORKDIR}/report.csv" _csv)
+      message(FATAL_ERROR "unexpected report.csv:\n${_csv}")
+    endif()
+  elseif(CHECK STREQUAL "help")
+    if(NOT _out MATCHES "^usage: smeltwise-cli solve SHEET.json" OR NOT _out MATCHES "Exit codes")
+      message(FATAL_ERROR "unexpected help text:\n${_out}")
+    endif()
+  endif()
+  return()
+endif()
+
+# Configure mode: one test per check, each in its own working folder under the build tree.
+foreach(_check hc_femn hc_simn entry_rule csv help)
+  set(_workdir "${CMAKE_CURRENT_BINARY_DIR}/cli_runs/${_check}")
+  file(MAKE_DIRECTORY "${_workdir}")
+  add_test(NAME cli_run_${_check}
+           COMMAND ${CMAKE_COMMAND}
+                   "-DCLI=$<TARGET_FILE:smeltwise-cli>"
+                   "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                   "-DWORKDIR=${_workdir}"
+                   "-DCHECK=${_check}"
+                   -P "${CMAKE_CURRENT_LIST_FILE}"
+           WORKING_DIRECTORY "${_workdir}")
+  set_tests_properties(cli_run_${_check} PROPERTIES TIMEOUT 120 LABELS cli_run)
+endforeach()

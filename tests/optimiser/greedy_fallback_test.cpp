@@ -1,0 +1,282 @@
+// The greedy fallback's three stages, with contributions given directly so that every expected
+// weight can be worked out from the rules by hand.
+#include "optimiser/greedy_fallback.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chemistry/constants.hpp"
+#include "support/recording_log.hpp"
+
+namespace smeltwise::optimiser {
+namespace {
+
+using chemistry::Contributions;
+using chemistry::Group;
+using chemistry::RecoveryRates;
+using chemistry::STOICH_C;
+using chemistry::Target;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr RecoveryRates FEMN_RATES{0.82, 0.9, 0.1, 0.8, 0.05, 1.0};
+constexpr double T = 10;
+
+MaterialContributions ore(std::string name, double cost, Contributions k) {
+  return {{.name = std::move(name), .cost = cost, .group = Group::ore}, k};
+}
+MaterialContributions rf(std::string name, double cost, Contributions k) {
+  return {{.name = std::move(name), .cost = cost, .group = Group::rf}, k};
+}
+
+struct Case {
+  std::vector<MaterialContributions> ores, rfs;
+  Target target{.Mn = 70, .Fe = 20, .C = 7, .S_Basicity = 1.0};
+  testing::RecordingLog log;
+
+  ChargeResult run() {
+    ContributionsByName by_name;
+    for (const auto& [m, k] : ores) by_name.insert_or_assign(m.name, k);
+    for (const auto& [m, k] : rfs) by_name.insert_or_assign(m.name, k);
+    return greedy_fallback(ores, rfs, by_name, FEMN_RATES, target, T, log);
+  }
+};
+
+// Rich ranks first by Mn per Fe; Coke and Anthracite tie on cost; Fines has too little carbon;
+// Lime-silica would lower the basicity; Limestone covers the deficit, leaving Dolomite nothing.
+Case worked_example() {
+  Case c;
+  c.ores = {ore("Lean", 100, {.Mn = 0.4, .Fe = 0.2, .SiO2 = 0.05, .Mn_from_MnO = 0.4}),
+            ore("Rich", 200,
+                {.Mn = 0.5,
+                 .Fe = 0.05,
+                 .CaO = 0.01,
+                 .MgO = 0.01,
+                 .SiO2 = 0.1,
+                 .Al2O3 = 0.02,
+                 .Mn_from_MnO = 0.3})};
+  c.rfs = {rf("Lime-silica", 20, {.CaO = 0.06, .SiO2 = 0.1}),
+           rf("Coke", 300, {.C = 0.8, .CaO = 0.005, .SiO2 = 0.05, .Al2O3 = 0.03}),
+           rf("Anthracite", 300, {.C = 0.7}),
+           rf("Limestone", 50, {.CaO = 0.5, .MgO = 0.02, .SiO2 = 0.02}),
+           rf("Dolomite", 70, {.CaO = 0.3, .MgO = 0.2}),
+           rf("Fines", 1, {.C = 0.005})};
+  return c;
+}
+
+TEST(GreedyFallback, WorkedExampleGivesTheHandComputedCharge) {
+  Case c = worked_example();
+  const ChargeResult r = c.run();
+
+  const double w_rich = 7.0 / (0.5 * 0.82);  // the whole Mn need: 70 % of 10 MT
+  const double t_mno = 0.0 + 0.3 * w_rich;
+  const double c_need = 1.15 * STOICH_C.MnO * t_mno * 0.82 + T * (7.0 / 100);
+  const double w_coke = c_need / 0.8;
+  const double ta = 0.0 + (0.1 + 0.02) * w_rich + (0.05 + 0.03) * w_coke;
+  const double tb = 0.0 + (0.01 + 0.01) * w_rich + (0.005 + 0.0) * w_coke;
+  const double w_lime = (1.0 * ta - tb) / (0.5 + 0.02 - 1.0 * (0.02 + 0.0));
+
+  ASSERT_TRUE(r.success);
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[0].name, "Rich");
+  EXPECT_DOUBLE_EQ(r.lines[0].weight, w_rich);
+  EXPECT_EQ(r.lines[0].cost_per_mt, 200);
+  EXPECT_EQ(r.lines[0].source, 1u);
+  EXPECT_EQ(r.lines[1].name, "Coke");
+  EXPECT_DOUBLE_EQ(r.lines[1].weight, w_coke);
+  EXPECT_EQ(r.lines[1].source, 2u + 1u);
+  EXPECT_EQ(r.lines[2].name, "Limestone");
+  EXPECT_DOUBLE_EQ(r.lines[2].weight, w_lime);
+  EXPECT_EQ(r.lines[2].source, 2u + 3u);
+  EXPECT_DOUBLE_EQ(r.total_cost, w_rich * 200 + w_coke * 300 + w_lime * 50);
+  EXPECT_EQ(r.backend, "greedy");
+  EXPECT_THAT(c.log.records(), IsEmpty());
+}
+
+TEST(GreedyStageOne, MnTargetOfZeroTakesNoOreButStillCharges) {
+  Case c = worked_example();
+  c.target.Mn = 0;
+  const ChargeResult r = c.run();
+  ASSERT_TRUE(r.success);
+  ASSERT_GE(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0].name, "Coke");
+  EXPECT_DOUBLE_EQ(r.lines[0].weight, T * (7.0 / 100) / 0.8);
+}
+
+TEST(GreedyStageOne, OresWithoutManganeseAreNeverTaken) {
+  Case c;
+  c.ores = {ore("Barren", 10, {.Mn = 9.99e-07, .Fe = 0.0, .SiO2 = 0.5})};
+  c.rfs = {rf("Coke", 300, {.C = 0.8})};
+  const ChargeResult r = c.run();
+  ASSERT_TRUE(r.success);
+  EXPECT_THAT(r.lines, ElementsAre(ChargeLine{"Coke", T * (7.0 / 100) / 0.8, 300, 1}));
+}
+
+TEST(GreedyStageOne, EqualYieldRatiosKeepGridOrder) {
+  Case c;
+  const Contributions k{.Mn = 0.5, .Fe = 0.1};
+  c.ores = {ore("First", 100, k), ore("Second", 50, k)};
+  const ChargeResult r = c.run();
+  ASSERT_TRUE(r.success);
+  EXPECT_THAT(r.lines, ElementsAre(ChargeLine{"First", 7.0 / (0.5 * 0.82), 100, 0}));
+}
+
+// An ore without iron ranks by Mn / 1e-09 and so ahead of any iron-bearing ore.
+TEST(GreedyStageOne, OreWithoutIronRanksFirst) {
+  Case c;
+  c.ores = {ore("Ferrous", 100, {.Mn = 0.6, .Fe = 0.001}), ore("Pure", 100, {.Mn = 0.1})};
+  const ChargeResult r = c.run();
+  EXPECT_THAT(r.lines, ElementsAre(ChargeLine{"Pure", 7.0 / (0.1 * 0.82), 100, 1}));
+}
+
+TEST(GreedyStageOne, FirstLineBringsTheWholeNeedWhateverItsIron) {
+  Case c;
+  c.target.Fe = 1;  // 0.1 MT allowed, 0.12 MT with the 1.2 margin
+  c.ores = {ore("Iron-laden", 100, {.Mn = 0.3, .Fe = 0.9})};
+  const ChargeResult r = c.run();
+  const double w = 7.0 / (0.3 * 0.82);
+  ASSERT_TRUE(r.success);
+  EXPECT_THAT(r.lines, ElementsAre(ChargeLine{"Iron-laden", w, 100, 0}));
+  EXPECT_GT(w * 0.9 * 0.9, 1.2 * 0.1 * 10);
+}
+
+TEST(GreedyStageTwo, CheapestReductantWinsWhateverItsPlace) {
+  Case c;
+  c.ores = {ore("Rich", 200, {.Mn = 0.5, .Fe = 0.05})};
+  c.rfs = {rf("Coke", 300, {.C = 0.8}), rf("Char", 250, {.C = 0.6}), rf("Chips", 260, {.C = 0.9})};
+  const ChargeResult r = c.run();
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[1], (ChargeLine{"Char", T * (7.0 / 100) / 0.6, 250, 1 + 1}));
+}
+
+// Only the Mn reduced from MnO asks for carbon here.
+TEST(GreedyStageTwo, CarbonNeedCountsMnOOnly) {
+  Case c;
+  c.target.S_Basicity = 0.6;
+  c.ores = {ore("Mixed", 200,
+                {.Mn = 0.5,
+                 .Fe = 0.05,
+                 .Si = 0.1,
+                 .Mn_from_MnO = 0.2,
+                 .Mn_from_MnO2 = 0.3,
+                 .Fe_from_Fe2O3 = 0.05,
+                 .Si_from_SiO2 = 0.1})};
+  c.rfs = {rf("Coke", 300, {.C = 0.8})};
+  const ChargeResult r = c.run();
+  const double w_ore = 7.0 / (0.5 * 0.82);
+  const double c_need = 1.15 * STOICH_C.MnO * (0.0 + 0.2 * w_ore) * 0.82 + T * (7.0 / 100);
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(r.lines[1].weight, c_need / 0.8);
+}
+
+// The line's MnO is looked up by name among the ores, where the last of a name counts.
+TEST(GreedyStageTwo, SameNamedOresLendTheLastOnesMnO) {
+  Case c;
+  c.ores = {ore("Dup", 200, {.Mn = 0.5, .Fe = 0.01, .Mn_from_MnO = 0.5}),
+            ore("Dup", 100, {.Mn = 0.4, .Fe = 0.2, .Mn_from_MnO = 0.1})};
+  c.rfs = {rf("Coke", 300, {.C = 0.8})};
+  const ChargeResult r = c.run();
+  const double w_ore = 7.0 / (0.5 * 0.82);
+  const double c_need = 1.15 * STOICH_C.MnO * (0.0 + 0.1 * w_ore) * 0.82 + T * (7.0 / 100);
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0].source, 0u);
+  EXPECT_DOUBLE_EQ(r.lines[1].weight, c_need / 0.8);
+}
+
+TEST(GreedyStageThree, WithoutReductantTheOreAloneSetsTheDeficit) {
+  Case c;
+  c.ores = {ore("Rich", 200, {.Mn = 0.5, .Fe = 0.05, .CaO = 0.01, .SiO2 = 0.1})};
+  c.rfs = {rf("Limestone", 50, {.CaO = 0.5, .SiO2 = 0.02})};
+  const ChargeResult r = c.run();
+  const double w_ore = 7.0 / (0.5 * 0.82);
+  const double bd = 1.0 * ((0.1 + 0.0) * w_ore) - (0.01 + 0.0) * w_ore;
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[1], (ChargeLine{"Limestone", bd / (0.5 - 1.0 * 0.02), 50, 1}));
+}
+
+TEST(GreedyStageThree, NoFluxWhenBasicityIsMetOrThereIsNoAcid) {
+  Case met;
+  met.ores = {ore("Basic", 200, {.Mn = 0.5, .Fe = 0.05, .CaO = 0.1, .SiO2 = 0.1})};
+  met.rfs = {rf("Limestone", 50, {.CaO = 0.5})};
+  EXPECT_EQ(met.run().lines.size(), 1u);
+
+  Case no_acid;
+  no_acid.ores = {ore("Clean", 200, {.Mn = 0.5, .Fe = 0.05})};
+  no_acid.rfs = {rf("Limestone", 50, {.CaO = 0.5})};
+  EXPECT_EQ(no_acid.run().lines.size(), 1u);
+}
+
+// A zero basicity target means 0.6: a slag at 0.5 still gets a flux line.
+TEST(GreedyStageThree, ZeroBasicityTargetMeansPointSix) {
+  Case c;
+  c.target.S_Basicity = 0;
+  c.ores = {ore("Rich", 200, {.Mn = 0.5, .Fe = 0.05, .CaO = 0.05, .SiO2 = 0.1})};
+  c.rfs = {rf("Limestone", 50, {.CaO = 0.5})};
+  const ChargeResult r = c.run();
+  const double w_ore = 7.0 / (0.5 * 0.82);
+  const double bd = 0.6 * (0.1 * w_ore) - 0.05 * w_ore;
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(r.lines[1].weight, bd / 0.5);
+}
+
+TEST(GreedyStageThree, CheapestReductantThatIsAlsoTheFirstFluxGetsTwoLines) {
+  Case c;
+  c.ores = {ore("Rich", 200, {.Mn = 0.5, .Fe = 0.05, .SiO2 = 0.2})};
+  c.rfs = {rf("Lime-coke", 10, {.C = 0.5, .CaO = 0.4})};
+  const ChargeResult r = c.run();
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1].name, "Lime-coke");
+  EXPECT_EQ(r.lines[2].name, "Lime-coke");
+  EXPECT_EQ(r.lines[1].source, r.lines[2].source);
+  const double w_ore = 7.0 / (0.5 * 0.82);
+  const double w_red = T * (7.0 / 100) / 0.5;
+  const double bd = 1.0 * (0.2 * w_ore) - 0.4 * w_red;
+  EXPECT_DOUBLE_EQ(r.lines[2].weight, bd / 0.4);
+  EXPECT_DOUBLE_EQ(r.total_cost, w_ore * 200 + w_red * 10 + bd / 0.4 * 10);
+}
+
+// Where an ore and a reductant share a name, the basicity sums read the reductant for both lines.
+TEST(GreedyStageThree, SharedNameUsesTheReductantsContributions) {
+  Case c;
+  c.ores = {ore("Twin", 200, {.Mn = 0.5, .Fe = 0.05, .SiO2 = 0.3, .Mn_from_MnO = 0.5})};
+  c.rfs = {rf("Twin", 100, {.C = 0.8, .SiO2 = 0.1}), rf("Limestone", 50, {.CaO = 0.5})};
+  const ChargeResult r = c.run();
+  const double w_ore = 7.0 / (0.5 * 0.82);
+  const double c_need = 1.15 * STOICH_C.MnO * (0.0 + 0.5 * w_ore) * 0.82 + T * (7.0 / 100);
+  const double w_red = c_need / 0.8;
+  const double ta = 0.0 + 0.1 * w_ore + 0.1 * w_red;
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.lines[1].weight, w_red);
+  EXPECT_DOUBLE_EQ(r.lines[2].weight, (1.0 * ta - 0.0) / 0.5);
+}
+
+TEST(GreedyResult, NothingUsableIsUnsuccessfulWithoutALogLine) {
+  Case c;
+  c.ores = {ore("Barren", 10, {.SiO2 = 0.5})};
+  c.rfs = {rf("Sand", 5, {.SiO2 = 0.9})};
+  const ChargeResult r = c.run();
+  EXPECT_FALSE(r.success);
+  EXPECT_THAT(r.lines, IsEmpty());
+  EXPECT_EQ(r.total_cost, 0.0);
+  EXPECT_EQ(r.backend, "");
+  EXPECT_THAT(c.log.records(), IsEmpty());
+}
+
+TEST(GreedyResult, AnErrorIsLoggedAndGivesTheUnsuccessfulResult) {
+  testing::RecordingLog log;
+  const std::vector<MaterialContributions> ores{ore("Rich", 200, {.Mn = 0.5, .Fe = 0.05})};
+  const ChargeResult r =
+      greedy_fallback(ores, {}, /*all_mats_ct=*/{}, FEMN_RATES, Target{.Mn = 70}, T, log);
+  EXPECT_FALSE(r.success);
+  EXPECT_THAT(r.lines, IsEmpty());
+  ASSERT_EQ(log.records().size(), 1u);
+  EXPECT_EQ(log.records()[0].level, testing::LogLevel::error);
+  EXPECT_THAT(log.records()[0].message, ::testing::StartsWith("Greedy fallback failed: "));
+  EXPECT_THAT(log.records()[0].message, ::testing::HasSubstr("Rich"));
+}
+
+}  // namespace
+}  // namespace smeltwise::optimiser

@@ -1,0 +1,410 @@
+// The sheet file: what a valid sheet yields, the start values of absent targets, how JSON numbers
+// become field texts, every refusal with its message, the round trip through sheet_to_json, and
+// the example sheets that ship with the program.
+#include "sheet/sheet.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chemistry/constants.hpp"
+#include "chemistry/derived_columns.hpp"
+
+namespace smeltwise::sheet {
+namespace {
+
+using chemistry::FieldTexts;
+using chemistry::Product;
+
+// The sheet of the format's own description.
+constexpr const char* DESCRIBED_SHEET = R"({"product": "HC FeMn",
+ "targets": {"Mn %": "75", "Si %": "1.5", "C %": "7.0", "P %": "0.20", "S %": "0.05", "S.Basicity": "0.6", "Total MT": "1.0"},
+ "ores": [{"Ore Name": "Ore A", "Mois%": "8", "MnO2 %": "55", "Fe2O3 %": "6", "SiO2 %": "5", "Cost/MT": "210"}],
+ "reductants_fluxes": [{"Reductants & Fluxs Names": "Coke", "Moi %": "8", "Ash %": "12", "FC %": "85", "SiO2 %": "50", "Cost/MT": "320"}]})";
+
+Sheet parsed(std::string_view json) {
+  auto sheet = parse_sheet(json);
+  EXPECT_TRUE(sheet.has_value()) << sheet.error();
+  return sheet ? sheet.value() : Sheet{};
+}
+
+// A row with every column of the grid, empty except for `cells`.
+FieldTexts full_row(std::span<const std::string_view> columns, const FieldTexts& cells) {
+  FieldTexts row;
+  for (const auto title : columns) row.emplace(std::string(title), "");
+  for (const auto& [title, text] : cells) row[title] = text;
+  return row;
+}
+
+TEST(ParseSheet, DescribedSheetGivesTheFieldTextsWithEveryColumnPresent) {
+  const Sheet sheet = parsed(DESCRIBED_SHEET);
+  EXPECT_EQ(sheet.product, Product::hc_femn);
+  const FieldTexts targets{{"Mn %", "75"},        {"Fe %", ""},       {"Si %", "1.5"},
+                           {"C %", "7.0"},        {"P %", "0.20"},    {"S %", "0.05"},
+                           {"S.Basicity", "0.6"}, {"Total MT", "1.0"}};
+  EXPECT_EQ(sheet.targets, targets);
+  ASSERT_EQ(sheet.ores.size(), 1U);
+  EXPECT_EQ(sheet.ores[0], full_row(chemistry::ORE_COLUMNS, {{"Ore Name", "Ore A"},
+                                                             {"Mois%", "8"},
+                                                             {"MnO2 %", "55"},
+                                                             {"Fe2O3 %", "6"},
+                                                             {"SiO2 %", "5"},
+                                                             {"Cost/MT", "210"}}));
+  ASSERT_EQ(sheet.reductants_fluxes.size(), 1U);
+  EXPECT_EQ(sheet.reductants_fluxes[0],
+            full_row(chemistry::RF_COLUMNS, {{"Reductants & Fluxs Names", "Coke"},
+                                             {"Moi %", "8"},
+                                             {"Ash %", "12"},
+                                             {"FC %", "85"},
+                                             {"SiO2 %", "50"},
+                                             {"Cost/MT", "320"}}));
+}
+
+// A sheet is the fields as they stand: derived columns that disagree with the oxides, a ratio
+// that does not follow from them, texts such as "12." or "." and names with spaces are kept.
+TEST(ParseSheet, KeepsTextsAsTheyStandWithoutRecalculating) {
+  const Sheet sheet = parsed(R"({"ores": [
+      {"Ore Name": "  Ore, with \"quotes\"  ", "MnO %": "60", "Mn %": "12.", "Mn/Fe": "999.999",
+       "Fe %": ".", "Cost/MT": ".5"},
+      {},
+      {"Ore Name": "Only a name"}]})");
+  ASSERT_EQ(sheet.ores.size(), 3U);
+  EXPECT_EQ(sheet.ores[0].at("Ore Name"), "  Ore, with \"quotes\"  ");
+  EXPECT_EQ(sheet.ores[0].at("Mn %"), "12.");
+  EXPECT_EQ(sheet.ores[0].at("Mn/Fe"), "999.999");
+  EXPECT_EQ(sheet.ores[0].at("Fe %"), ".");
+  EXPECT_EQ(sheet.ores[0].at("Cost/MT"), ".5");
+  EXPECT_EQ(sheet.ores[1], full_row(chemistry::ORE_COLUMNS, {}));
+  EXPECT_EQ(sheet.ores[2].at("Ore Name"), "Only a name");
+  EXPECT_TRUE(sheet.reductants_fluxes.empty());
+}
+
+TEST(ParseSheet, AnyNumberOfRowsIsTaken) {
+  std::string json = R"({"reductants_fluxes": [)";
+  for (int i = 0; i < 25; ++i) {
+    if (i > 0) json += ",";
+    json += R"({"Reductants & Fluxs Names": "Flux )" + std::to_string(i) + R"(", "CaO %": "50"})";
+  }
+  json += "]}";
+  const Sheet sheet = parsed(json);
+  ASSERT_EQ(sheet.reductants_fluxes.size(), 25U);
+  EXPECT_EQ(sheet.reductants_fluxes[24].at("Reductants & Fluxs Names"), "Flux 24");
+}
+
+// ---- Start values of absent targets ----
+
+struct StartCase {
+  const char* name;
+  const char* json;
+  Product product;
+  FieldTexts targets;
+};
+
+std::ostream& operator<<(std::ostream& os, const StartCase& row) { return os << row.name; }
+
+class AbsentTargets : public testing::TestWithParam<StartCase> {};
+
+TEST_P(AbsentTargets, KeepWhatTheWindowShowsAtStartForTheProduct) {
+  const StartCase& row = GetParam();
+  const Sheet sheet = parsed(row.json);
+  EXPECT_EQ(sheet.product, row.product);
+  EXPECT_EQ(sheet.targets, row.targets);
+}
+
+const FieldTexts FEMN_START{{"Mn %", "75"},        {"Fe %", ""},       {"Si %", "1.5"},
+                            {"C %", "7.0"},        {"P %", "0.20"},    {"S %", "0.05"},
+                            {"S.Basicity", "0.6"}, {"Total MT", "1.0"}};
+const FieldTexts SIMN_START{{"Mn %", "62"},         {"Fe %", ""},       {"Si %", "16"},
+                            {"C %", "2.0"},         {"P %", "0.25"},    {"S %", "0.05"},
+                            {"S.Basicity", "0.70"}, {"Total MT", "1.0"}};
+
+FieldTexts with(FieldTexts texts, const FieldTexts& changes) {
+  for (const auto& [title, text] : changes) texts[title] = text;
+  return texts;
+}
+
+std::string start_name(const testing::TestParamInfo<StartCase>& info) { return info.param.name; }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Products, AbsentTargets, testing::Values(
+  StartCase{"empty_sheet_is_hc_femn",  "{}",                                         Product::hc_femn, FEMN_START},
+  StartCase{"hc_femn_no_targets",      R"({"product": "HC FeMn"})",                  Product::hc_femn, FEMN_START},
+  StartCase{"hc_simn_no_targets",      R"({"product": "HC SiMn", "targets": {}})",   Product::hc_simn, SIMN_START},
+  StartCase{"hc_simn_some_targets",    R"({"product": "HC SiMn", "targets": {"Mn %": "60", "Total MT": "25"}})",
+                                       Product::hc_simn, with(SIMN_START, {{"Mn %", "60"}, {"Total MT", "25"}})},
+  // An emptied field stays empty: only an absent key takes the start value.
+  StartCase{"empty_text_stays_empty",  R"({"targets": {"Mn %": "", "S %": " 0.05 "}})",
+                                       Product::hc_femn, with(FEMN_START, {{"Mn %", ""}, {"S %", " 0.05 "}})},
+  StartCase{"fe_is_kept_as_given",     R"({"targets": {"Fe %": "16.25"}})",
+                                       Product::hc_femn, with(FEMN_START, {{"Fe %", "16.25"}})}
+), start_name);
+// clang-format on
+
+TEST(StartTargets, AreThePresetsWithFeEmptyAndOneTonne) {
+  EXPECT_EQ(start_targets(Product::hc_femn), FEMN_START);
+  EXPECT_EQ(start_targets(Product::hc_simn), SIMN_START);
+}
+
+// ---- JSON numbers ----
+
+// A number stands for the text it is written with, so a sheet saved by hand with numbers reads
+// exactly as the same sheet with texts would: "0.20" keeps its zero, an exponent stays one.
+TEST(ParseSheet, NumbersStandForTheTextTheyAreWrittenWith) {
+  const Sheet sheet =
+      parsed(R"({"targets": {"Mn %": 75, "P %": 0.20, "Total MT": 5e2, "S %": 5.0E-2},
+      "ores": [{"Ore Name": 7, "MnO2 %": 55.50, "Cost/MT": 210, "Mn/Fe": 0}]})");
+  EXPECT_EQ(sheet.targets.at("Mn %"), "75");
+  EXPECT_EQ(sheet.targets.at("P %"), "0.20");
+  EXPECT_EQ(sheet.targets.at("Total MT"), "5e2");
+  EXPECT_EQ(sheet.targets.at("S %"), "5.0E-2");
+  EXPECT_EQ(sheet.ores[0].at("Ore Name"), "7");
+  EXPECT_EQ(sheet.ores[0].at("MnO2 %"), "55.50");
+  EXPECT_EQ(sheet.ores[0].at("Cost/MT"), "210");
+  EXPECT_EQ(sheet.ores[0].at("Mn/Fe"), "0");
+}
+
+TEST(ParseSheet, NumbersGoThroughTheFieldRulesLikeTexts) {
+  EXPECT_EQ(parse_sheet(R"({"ores": [{"Cost/MT": 1000}]})").error(),
+            "ores, row 1, column \"Cost/MT\": the text \"1000\" is refused (a grid field takes up "
+            "to three digits, optionally a point and up to three decimals; no sign, space, comma "
+            "or exponent)");
+  EXPECT_EQ(parse_sheet(R"({"ores": [{"MnO %": 1e1}]})").error(),
+            "ores, row 1, column \"MnO %\": the text \"1e1\" is refused (a grid field takes up "
+            "to three digits, optionally a point and up to three decimals; no sign, space, comma "
+            "or exponent)");
+  EXPECT_FALSE(parse_sheet(R"({"targets": {"Mn %": -75}})").has_value());
+}
+
+// ---- Refusals ----
+
+struct RefusalCase {
+  const char* name;
+  const char* json;
+  std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusalCase& row) { return os << row.name; }
+
+class Refusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, NameWhatIsWrongAndWhere) {
+  const RefusalCase& row = GetParam();
+  const auto sheet = parse_sheet(row.json);
+  ASSERT_FALSE(sheet.has_value());
+  EXPECT_EQ(sheet.error(), row.message);
+}
+
+std::string refusal_name(const testing::TestParamInfo<RefusalCase>& info) {
+  return info.param.name;
+}
+
+constexpr const char* GRID_RULE =
+    " is refused (a grid field takes up to three digits, optionally a point and up to three "
+    "decimals; no sign, space, comma or exponent)";
+constexpr const char* TARGET_RULE =
+    " is refused (a target field takes up to three digits, optionally a point and up to three "
+    "decimals, optionally followed by e or E, a sign and one or two digits)";
+
+std::string refused(const std::string& where, const std::string& rule) { return where + rule; }
+
+const std::string ORE_TITLES =
+    "\"Ore Name\", \"VM%\", \"Mois%\", \"MnO %\", \"MnO2 %\", \"FeO %\", \"Fe2O3 %\", \"Mn %\", "
+    "\"Fe %\", \"SiO2 %\", \"Si %\", \"Al2O3 %\", \"CaO %\", \"MgO %\", \"P2O5 %\", \"P %\", "
+    "\"SO3 %\", \"S %\", \"Mn/Fe\", \"Cost/MT\"";
+const std::string RF_TITLES =
+    "\"Reductants & Fluxs Names\", \"Moi %\", \"VM %\", \"Ash %\", \"FC %\", \"SiO2 %\", "
+    "\"Si %\", \"FeO %\", \"Fe2O3 %\", \"Fe %\", \"P2O5 %\", \"P %\", \"SO3 %\", \"S %\", "
+    "\"Al2O3 %\", \"CaO %\", \"MgO %\", \"Cost/MT\"";
+const std::string TARGET_TITLES =
+    "\"Mn %\", \"Fe %\", \"Si %\", \"C %\", \"P %\", \"S %\", \"S.Basicity\", \"Total MT\"";
+const std::string KEYS = "\"product\", \"targets\", \"ores\", \"reductants_fluxes\"";
+
+// clang-format off
+const std::vector<RefusalCase> REFUSALS{
+  {"unknown_product",      R"({"product": "LC FeMn"})",
+                           "product: unknown product \"LC FeMn\" (expected \"HC FeMn\", \"HC SiMn\")"},
+  {"product_spelled_case", R"({"product": "hc femn"})",
+                           "product: unknown product \"hc femn\" (expected \"HC FeMn\", \"HC SiMn\")"},
+  {"product_not_text",     R"({"product": null})",         "product: expected a text, found null"},
+  {"unknown_top_key",      R"({"product": "HC FeMn", "notes": "x"})",
+                           ("Unknown key \"notes\" in the sheet (the keys are " + KEYS + ")")},
+  {"top_level_list",       R"([1, 2])",
+                           ("The sheet must be a JSON object with the keys " + KEYS + ", found a list")},
+  {"unknown_target",       R"({"targets": {"Mn": "75"}})",
+                           ("targets: unknown target \"Mn\" (the targets are " + TARGET_TITLES + ")")},
+  {"targets_not_object",   R"({"targets": ["75"]})",       "targets: expected an object of target texts, found a list"},
+  {"refused_target",       R"({"targets": {"Si %": "1,5"}})",
+                           refused("targets, \"Si %\": the text \"1,5\"", TARGET_RULE)},
+  {"target_exponent_3",    R"({"targets": {"Total MT": "1e100"}})",
+                           refused("targets, \"Total MT\": the text \"1e100\"", TARGET_RULE)},
+  {"target_true",          R"({"targets": {"C %": true}})",
+                           "targets, \"C %\": expected a text or a number, found true"},
+  {"ores_not_list",        R"({"ores": {"Ore Name": "A"}})", "ores: expected a list of rows, found an object"},
+  {"ore_row_not_object",   R"({"ores": [{}, "Ore A"]})",   "ores, row 2: expected an object of column texts, found a text"},
+  {"unknown_ore_column",   R"({"ores": [{"Ore Name": "A"}, {"MnO2%": "50"}]})",
+                           ("ores, row 2: unknown column \"MnO2%\" (the columns are " + ORE_TITLES + ")")},
+  {"rf_column_in_ore",     R"({"ores": [{"FC %": "80"}]})",
+                           ("ores, row 1: unknown column \"FC %\" (the columns are " + ORE_TITLES + ")")},
+  {"unknown_rf_column",    R"({"reductants_fluxes": [{"Ore Name": "Coke"}]})",
+                           ("reductants_fluxes, row 1: unknown column \"Ore Name\" (the columns are " + RF_TITLES + ")")},
+  {"refused_ore_cell",     R"({"ores": [{"Ore Name": "A"}, {"Ore Name": "B"}, {"Ore Name": "C", "MnO2 %": "55.5555"}]})",
+                           refused("ores, row 3, column \"MnO2 %\": the text \"55.5555\"", GRID_RULE)},
+  {"refused_ratio_cell",   R"({"ores": [{"Mn/Fe": "1000"}]})",
+                           refused("ores, row 1, column \"Mn/Fe\": the text \"1000\"", GRID_RULE)},
+  {"refused_rf_cell",      R"({"reductants_fluxes": [{"Reductants & Fluxs Names": "Coke", "FC %": " 85"}]})",
+                           refused("reductants_fluxes, row 1, column \"FC %\": the text \" 85\"", GRID_RULE)},
+  {"negative_cost",        R"({"reductants_fluxes": [{"Cost/MT": "-5"}]})",
+                           refused("reductants_fluxes, row 1, column \"Cost/MT\": the text \"-5\"", GRID_RULE)},
+  {"cell_null",            R"({"ores": [{"SiO2 %": null}]})",
+                           "ores, row 1, column \"SiO2 %\": expected a text or a number, found null"},
+  {"cell_list",            R"({"reductants_fluxes": [{"CaO %": ["50"]}]})",
+                           "reductants_fluxes, row 1, column \"CaO %\": expected a text or a number, found a list"},
+  // The last of two equal keys would otherwise win without a word.
+  {"repeated_target",      R"({"targets": {"Mn %": "75", "Mn %": "70"}})",
+                           "The key \"Mn %\" appears twice in targets; each key may be given once"},
+  {"repeated_column",      R"({"ores": [{}, {"Cost/MT": "1", "Cost/MT": "2"}]})",
+                           "The key \"Cost/MT\" appears twice in ores, row 2; each key may be given once"},
+  {"repeated_top_key",     R"({"ores": [], "ores": []})",
+                           "The key \"ores\" appears twice in the sheet; each key may be given once"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Sheet, Refusals, testing::ValuesIn(REFUSALS), refusal_name);
+
+TEST(ParseSheet, BadJsonIsRefusedWithTheParsersPlace) {
+  for (const char* json :
+       {"", "{", R"({"product": "HC FeMn",})", "{'product': 'HC FeMn'}", "{} {}", "\xff"}) {
+    const auto sheet = parse_sheet(json);
+    ASSERT_FALSE(sheet.has_value()) << json;
+    EXPECT_EQ(sheet.error().rfind("The sheet is not valid JSON: parse error at line ", 0), 0U)
+        << sheet.error();
+  }
+}
+
+TEST(ParseSheet, InvalidUtf8InATextIsRefused) {
+  const auto sheet = parse_sheet("{\"ores\": [{\"Ore Name\": \"Ore \xC3\"}]}");
+  ASSERT_FALSE(sheet.has_value());
+  EXPECT_NE(sheet.error().find("not valid JSON"), std::string::npos) << sheet.error();
+}
+
+TEST(ParseSheet, ByteOrderMarkIsAccepted) {
+  const Sheet sheet = parsed("\xEF\xBB\xBF{\"product\": \"HC SiMn\"}");
+  EXPECT_EQ(sheet.product, Product::hc_simn);
+}
+
+// ---- Saving ----
+
+TEST(SheetToJson, RoundTripGivesTheSameSheet) {
+  Sheet sheet;
+  sheet.product = Product::hc_simn;
+  sheet.targets = with(SIMN_START, {{"Mn %", ""}, {"Fe %", "19.70"}, {"Total MT", " 2.5e1"}});
+  sheet.ores = {full_row(chemistry::ORE_COLUMNS, {{"Ore Name", "Ore \"A\", Ä"},
+                                                  {"MnO2 %", "55."},
+                                                  {"Mn/Fe", "."},
+                                                  {"Cost/MT", "999.999"}}),
+                full_row(chemistry::ORE_COLUMNS, {})};
+  sheet.reductants_fluxes = {
+      full_row(chemistry::RF_COLUMNS, {{"Reductants & Fluxs Names", "Coke"}, {"FC %", "85"}})};
+
+  const std::string json = sheet_to_json(sheet);
+  const Sheet back = parsed(json);
+  EXPECT_EQ(back.product, sheet.product);
+  EXPECT_EQ(back.targets, sheet.targets);
+  EXPECT_EQ(back.ores, sheet.ores);
+  EXPECT_EQ(back.reductants_fluxes, sheet.reductants_fluxes);
+}
+
+TEST(SheetToJson, LeavesOutEmptyCellsButWritesEveryTarget) {
+  Sheet sheet;
+  sheet.targets = with(FEMN_START, {{"Mn %", ""}});
+  sheet.ores = {full_row(chemistry::ORE_COLUMNS, {{"Ore Name", "A"}, {"Cost/MT", "210"}})};
+  const std::string json = sheet_to_json(sheet);
+  EXPECT_EQ(json,
+            "{\n"
+            "  \"product\": \"HC FeMn\",\n"
+            "  \"targets\": {\n"
+            "    \"Mn %\": \"\",\n"
+            "    \"Fe %\": \"\",\n"
+            "    \"Si %\": \"1.5\",\n"
+            "    \"C %\": \"7.0\",\n"
+            "    \"P %\": \"0.20\",\n"
+            "    \"S %\": \"0.05\",\n"
+            "    \"S.Basicity\": \"0.6\",\n"
+            "    \"Total MT\": \"1.0\"\n"
+            "  },\n"
+            "  \"ores\": [\n"
+            "    {\n"
+            "      \"Ore Name\": \"A\",\n"
+            "      \"Cost/MT\": \"210\"\n"
+            "    }\n"
+            "  ],\n"
+            "  \"reductants_fluxes\": []\n"
+            "}\n");
+}
+
+// ---- Files ----
+
+std::filesystem::path temp_file(const std::string& name, const std::string& bytes) {
+  const auto path = std::filesystem::path(::testing::TempDir()) / name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+TEST(LoadSheet, ReadsAFile) {
+  const auto path = temp_file("sheet_test_load.json", DESCRIBED_SHEET);
+  const auto sheet = load_sheet(path);
+  ASSERT_TRUE(sheet.has_value()) << sheet.error();
+  EXPECT_EQ(sheet->ores.at(0).at("Ore Name"), "Ore A");
+}
+
+TEST(LoadSheet, AMissingFileOrAFolderFailsWithTheReason) {
+  const auto missing = std::filesystem::path(::testing::TempDir()) / "sheet_test_missing.json";
+  std::filesystem::remove(missing);
+  const auto sheet = load_sheet(missing);
+  ASSERT_FALSE(sheet.has_value());
+  EXPECT_EQ(sheet.error(),
+            "Cannot open the sheet " + missing.string() + ": No such file or directory");
+
+  const auto folder = load_sheet(::testing::TempDir());
+  ASSERT_FALSE(folder.has_value());
+  EXPECT_NE(folder.error().find("it is a folder"), std::string::npos) << folder.error();
+}
+
+// The row after the grid's recalculation of its derived columns.
+FieldTexts recalculated(FieldTexts row, std::span<const std::string_view> columns,
+                        std::optional<std::string_view> ratio_column) {
+  for (auto& [title, text] : chemistry::recalc_from_oxides(row, columns, ratio_column)) {
+    row[title] = text;
+  }
+  return row;
+}
+
+// The examples show a user what the window holds after typing the analyses: every derived
+// column must be what the grid itself would write, so a recalculation changes nothing.
+TEST(ExampleSheets, LoadAndHoldTheDerivedColumnsTheGridWrites) {
+  for (const char* name : {"hc_femn.json", "hc_simn.json"}) {
+    SCOPED_TRACE(name);
+    const auto sheet = load_sheet(std::filesystem::path(SMELTWISE_SOURCE_DIR) / "examples" / name);
+    ASSERT_TRUE(sheet.has_value()) << sheet.error();
+    EXPECT_GE(sheet->ores.size(), 3U);
+    EXPECT_GE(sheet->reductants_fluxes.size(), 5U);
+    for (const auto& row : sheet->ores) {
+      EXPECT_EQ(recalculated(row, chemistry::ORE_COLUMNS, "Mn/Fe"), row) << row.at("Ore Name");
+      EXPECT_FALSE(row.at("Mn/Fe").empty()) << row.at("Ore Name");
+    }
+    for (const auto& row : sheet->reductants_fluxes) {
+      EXPECT_EQ(recalculated(row, chemistry::RF_COLUMNS, std::nullopt), row)
+          << row.at("Reductants & Fluxs Names");
+    }
+  }
+  EXPECT_EQ(
+      load_sheet(std::filesystem::path(SMELTWISE_SOURCE_DIR) / "examples/hc_simn.json")->product,
+      Product::hc_simn);
+}
+
+}  // namespace
+}  // namespace smeltwise::sheet
