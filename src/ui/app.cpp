@@ -1,0 +1,517 @@
+#include "ui/app.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include "calculation/calculation.hpp"
+#include "chemistry/constants.hpp"
+#include "chemistry/keystroke_rules.hpp"
+#include "chemistry/material_builder.hpp"
+#include "chemistry/read_float.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/field_rules.hpp"
+#include "ui/grid.hpp"
+#include "ui/help_viewer.hpp"
+#include "ui/logo.hpp"
+#include "ui/progress_window.hpp"
+#include "ui/results_window.hpp"
+#include "ui/style.hpp"
+
+namespace smeltwise::ui {
+
+namespace {
+
+constexpr int TARGET_WIDTH_CHARS = 8;
+constexpr int PRODUCT_WIDTH_CHARS = 15;
+constexpr int LOGO_MARGIN = 10;
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int char_width(const QFont& font, int chars) {
+  return QFontMetrics(font).horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
+}
+
+// The core's boxes reach the user through the window's Dialogs; its field writes go through the
+// target fields' keystroke rule; its progress step is the modal progress window.
+class WindowHooks final : public calculation::CalculationHooks {
+ public:
+  explicit WindowHooks(App& app) : app_(app) {}
+  void show_box(const Box& box) override { app_.show_box(box); }
+  void write_target(const std::string& title, const std::string& text) override {
+    app_.write_target(QString::fromStdString(title), QString::fromStdString(text));
+  }
+  bool run_progress() override { return app_.run_progress(); }
+
+ private:
+  App& app_;
+};
+
+}  // namespace
+
+QString paste_help_text() {
+  static const QStringList lines{
+      "EXCEL DATA PASTE INSTRUCTIONS",
+      "",
+      "How to paste Excel data into grids:",
+      "",
+      "1. In Excel:",
+      "   - Select 4-5 complete rows of data",
+      "   - Make sure columns match grid format exactly",
+      "   - Press Ctrl+C to copy",
+      "",
+      "2. In Application:",
+      "   - Click any cell in target grid (Ores or Reductants)",
+      "   - Press Ctrl+V to paste all rows",
+      "   - Data will auto-calculate oxide values",
+      "",
+      "3. Important:",
+      "   - Column sequence must match exactly",
+      "   - First column should be material names",
+      "   - Numeric columns will be validated",
+      "   - Mn/Fe ratio columns are auto-calculated",
+      "",
+      "4. Tips:",
+      "   - Start pasting from first column for best results",
+      "   - Use Shift+Insert as alternative to Ctrl+V",
+      "   - Clear existing rows before pasting new data",
+      "",
+      "Supported formats:",
+      "- Excel copied data (tab-separated)",
+      "- Same column order as grid",
+      "- Maximum 5 rows per paste",
+  };
+  return lines.join(QLatin1Char('\n'));
+}
+
+App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_folder,
+         optimiser::SolverFactory solvers, std::ostream& console)
+    : QObject(&root_window),
+      root(&root_window),
+      dialogs_(dialogs),
+      log_(log),
+      app_folder_(std::move(app_folder)),
+      solvers_(std::move(solvers)),
+      console_(console) {
+  // 1-2: title, maximised, then the start-up record before any content exists.
+  root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
+  // The normal size is the screen's too: where the desktop does not maximise (or the user
+  // restores the window) it still shows the whole input.
+  if (const QScreen* screen = root->screen()) root->resize(screen->availableGeometry().size());
+  root->setWindowState(root->windowState() | Qt::WindowMaximized);
+  _validate_startup_files();
+
+  // 3-4: menus.
+  build_menus();
+
+  // The content scrolls where the screen is smaller than the grids; the logo stays in the
+  // window's top-right corner above it.
+  auto* host = new QWidget(root);
+  auto* host_layout = new QVBoxLayout(host);
+  host_layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(host);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from field to field, never to the pane
+  scroll->setWidgetResizable(true);
+  host_layout->addWidget(scroll);
+  auto* content = new QWidget(scroll);
+  scroll->setWidget(content);
+  root->setCentralWidget(host);
+  logo_host_ = host;
+
+  auto* layout = new QGridLayout(content);
+  layout->setContentsMargins(6, 0, 6, 6);
+  layout->setHorizontalSpacing(0);
+  layout->setVerticalSpacing(12);
+
+  // 5: header and logo.
+  QWidget* header = build_header();
+  layout->addWidget(header, 0, 0);
+  build_logo(host);
+
+  // 6: product selector, starting on the first product.
+  product_var = new ObservableText(qs(chemistry::PRODUCTS[0]), this);
+  layout->addWidget(build_product_selector(), 1, 0, Qt::AlignLeft | Qt::AlignTop);
+
+  // 7-8: the grids.
+  const int ratio_col = static_cast<int>(
+      std::find(chemistry::ORE_COLUMNS.begin(), chemistry::ORE_COLUMNS.end(), "Mn/Fe") -
+      chemistry::ORE_COLUMNS.begin());
+  ores_grid = new Grid(root, QStringLiteral("MANGANESE ORES"), chemistry::ORE_COLUMNS, 7, 0,
+                       ratio_col, true, console_);
+  rf_grid = new Grid(root, QStringLiteral("REDUCTANTS AND FLUXES"), chemistry::RF_COLUMNS, 6, 0,
+                     std::nullopt, true, console_);
+  layout->addWidget(ores_grid->frame, 2, 0, Qt::AlignLeft);
+  layout->addWidget(rf_grid->frame, 3, 0, Qt::AlignLeft);
+
+  // 9: target panel; "Total MT" starts at 1.0.
+  layout->addWidget(build_target_panel(), 4, 0, Qt::AlignLeft);
+  write_target(qs(chemistry::CHARGE_LABEL), QStringLiteral("1.0"));
+  layout->setRowStretch(5, 1);
+  layout->setColumnStretch(0, 1);
+  chain_tab_order();
+
+  // 10: presets follow every write of the product, and are applied once now.
+  connect(product_var, &ObservableText::written, this, [this](const QString& value) {
+    if (product_combo->currentText() != value) product_combo->setCurrentText(value);
+    _on_product_change();
+  });
+  _on_product_change();
+
+  // 11: no progress or results window yet (the QPointers start null).
+  host->installEventFilter(this);
+  // The keyboard starts where the tab order does.
+  product_combo->setFocus(Qt::OtherFocusReason);
+}
+
+App::~App() {
+  if (logo_host_ != nullptr) logo_host_->removeEventFilter(this);
+}
+
+void App::_validate_startup_files() { log_.info("Application startup complete"); }
+
+void App::build_menus() {
+  QMenuBar* bar = root->menuBar();
+  // Menu colours; a platform that draws native menus ignores them, which is harmless.
+  bar->setStyleSheet(QStringLiteral(
+      "QMenuBar { background-color: #f0f0f0; color: black; }"
+      "QMenuBar::item:selected { background-color: #d0d0d0; color: black; }"
+      "QMenu { background-color: #f0f0f0; color: black; }"
+      "QMenu::item:selected { background-color: #d0d0d0; color: black; }"));
+
+  QMenu* about = bar->addMenu(QStringLiteral("About"));
+  about_action = about->addAction(QStringLiteral("About"), this, &App::show_about);
+  QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+  paste_help_action =
+      edit->addAction(QStringLiteral("Paste Excel Data"), this, &App::show_paste_help);
+  edit->addSeparator();
+  clear_action = edit->addAction(QStringLiteral("Clear All Data"), this, &App::clear_all_data);
+  QMenu* help = bar->addMenu(QStringLiteral("Help"));
+  read_me_action = help->addAction(QStringLiteral("Read Me"), this, &App::show_help);
+}
+
+QWidget* App::build_header() {
+  auto* strip = new QWidget(root);
+  auto* layout = new QGridLayout(strip);
+  layout->setContentsMargins(0, 6, 0, 2);
+  layout->setColumnStretch(0, 1);
+  header_label = new QLabel(QString::fromLatin1(HEADER_TEXT), strip);
+  header_label->setFont(font_of(14, true));
+  header_label->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(LABEL_COLOR)));
+  layout->addWidget(header_label, 0, 0, Qt::AlignHCenter | Qt::AlignTop);
+  return strip;
+}
+
+void App::build_logo(QWidget* host) {
+  try {
+    const Logo logo = load_logo(app_folder_, console_);
+    if (logo.image.isNull()) return;
+    logo_label = new QLabel(host);
+    logo_label->setPixmap(QPixmap::fromImage(logo.image));
+    logo_label->setFixedSize(logo.image.size());
+    logo_label->setAccessibleName(QStringLiteral("Logo"));
+    logo_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    logo_label->raise();
+    place_logo();
+  } catch (const std::exception& e) {
+    console_ << "Error setting up logo: " << e.what() << std::endl;
+  }
+}
+
+void App::place_logo() {
+  if (logo_label == nullptr || logo_host_ == nullptr) return;
+  logo_label->move(logo_host_->width() - LOGO_MARGIN - logo_label->width(), LOGO_MARGIN);
+  logo_label->raise();
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == logo_host_ && event->type() == QEvent::Resize) place_logo();
+  return QObject::eventFilter(watched, event);
+}
+
+QWidget* App::build_product_selector() {
+  auto* frame = new QGroupBox(QStringLiteral("Product Selection"), root);
+  frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: %1; }")
+                           .arg(QString::fromLatin1(LABEL_COLOR)));
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(5, 4, 5, 4);
+  layout->setSpacing(5);
+  auto* label = new QLabel(QStringLiteral("Product:"), frame);
+  style_label(label);
+  product_combo = new QComboBox(frame);
+  product_combo->setEditable(false);
+  for (std::string_view p : chemistry::PRODUCTS) product_combo->addItem(qs(p));
+  product_combo->setFont(font_bold());
+  product_combo->setFixedWidth(char_width(font_bold(), PRODUCT_WIDTH_CHARS) + 20);
+  product_combo->setAccessibleName(QStringLiteral("Product"));
+  label->setBuddy(product_combo);
+  product_combo->setCurrentText(product_var->get());
+  // Every pick writes the product, also a pick of the product already shown.
+  connect(product_combo, &QComboBox::activated, this,
+          [this](int index) { product_var->set(product_combo->itemText(index)); });
+  layout->addWidget(label);
+  layout->addWidget(product_combo);
+  return frame;
+}
+
+QWidget* App::build_target_panel() {
+  target_frame = new QGroupBox(QStringLiteral("TARGET SPECIFICATION"), root);
+  target_frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: %1; }")
+                                  .arg(QString::fromLatin1(LABEL_COLOR)));
+  auto* layout = new QGridLayout(target_frame);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setHorizontalSpacing(8);
+  layout->setVerticalSpacing(4);
+
+  QStringList titles;
+  for (std::string_view t : chemistry::TARGET_COLUMNS) titles.append(qs(t));
+  titles.append(qs(chemistry::CHARGE_LABEL));
+  for (int c = 0; c < titles.size(); ++c) {
+    auto* label = new QLabel(titles[c], target_frame);
+    style_label(label);
+    layout->addWidget(label, 0, c, Qt::AlignHCenter | Qt::AlignBottom);
+    auto* field = new QLineEdit(target_frame);
+    field->setFont(font_bold());
+    field->setAlignment(Qt::AlignCenter);
+    field->setFixedWidth(char_width(font_bold(), TARGET_WIDTH_CHARS));
+    field->setAccessibleName(titles[c]);
+    apply_rule(field, &chemistry::validate_target);
+    label->setBuddy(field);
+    layout->addWidget(field, 1, c, Qt::AlignHCenter);
+    target_entries.insert(titles[c], field);
+  }
+  calc_btn = new QPushButton(QString::fromLatin1(CALCULATE_TEXT), target_frame);
+  style_action_button(calc_btn);
+  calc_btn->setAccessibleName(QString::fromLatin1(CALCULATE_TEXT));
+  layout->addItem(new QSpacerItem(6, 0), 1, static_cast<int>(titles.size()));
+  layout->addWidget(calc_btn, 1, static_cast<int>(titles.size()) + 1);
+  connect(calc_btn, &QPushButton::clicked, this, &App::calculate);
+  return target_frame;
+}
+
+void App::chain_tab_order() {
+  // Row by row: the product, each grid's fields and Reset buttons, the target fields in display
+  // order, the Calculate button.
+  QList<QWidget*> order{product_combo};
+  for (Grid* grid : {ores_grid, rf_grid}) {
+    for (int r = 0; r < grid->rows; ++r) {
+      for (QLineEdit* f : grid->entries[r]) order.append(f);
+      order.append(grid->reset_buttons[r]);
+    }
+  }
+  for (std::string_view t : chemistry::TARGET_COLUMNS) order.append(target_entries.value(qs(t)));
+  order.append(target_entries.value(qs(chemistry::CHARGE_LABEL)));
+  order.append(calc_btn);
+  for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool App::_validate_numeric(const QString& prospective) {
+  return chemistry::validate_target(prospective.toStdString());
+}
+
+chemistry::Product App::product() const {
+  return chemistry::parse_product(product_var->get().toStdString())
+      .value_or(chemistry::Product::hc_femn);
+}
+
+QString App::target_text(const QString& title) const {
+  const QLineEdit* field = target_entries.value(title, nullptr);
+  return field ? field->text() : QString();
+}
+
+void App::write_target(const QString& title, const QString& text) {
+  if (QLineEdit* field = target_entries.value(title, nullptr)) clear_and_write(field, text);
+}
+
+void App::_on_product_change() {
+  // Any text other than "HC FeMn" takes the second column, as the selector only holds the two.
+  const chemistry::Product p = product_var->get() == qs(chemistry::PRODUCTS[0])
+                                   ? chemistry::Product::hc_femn
+                                   : chemistry::Product::hc_simn;
+  for (const auto& [title, text] : chemistry::presets(p)) write_target(qs(title), qs(text));
+}
+
+double App::_read_float(const QString& text) {
+  return chemistry::read_float(text.toStdString(), console_);
+}
+
+chemistry::RecoveryRates App::_current_recovery() {
+  return chemistry::current_recovery(product(), target_text(QStringLiteral("Mn %")).toStdString(),
+                                     target_text(QStringLiteral("Si %")).toStdString(), console_);
+}
+
+std::pair<std::vector<chemistry::Material>, std::vector<chemistry::Material>>
+App::_build_materials() {
+  chemistry::BuildOutcome built = chemistry::build_materials(
+      ores_grid->all_row_texts(), rf_grid->all_row_texts(), console_);
+  if (built.box) show_box(*built.box);
+  return {std::move(built.ores), std::move(built.rfs)};
+}
+
+optimiser::ChargeResult App::_optimize(const std::vector<chemistry::Material>& ores,
+                                       const std::vector<chemistry::Material>& rfs,
+                                       const chemistry::Target& target) {
+  const optimiser::PanelInputs panel{product(), target_text(qs(chemistry::CHARGE_LABEL)).toStdString(),
+                                     target_text(QStringLiteral("Mn %")).toStdString(),
+                                     target_text(QStringLiteral("Si %")).toStdString()};
+  return optimiser::optimize(ores, rfs, target, panel, {console_, log_, solvers_});
+}
+
+Result<calculation::ChargeAssessment> App::_assess_charge(
+    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
+    const std::vector<optimiser::ChargeLine>& lines, double T, double c_value) {
+  return calculation::assess_charge(ores, rfs, lines, T, c_value, _current_recovery());
+}
+
+void App::show_box(const Box& box) {
+  const QString title = QString::fromStdString(box.title);
+  const QString text = QString::fromStdString(box.text);
+  switch (box.kind) {
+    case Box::Kind::info:
+      dialogs_.information(root, title, text);
+      break;
+    case Box::Kind::warning:
+      dialogs_.warning(root, title, text);
+      break;
+    case Box::Kind::error:
+      dialogs_.error(root, title, text);
+      break;
+  }
+}
+
+void App::calculate() {
+  try {
+    calculation::CalculationInput input;
+    input.product = product();
+    for (auto it = target_entries.constBegin(); it != target_entries.constEnd(); ++it) {
+      input.targets.emplace(it.key().toStdString(), it.value()->text().toStdString());
+    }
+    input.ore_rows = ores_grid->all_row_texts();
+    input.rf_rows = rf_grid->all_row_texts();
+
+    WindowHooks hooks(*this);
+    const calculation::CalculationOutcome outcome =
+        calculation::run_calculation(input, hooks, {console_, log_, solvers_});
+    if (outcome.status == calculation::CalculationOutcome::Status::solved) {
+      _show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T);
+    }
+  } catch (const std::exception& e) {
+    // Nothing may escape a button's handler; the core reports its own failures as values, so
+    // this is only what the system itself could not do (memory, for one).
+    log_.error(std::string("Calculation failed: ") + e.what());
+    dialogs_.error(root, QStringLiteral("Error"), QString::fromUtf8(e.what()));
+  }
+}
+
+bool App::run_progress() {
+  if (progress_window) {
+    progress_window->close();
+    progress_window->deleteLater();
+    progress_window = nullptr;
+  }
+  progress_window = new ProgressWindow(root);
+  const bool finished = progress_window->animate_progress(dialogs_);
+  if (progress_window) {
+    progress_window->close();
+    progress_window->deleteLater();
+  }
+  progress_window = nullptr;
+  return finished;
+}
+
+void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
+                              const std::vector<chemistry::Material>& rfs,
+                              const std::vector<optimiser::ChargeLine>& lines, double T) {
+  if (lines.empty()) {
+    dialogs_.error(root, QStringLiteral("Error"), QStringLiteral("No valid solution found"));
+    return;
+  }
+  if (results_window) results_window->close();
+
+  TargetPanelAccess panel{[this](const QString& title) { return target_text(title); },
+                          [this](const QString& title, const QString& text) {
+                            write_target(title, text);
+                          }};
+  try {
+    auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
+    results_window = window;
+    connect(window, &ResultsWindow::closed, this, &App::_clear_results_window);
+    window->show();
+
+    const double c_value = _read_float(target_text(QStringLiteral("C %")));
+    const Result<calculation::ChargeAssessment> assessment =
+        _assess_charge(ores, rfs, lines, T, c_value);
+    if (!assessment) {
+      dialogs_.error(root, QStringLiteral("Popup Error"), QString::fromStdString(assessment.error()));
+      return;
+    }
+    QString failure;
+    if (!window->build(lines, T, *assessment, failure)) {
+      dialogs_.error(root, QStringLiteral("Popup Error"), failure);
+    }
+  } catch (const std::exception& e) {
+    dialogs_.error(root, QStringLiteral("Popup Error"), QString::fromUtf8(e.what()));
+  }
+}
+
+void App::_clear_results_window(ResultsWindow* window) {
+  // The window deletes itself once closed; only forget it when it is the registered one.
+  if (results_window == window) results_window = nullptr;
+}
+
+void App::show_about() {
+  dialogs_.information(root, QStringLiteral("About"),
+                       QStringLiteral("Version 1.1\nDeveloped by Velmora"));
+}
+
+void App::show_paste_help() {
+  dialogs_.information(root, QStringLiteral("Excel Paste Help"), paste_help_text());
+}
+
+void App::clear_all_data() {
+  for (int r = 0; r < ores_grid->rows; ++r) ores_grid->_reset_row(r);
+  for (int r = 0; r < rf_grid->rows; ++r) rf_grid->_reset_row(r);
+  dialogs_.information(root, QStringLiteral("Data Cleared"),
+                       QStringLiteral("All grid data has been cleared."));
+}
+
+void App::show_help() {
+  const HelpText help = read_help_file(app_folder_);
+  switch (help.status) {
+    case HelpText::Status::not_found:
+      dialogs_.error(root, QStringLiteral("Help File Not Found"),
+                     QStringLiteral("Read Me.txt file not found in the application folder."));
+      return;
+    case HelpText::Status::failed:
+      dialogs_.error(root, QStringLiteral("Error"),
+                     QStringLiteral("Error opening help file: %1").arg(help.error));
+      return;
+    case HelpText::Status::ok:
+      break;
+  }
+  auto* viewer = new HelpViewer(root, help.text);
+  viewer->show();
+}
+
+}  // namespace smeltwise::ui

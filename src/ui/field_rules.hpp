@@ -1,0 +1,37 @@
+// The keystroke rules on Qt entry fields. Typing, deleting and pasting are checked by a
+// validator with the whole prospective text; the program's own writes bypass validators in Qt,
+// so they all go through clear_and_write, which applies the same rule.
+#pragma once
+
+#include <string_view>
+
+#include <QString>
+#include <QValidator>
+
+class QLineEdit;
+
+namespace smeltwise::ui {
+
+using KeystrokeRule = bool (*)(std::string_view prospective);
+
+// Accepts a text the rule accepts and refuses every other one outright: never Intermediate, so
+// a refused keystroke or deletion is simply not made.
+class RuleValidator final : public QValidator {
+  Q_OBJECT
+ public:
+  RuleValidator(KeystrokeRule rule, QObject* parent);
+  State validate(QString& input, int& pos) const override;
+  [[nodiscard]] bool accepts(const QString& text) const;
+
+ private:
+  KeystrokeRule rule_;
+};
+
+// Gives `field` the rule as its validator.
+void apply_rule(QLineEdit* field, KeystrokeRule rule);
+
+// The one way the program writes a field: clear it, then write `text` when the field's rule
+// accepts it. A refused text leaves the field empty. Works on read-only fields too.
+void clear_and_write(QLineEdit* field, const QString& text);
+
+}  // namespace smeltwise::ui

@@ -1,0 +1,315 @@
+#include "ui/grid.hpp"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include <QAction>
+#include <QClipboard>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPalette>
+#include <QPushButton>
+#include <QTimer>
+
+#include "chemistry/derived_columns.hpp"
+#include "chemistry/keystroke_rules.hpp"
+#include "chemistry/paste_layout.hpp"
+#include "ui/field_rules.hpp"
+#include "ui/style.hpp"
+
+namespace smeltwise::ui {
+
+namespace {
+
+constexpr int NAME_WIDTH_CHARS = 22;
+constexpr int NUMERIC_WIDTH_CHARS = 6;
+
+const QStringList OXIDE_COLUMNS{"MnO %", "MnO2 %", "FeO %", "Fe2O3 %", "SiO2 %", "P2O5 %", "SO3 %"};
+const QStringList RATIO_INPUTS{"Mn %", "Fe %"};
+
+// Width of a field that shows `chars` digits of its font, as a character-sized entry does.
+int field_width(const QFont& font, int chars) {
+  const QFontMetrics metrics(font);
+  return metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
+}
+
+}  // namespace
+
+Grid::Grid(QWidget* root_window, const QString& title, std::span<const std::string_view> column_titles,
+           int row_count, int name_col, std::optional<int> ratio_col, bool derive_from_oxides,
+           std::ostream& console)
+    : QObject(nullptr),
+      root(root_window),
+      frame(new QGroupBox(title, root_window)),
+      rows(row_count),
+      name_col_index(name_col),
+      ratio_col_index(ratio_col),
+      title_(title),
+      console_(console) {
+  // The grid lives as long as its frame.
+  setParent(frame);
+  for (std::string_view c : column_titles) {
+    column_names_.emplace_back(c);
+    columns.append(QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size())));
+  }
+  for (const std::string& c : column_names_) column_views_.emplace_back(c);
+
+  // Only the frame's own title: a style sheet on a group box does not pass on to its fields.
+  frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: %1; }")
+                           .arg(QString::fromLatin1(LABEL_COLOR)));
+  auto* layout = new QGridLayout(frame);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setHorizontalSpacing(4);
+  layout->setVerticalSpacing(4);
+
+  const int column_count = static_cast<int>(columns.size());
+  for (int c = 0; c < column_count; ++c) {
+    auto* label = new QLabel(columns[c], frame);
+    style_label(label);
+    layout->addWidget(label, 0, c, Qt::AlignHCenter | Qt::AlignBottom);
+  }
+  auto* reset_title = new QLabel(QStringLiteral("Reset"), frame);
+  style_label(reset_title);
+  layout->addWidget(reset_title, 0, column_count, Qt::AlignHCenter | Qt::AlignBottom);
+
+  QWidget* previous = nullptr;
+  for (int r = 0; r < rows; ++r) {
+    std::vector<QLineEdit*> row_fields;
+    for (int c = 0; c < column_count; ++c) {
+      auto* field = new QLineEdit(frame);
+      if (c == name_col_index) {
+        field->setFixedWidth(field_width(field->font(), NAME_WIDTH_CHARS));
+        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      } else {
+        field->setFont(font_bold());
+        field->setFixedWidth(field_width(font_bold(), NUMERIC_WIDTH_CHARS));
+        field->setAlignment(Qt::AlignCenter);
+        apply_rule(field, &chemistry::validate_grid_numeric);
+      }
+      field->setAccessibleName(QStringLiteral("%1 row %2, %3").arg(title).arg(r + 1).arg(columns[c]));
+      layout->addWidget(field, r + 1, c, Qt::AlignHCenter);
+      if (previous != nullptr) QWidget::setTabOrder(previous, field);
+      previous = field;
+      row_fields.push_back(field);
+      bindings_.insert(field, Binding{r, c, false, false});
+    }
+    auto* reset = new QPushButton(QStringLiteral("Reset"), frame);
+    style_action_button(reset);
+    reset->setFixedWidth(field_width(font_bold(), NUMERIC_WIDTH_CHARS));
+    reset->setAccessibleName(QStringLiteral("%1 row %2, Reset").arg(title).arg(r + 1));
+    layout->addWidget(reset, r + 1, column_count, Qt::AlignHCenter);
+    QWidget::setTabOrder(previous, reset);
+    previous = reset;
+    connect(reset, &QPushButton::clicked, this, [this, r] { _reset_row(r); });
+    reset_buttons.push_back(reset);
+    entries.push_back(std::move(row_fields));
+  }
+
+  if (ratio_col_index) {
+    for (int r = 0; r < rows; ++r) {
+      QLineEdit* ratio = entries[r][*ratio_col_index];
+      ratio->setReadOnly(true);
+      // Looks like what it is: a shown value, not an input.
+      QPalette palette = ratio->palette();
+      palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+      ratio->setPalette(palette);
+    }
+    _bind_ratio_updates();
+  }
+  if (derive_from_oxides) _bind_oxide_updates();
+  bind_paste_events();
+}
+
+bool Grid::_validate_numeric(const QString& prospective) {
+  return chemistry::validate_grid_numeric(prospective.toStdString());
+}
+
+int Grid::column_index(const QString& title) const {
+  return static_cast<int>(columns.indexOf(title));
+}
+
+QLineEdit* Grid::field(int row, const QString& title) const {
+  const int c = column_index(title);
+  if (row < 0 || row >= rows || c < 0) return nullptr;
+  return entries[row][c];
+}
+
+chemistry::FieldTexts Grid::row_texts(int row) const {
+  chemistry::FieldTexts texts;
+  for (std::size_t c = 0; c < column_names_.size(); ++c) {
+    texts.emplace(column_names_[c], entries[row][c]->text().toStdString());
+  }
+  return texts;
+}
+
+std::vector<chemistry::FieldTexts> Grid::all_row_texts() const {
+  std::vector<chemistry::FieldTexts> all;
+  for (int r = 0; r < rows; ++r) all.push_back(row_texts(r));
+  return all;
+}
+
+void Grid::_reset_row(int row) {
+  if (row < 0 || row >= rows) return;
+  // clear() empties a read-only field as well, so the ratio needs no change of state.
+  for (QLineEdit* field : entries[row]) field->clear();
+}
+
+void Grid::_update_ratio(int row) {
+  if (!ratio_col_index || row < 0 || row >= rows) return;
+  const QLineEdit* mn = field(row, QStringLiteral("Mn %"));
+  const QLineEdit* fe = field(row, QStringLiteral("Fe %"));
+  const std::optional<std::string> text =
+      chemistry::ratio_text(mn ? mn->text().toStdString() : std::string(),
+                            fe ? fe->text().toStdString() : std::string());
+  if (text) clear_and_write(entries[row][*ratio_col_index], QString::fromStdString(*text));
+}
+
+void Grid::recalc_from_oxides(int row) {
+  if (row < 0 || row >= rows) return;
+  std::optional<std::string_view> ratio_title;
+  if (ratio_col_index) ratio_title = column_views_[*ratio_col_index];
+  const std::vector<chemistry::FieldWrite> writes =
+      chemistry::recalc_from_oxides(row_texts(row), column_views_, ratio_title);
+  for (const auto& [title, text] : writes) {
+    if (QLineEdit* target = field(row, QString::fromStdString(title))) {
+      clear_and_write(target, QString::fromStdString(text));
+    }
+  }
+}
+
+void Grid::_bind_ratio_updates() {
+  for (auto it = bindings_.begin(); it != bindings_.end(); ++it) {
+    if (RATIO_INPUTS.contains(columns[it->col])) it->ratio_trigger = true;
+  }
+}
+
+void Grid::_bind_oxide_updates() {
+  for (auto it = bindings_.begin(); it != bindings_.end(); ++it) {
+    if (OXIDE_COLUMNS.contains(columns[it->col])) it->oxide_trigger = true;
+  }
+}
+
+void Grid::bind_paste_events() {
+  if (paste_bound_) return;
+  paste_bound_ = true;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+      QLineEdit* f = entries[r][c];
+      f->installEventFilter(this);
+      // Spreadsheet rows dropped or pasted from the context menu would land in the one field
+      // with their tabs: the menu's Paste runs the grid's paste instead, and drops are refused.
+      f->setAcceptDrops(false);
+      f->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(f, &QLineEdit::customContextMenuRequested, this, [this, f, r, c](const QPoint& at) {
+        QMenu* menu = f->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // Qt names its entry with its own translated text; a read-only field has none.
+        const QString paste_text = QLineEdit::tr("&Paste");
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+          if (action->text().startsWith(paste_text)) paste = action;
+        }
+        if (paste != nullptr) {
+          disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        } else {
+          paste = menu->addAction(paste_text);
+        }
+        paste->setObjectName(QStringLiteral("grid-paste"));
+        paste->setEnabled(true);
+        connect(paste, &QAction::triggered, this, [this, r, c] { (void)_handle_paste(r, c); });
+        menu->popup(f->mapToGlobal(at));
+      });
+    }
+  }
+}
+
+const Grid::Binding* Grid::binding_of(const QObject* watched) const {
+  const auto it = bindings_.constFind(watched);
+  return it == bindings_.constEnd() ? nullptr : &*it;
+}
+
+void Grid::run_row_triggers(const Binding& binding) {
+  if (binding.oxide_trigger) {
+    recalc_from_oxides(binding.row);
+  } else if (binding.ratio_trigger) {
+    _update_ratio(binding.row);
+  }
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
+  const Binding* binding = binding_of(watched);
+  if (binding == nullptr) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Claim the paste keys before any shortcut of the window can take them, so they arrive
+      // here as a key press.
+      if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        event->accept();
+        return true;
+      }
+      break;
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        return _handle_paste(binding->row, binding->col);
+      }
+      break;
+    case QEvent::KeyRelease:
+    case QEvent::FocusOut: {
+      const Binding copy = *binding;
+      run_row_triggers(copy);
+      break;
+    }
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool Grid::_handle_paste(int row, int col) {
+  QTimer::singleShot(1, this, [this, row, col] { (void)paste_from_clipboard(row, col); });
+  return true;
+}
+
+bool Grid::paste_from_clipboard(int start_row, int start_col) {
+  try {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (mime == nullptr || !mime->hasText()) {
+      throw std::runtime_error("the clipboard holds no text");
+    }
+    QString text = mime->text();
+    // One spreadsheet row per line, whatever line ends the platform delivered.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    const std::optional<chemistry::PasteLayout> layout = chemistry::paste_layout(
+        text.toStdString(), static_cast<std::size_t>(start_row), static_cast<std::size_t>(start_col),
+        static_cast<std::size_t>(rows), static_cast<std::size_t>(columns.size()),
+        ratio_col_index ? std::optional<std::size_t>(static_cast<std::size_t>(*ratio_col_index))
+                        : std::nullopt);
+    if (!layout) return false;
+
+    const int first = static_cast<int>(layout->first_reset_row);
+    const int end = static_cast<int>(layout->end_reset_row);
+    for (int r = first; r < end; ++r) _reset_row(r);
+    for (const chemistry::CellWrite& write : layout->writes) {
+      clear_and_write(entries[write.row][write.col], QString::fromStdString(write.text));
+    }
+    for (int r = first; r < end; ++r) recalc_from_oxides(r);
+    return true;
+  } catch (const std::exception& e) {
+    console_ << "Paste error: " << e.what() << std::endl;
+    return false;
+  }
+}
+
+}  // namespace smeltwise::ui

@@ -1,0 +1,89 @@
+// One editable table of material rows: a titled frame with the column titles, rows of entry
+// fields and a "Reset" button per row. The grid keeps its element columns and the Mn/Fe ratio
+// in step with the oxides, and takes spreadsheet rows pasted with Control+V or Shift+Insert.
+#pragma once
+
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "chemistry/field_texts.hpp"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace smeltwise::ui {
+
+class Grid : public QObject {
+  Q_OBJECT
+ public:
+  // `root` is the main window (clipboard and deferred calls); the caller places `frame`.
+  // Console lines of the paste go to `console`.
+  Grid(QWidget* root, const QString& title, std::span<const std::string_view> columns, int rows,
+       int name_col_index, std::optional<int> ratio_col_index = std::nullopt,
+       bool derive_from_oxides = false, std::ostream& console = std::cout);
+
+  QWidget* root;
+  QGroupBox* frame;
+  QStringList columns;
+  int rows;
+  std::vector<std::vector<QLineEdit*>> entries;  // [row][column]
+  std::vector<QPushButton*> reset_buttons;
+  int name_col_index;
+  std::optional<int> ratio_col_index;
+
+  void _reset_row(int row);
+  void _update_ratio(int row);
+  void recalc_from_oxides(int row);
+  [[nodiscard]] static bool _validate_numeric(const QString& prospective);
+  void _bind_ratio_updates();
+  void _bind_oxide_updates();
+
+  // Paste (keys bound on every field by the constructor).
+  void bind_paste_events();
+  // Schedules the paste 1 ms later and reports the key event as handled.
+  bool _handle_paste(int row, int col);
+  // False when the clipboard held an empty text or the paste failed ("Paste error: {e}").
+  bool paste_from_clipboard(int start_row = 0, int start_col = 0);
+
+  // The column's index, or -1 when the grid has no such column.
+  [[nodiscard]] int column_index(const QString& title) const;
+  [[nodiscard]] QLineEdit* field(int row, const QString& title) const;
+  // Texts of one row, or of every row, keyed by column title.
+  [[nodiscard]] chemistry::FieldTexts row_texts(int row) const;
+  [[nodiscard]] std::vector<chemistry::FieldTexts> all_row_texts() const;
+  [[nodiscard]] QString title() const { return title_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Binding {
+    int row = 0;
+    int col = 0;
+    bool ratio_trigger = false;  // "Mn %" / "Fe %" of a grid with a ratio column
+    bool oxide_trigger = false;  // an oxide column of a grid derived from oxides
+  };
+  [[nodiscard]] const Binding* binding_of(const QObject* watched) const;
+  void run_row_triggers(const Binding& binding);
+
+  QString title_;
+  std::vector<std::string> column_names_;
+  std::vector<std::string_view> column_views_;
+  QHash<const QObject*, Binding> bindings_;
+  bool paste_bound_ = false;
+  std::ostream& console_;
+};
+
+}  // namespace smeltwise::ui

@@ -1,0 +1,346 @@
+#include "ui/results_window.hpp"
+
+#include <QByteArray>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "calculation/csv_report.hpp"
+#include "chemistry/read_float.hpp"
+#include "common/number_text.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/style.hpp"
+
+namespace smeltwise::ui {
+
+namespace {
+
+constexpr int kWidth = 850;
+constexpr int kHeight = 750;
+// Padding around each cell of a section grid; the slag summary cells get a little more.
+constexpr int kCellPadX = 4;
+constexpr int kCellPadY = 2;
+constexpr int kSummaryPadX = 5;
+
+const QString kMetalSection = QStringLiteral("Metal Composition");
+const QString kSlagSection = QStringLiteral("Slag Chemistry");
+const QString kBalanceSection = QStringLiteral("Calculated Material Balance");
+
+QString num(double value, int decimals) {
+  return QString::fromStdString(smeltwise::fixed(value, decimals));
+}
+
+QString cell_name(const QString& section, int row, const QString& column) {
+  return QStringLiteral("%1, row %2, %3").arg(section).arg(row).arg(column);
+}
+
+// Cells are plain text: a material name such as "<b>Ore" must show as typed.
+QLabel* make_cell(QWidget* parent, const QString& text, const QFont& font, int pad_x) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->setFont(font);
+  label->setContentsMargins(pad_x, kCellPadY, pad_x, kCellPadY);
+  return label;
+}
+
+QLabel* make_header(QWidget* parent, const QString& text) {
+  QLabel* label = make_cell(parent, text, font_bold(), kCellPadX);
+  style_label(label);
+  return label;
+}
+
+QLabel* make_value(QWidget* parent, const QString& text, const QFont& font,
+                   const QString& accessible_name, int pad_x = kCellPadX) {
+  QLabel* label = make_cell(parent, text, font, pad_x);
+  label->setAccessibleName(accessible_name);
+  return label;
+}
+
+QGridLayout* make_section_grid(QWidget* owner) {
+  auto* grid = new QGridLayout(owner);
+  grid->setContentsMargins(2, 2, 2, 2);
+  grid->setHorizontalSpacing(0);
+  grid->setVerticalSpacing(0);
+  return grid;
+}
+
+// Columns take the width of their widest cell and the grid keeps to the left of its section.
+void anchor_left(QGridLayout* grid, int used_columns) { grid->setColumnStretch(used_columns, 1); }
+
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+}  // namespace
+
+ResultsWindow::ResultsWindow(QWidget* parent, TargetPanelAccess panel, Dialogs& dialogs)
+    : QWidget(parent, Qt::Window), panel_(std::move(panel)), dialogs_(dialogs) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Metal Composition & Slag Chemistry"));
+  resize(kWidth, kHeight);
+
+  // Every block spans the width less 10 px each side; vertical gaps are added per block.
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(10, 0, 10, 0);
+  column_->setSpacing(0);
+}
+
+bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
+                          const calculation::ChargeAssessment& assessment, QString& error) {
+  if (built_) {
+    error = QStringLiteral("The results window already shows a result");
+    return false;
+  }
+  if (!(T > 0.0) || !std::isfinite(T)) {
+    error = QStringLiteral("Invalid metal tonnage: %1").arg(T);
+    return false;
+  }
+  built_ = true;
+  lines_ = std::move(lines);
+  T_ = T;
+  assessment_ = assessment;
+  try {
+    build_metal_section();
+    build_slag_section();
+    build_balance_section();
+    build_export_button();
+    column_->addStretch(0);
+  } catch (const std::exception& failure) {
+    error = QString::fromLocal8Bit(failure.what());
+    return false;
+  } catch (...) {
+    error = QStringLiteral("Unknown error while building the results window");
+    return false;
+  }
+  return true;
+}
+
+QString ResultsWindow::read_field(const QString& title) const { return panel_.read(title); }
+
+void ResultsWindow::build_metal_section() {
+  auto* box = new QGroupBox(kMetalSection, this);
+  QGridLayout* grid = make_section_grid(box);
+  // Shown before its rows are drawn, so a failure part-way leaves what was drawn.
+  column_->addSpacing(5);
+  column_->addWidget(box);
+  column_->addSpacing(5);
+
+  const std::array<QString, 3> headers{QStringLiteral("Element"), QStringLiteral("Target %"),
+                                       QStringLiteral("Achieved %")};
+  for (int c = 0; c < 3; ++c) grid->addWidget(make_header(box, headers[c]), 0, c, kCentre);
+  anchor_left(grid, 3);
+
+  const calculation::AchievedMetal& achieved = assessment_.achieved;
+  const std::array<std::pair<QString, double>, 6> rows{{{QStringLiteral("Mn"), achieved.Mn},
+                                                        {QStringLiteral("Fe"), achieved.Fe},
+                                                        {QStringLiteral("Si"), achieved.Si},
+                                                        {QStringLiteral("C"), achieved.C},
+                                                        {QStringLiteral("P"), achieved.P},
+                                                        {QStringLiteral("S"), achieved.S}}};
+  int n = 0;
+  for (const auto& [element, value] : rows) {
+    ++n;
+    const QString field = element + QStringLiteral(" %");
+    const double target = chemistry::read_float(read_field(field).toStdString(), std::cout);
+    grid->addWidget(
+        make_value(box, element, font_normal(), cell_name(kMetalSection, n, headers[0])), n, 0,
+        kCentre);
+    grid->addWidget(
+        make_value(box, num(target, 3), font_normal(), cell_name(kMetalSection, n, headers[1])), n,
+        1, kCentre);
+    grid->addWidget(
+        make_value(box, num(value, 3), font_normal(), cell_name(kMetalSection, n, headers[2])), n,
+        2, kCentre);
+    // The Fe row shows the Fe by difference the field held; from now on the field holds the
+    // achieved Fe.
+    if (element == QStringLiteral("Fe")) panel_.write(field, num(value, 3));
+  }
+}
+
+void ResultsWindow::build_slag_section() {
+  auto* box = new QGroupBox(kSlagSection, this);
+  QGridLayout* grid = make_section_grid(box);
+  column_->addSpacing(5);
+  column_->addWidget(box);
+  column_->addSpacing(5);
+
+  const calculation::ChargeAssessment& a = assessment_;
+  const std::array<std::pair<QString, QString>, 4> summary{{
+      {QStringLiteral("Total Slag"), QStringLiteral("Total Slag: %1 MT").arg(num(a.slag_mass, 3))},
+      {QStringLiteral("Slag/Metal Ratio"),
+       QStringLiteral("Slag/Metal Ratio: %1").arg(num(a.slag_mass / T_, 3))},
+      {QStringLiteral("Basicity"), QStringLiteral("Basicity: %1").arg(num(a.basicity, 3))},
+      {QStringLiteral("Mn/Fe"), QStringLiteral("Mn/Fe: %1").arg(num(a.mn_fe_ratio, 3))},
+  }};
+  for (int c = 0; c < 4; ++c) {
+    grid->addWidget(
+        make_value(box, summary[c].second, font_bold(),
+                   QStringLiteral("%1, %2").arg(kSlagSection, summary[c].first), kSummaryPadX),
+        0, c, kLeft);
+  }
+  anchor_left(grid, 4);
+
+  int n = 0;
+  for (const auto& [oxide, mass] : a.oxides) {
+    ++n;
+    const QString label = QString::fromUtf8(oxide.data(), static_cast<int>(oxide.size()));
+    grid->addWidget(
+        make_value(box, label, font_normal(), cell_name(kSlagSection, n, QStringLiteral("Oxide"))),
+        n, 0, kCentre);
+    grid->addWidget(
+        make_value(box, num(calculation::slag_share_pct(mass, a.slag_mass), 2), font_normal(),
+                   cell_name(kSlagSection, n, QStringLiteral("Share %"))),
+        n, 1, kCentre);
+  }
+}
+
+void ResultsWindow::build_balance_section() {
+  auto* title = new QLabel(kBalanceSection, this);
+  title->setTextFormat(Qt::PlainText);
+  title->setFont(font_of(10, true));
+  title->setStyleSheet(QStringLiteral("color: green;"));
+  column_->addSpacing(10);
+  column_->addWidget(title, 0, Qt::AlignLeft);
+
+  // A long charge scrolls inside the window instead of pushing the button out of it.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("balance_scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* table = new QWidget(scroll);
+  table->setObjectName(QStringLiteral("balance_table"));
+  QGridLayout* grid = make_section_grid(table);
+  grid->setContentsMargins(0, 0, 0, 0);
+  scroll->setWidget(table);
+  column_->addSpacing(5);
+  column_->addWidget(scroll, 1);
+  column_->addSpacing(5);
+
+  const std::array<QString, 4> headers{QStringLiteral("Material"), QStringLiteral("Weight (MT)"),
+                                       QStringLiteral("Cost/MT"), QStringLiteral("Total Cost")};
+  grid->addWidget(make_header(table, headers[0]), 0, 0, kLeft);
+  for (int c = 1; c < 4; ++c) grid->addWidget(make_header(table, headers[c]), 0, c, kRight);
+  anchor_left(grid, 4);
+
+  int n = 0;
+  for (const optimiser::ChargeLine& line : lines_) {
+    ++n;
+    const std::array<QString, 4> texts{QString::fromStdString(line.name), num(line.weight, 3),
+                                       num(line.cost_per_mt, 2),
+                                       num(line.weight * line.cost_per_mt, 2)};
+    for (int c = 0; c < 4; ++c) {
+      grid->addWidget(
+          make_value(table, texts[c], font_normal(), cell_name(kBalanceSection, n, headers[c])), n,
+          c, c == 0 ? kLeft : kRight);
+    }
+  }
+  ++n;
+  grid->addWidget(make_value(table, QStringLiteral("Grand Total"), font_bold(),
+                             cell_name(kBalanceSection, n, headers[0])),
+                  n, 0, kLeft);
+  grid->addWidget(make_value(table, num(assessment_.grand_total, 2), font_bold(),
+                             cell_name(kBalanceSection, n, headers[3])),
+                  n, 3, kRight);
+
+  // As tall as the table when the window has room, never taller.
+  scroll->setMaximumHeight(table->sizeHint().height() + 2 * scroll->frameWidth());
+}
+
+void ResultsWindow::build_export_button() {
+  export_button_ = new QPushButton(QStringLiteral("EXPORT TO EXCEL"), this);
+  style_action_button(export_button_);
+  connect(export_button_, &QPushButton::clicked, this, &ResultsWindow::export_popup_data);
+  column_->addSpacing(10);
+  column_->addWidget(export_button_, 0, Qt::AlignHCenter);
+  column_->addSpacing(10);
+}
+
+void ResultsWindow::export_popup_data() {
+  if (!built_) return;
+  QString path =
+      dialogs_.save_file_name(this, QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"));
+  if (path.isEmpty()) return;
+  // The real dialog adds the default suffix itself; a name that arrives without one gets it here.
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+
+  const QString shown_path = QDir::toNativeSeparators(path);
+  auto fail = [&](const QString& reason) {
+    dialogs_.error(this, QStringLiteral("Export Error"),
+                   QStringLiteral("%1: '%2'").arg(reason, shown_path));
+  };
+
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    fail(file.errorString());
+    return;
+  }
+
+  // Nothing may escape a button's handler: a failure while assembling the report is an export
+  // failure like any other.
+  std::string report;
+  try {
+    report = report_bytes();
+  } catch (const std::exception& failure) {
+    fail(QString::fromLocal8Bit(failure.what()));
+    return;
+  }
+  const QByteArray bytes(report.data(), static_cast<qsizetype>(report.size()));
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    fail(file.errorString());
+    return;
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) {
+    fail(file.errorString());
+    return;
+  }
+  dialogs_.information(this, QStringLiteral("Saved"),
+                       QStringLiteral("Report exported successfully!"));
+}
+
+std::string ResultsWindow::report_bytes() const {
+  calculation::ReportInput input;
+  auto target = [&](const char* title) {
+    return chemistry::read_float(read_field(QString::fromLatin1(title)).toStdString(), std::cout);
+  };
+  input.targets.Mn = target("Mn %");
+  input.targets.Fe = target("Fe %");
+  input.targets.Si = target("Si %");
+  input.targets.C = target("C %");
+  input.targets.P = target("P %");
+  input.targets.S = target("S %");
+  input.lines = lines_;
+  input.T = T_;
+  input.slag_mass = assessment_.slag_mass;
+  input.basicity = assessment_.basicity;
+  input.mn_fe_ratio = assessment_.mn_fe_ratio;
+  input.MnO_slag = assessment_.mno_slag_mass;
+  input.achieved = assessment_.achieved;
+  input.grand_total = assessment_.grand_total;
+
+  return calculation::csv_report(input);
+}
+
+void ResultsWindow::closeEvent(QCloseEvent* event) {
+  emit closed(this);
+  QWidget::closeEvent(event);
+}
+
+}  // namespace smeltwise::ui

@@ -1,0 +1,409 @@
+// The main window: what a start shows, the menus, the product presets, the target fields' rule,
+// the logo and the commands of the About, Edit and Help menus.
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "app_fixture.hpp"
+#include "c_locale.hpp"
+#include "ui/field_rules.hpp"
+#include "ui/grid.hpp"
+#include "ui/help_viewer.hpp"
+
+using smeltwise::ui::App;
+using smeltwise::ui::HelpViewer;
+using smeltwise::ui::testing::AppFixture;
+using smeltwise::ui::testing::RecordingDialogs;
+
+namespace {
+
+const QStringList TARGET_ORDER{"Mn %", "Fe %", "Si %", "C %", "P %", "S %", "S.Basicity", "Total MT"};
+
+QStringList target_texts(const App& app) {
+  QStringList texts;
+  for (const QString& t : TARGET_ORDER) texts << app.target_entries.value(t)->text();
+  return texts;
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void write_image(const QString& path, int w, int h, QColor colour) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  QVERIFY(image.save(path));
+}
+
+// 90 x 30 pixels of blue; Qt reads GIF but cannot write it.
+const QByteArray BLUE_GIF = QByteArray::fromHex(
+    "4749463839615a001e00f000000000ff00000021f90400000000002c000000005a001e00000235848fa9cbed0fa39cb4"
+    "da8bb3debcfb0f86e24896e689a6eacab6ee0bc7f24cd7f68de7facef7fe0f0c0a87c4a2f1884c2a974c6601003b");
+
+// The widget Tab moves to from `w`: the next one in the focus chain that takes Tab focus.
+QWidget* next_tab_stop(QWidget* w) {
+  for (QWidget* n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain())
+    if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled()) return n;
+  return nullptr;
+}
+
+const std::string NO_LOGO_LINE =
+    "No logo file found. Checked: ['logo.png', 'logo.jpg', 'logo.jpeg', 'logo.gif', 'Logo.png', "
+    "'Logo..png']\n";
+
+}  // namespace
+
+class TestApp : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { smeltwise::ui::testing::pin_c_locale(); }
+
+  void cleanup() {
+    // Windows a test left open must not leak into the next test.
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+  }
+
+  void start_up() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    QCOMPARE(f.root->windowTitle(), QString("Smeltwise"));
+    QVERIFY(f.root->windowState() & Qt::WindowMaximized);
+    QCOMPARE(target_texts(app),
+             QStringList({"75", "", "1.5", "7.0", "0.20", "0.05", "0.6", "1.0"}));
+    QCOMPARE(app.product_var->get(), QString("HC FeMn"));
+    QCOMPARE(app.product_combo->currentText(), QString("HC FeMn"));
+    QCOMPARE(f.log.records, std::vector<std::string>{"INFO - Application startup complete"});
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QVERIFY(!app.progress_window);
+    QVERIFY(!app.results_window);
+    QCOMPARE(app.header_label->text(), QString("MOST ECONOMICAL SMELTWISE"));
+    QCOMPARE(app.ores_grid->frame->title(), QString("MANGANESE ORES"));
+    QCOMPARE(app.ores_grid->rows, 7);
+    QCOMPARE(app.rf_grid->frame->title(), QString("REDUCTANTS AND FLUXES"));
+    QCOMPARE(app.rf_grid->rows, 6);
+    QCOMPARE(app.ores_grid->ratio_col_index, std::optional<int>(18));
+    for (const smeltwise::ui::Grid* g : {app.ores_grid, app.rf_grid})
+      for (const auto& row : g->entries)
+        for (const QLineEdit* e : row) QCOMPARE(e->text(), QString());
+    QCOMPARE(app.target_frame->title(), QString("TARGET SPECIFICATION"));
+    QCOMPARE(app.calc_btn->text(), QString("CALCULATE MOST ECONOMICAL COMBINATION"));
+    QVERIFY(app.calc_btn->isFlat());
+    // No logo in the folder: one console line, no label.
+    QCOMPARE(f.console.str(), NO_LOGO_LINE);
+    QCOMPARE(app.logo_label, nullptr);
+  }
+
+  void menus() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    const QList<QAction*> menus = f.root->menuBar()->actions();
+    QStringList titles;
+    for (QAction* m : menus) titles << m->text();
+    QCOMPARE(titles, QStringList({"About", "Edit", "Help"}));
+    auto entries = [](QAction* menu) {
+      QStringList names;
+      for (QAction* a : menu->menu()->actions()) names << (a->isSeparator() ? "---" : a->text());
+      return names;
+    };
+    QCOMPARE(entries(menus[0]), QStringList({"About"}));
+    QCOMPARE(entries(menus[1]), QStringList({"Paste Excel Data", "---", "Clear All Data"}));
+    QCOMPARE(entries(menus[2]), QStringList({"Read Me"}));
+    for (QAction* m : menus) QVERIFY(!m->menu()->isTearOffEnabled());
+    // The entries run their commands.
+    f.app->about_action->trigger();
+    f.app->paste_help_action->trigger();
+    QCOMPARE(f.dialogs.boxes.size(), 2);
+    QCOMPARE(f.dialogs.boxes[0].title, QString("About"));
+    QCOMPARE(f.dialogs.boxes[1].title, QString("Excel Paste Help"));
+  }
+
+  void product_switching() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    smeltwise::ui::clear_and_write(app.target_entries["Fe %"], "16.25");
+    smeltwise::ui::clear_and_write(app.target_entries["Total MT"], "25");
+    // A pick in the list: the six presets of HC SiMn; Fe % and Total MT keep their texts.
+    QTest::keyClick(app.product_combo, Qt::Key_Down);
+    QCOMPARE(app.product_var->get(), QString("HC SiMn"));
+    QCOMPARE(target_texts(app),
+             QStringList({"62", "16.25", "16", "2.0", "0.25", "0.05", "0.70", "25"}));
+    QCOMPARE(app.product(), smeltwise::chemistry::Product::hc_simn);
+    // Picking the shown product again restores its presets over edited values.
+    app.target_entries["Mn %"]->clear();
+    QTest::keyClicks(app.target_entries["Mn %"], "60");
+    QTest::keyClicks(app.target_entries["S.Basicity"], "5");
+    emit app.product_combo->activated(1);
+    QCOMPARE(target_texts(app),
+             QStringList({"62", "16.25", "16", "2.0", "0.25", "0.05", "0.70", "25"}));
+    // Back to HC FeMn through the observable product: the list follows.
+    app.product_var->set("HC FeMn");
+    QCOMPARE(app.product_combo->currentText(), QString("HC FeMn"));
+    QCOMPARE(target_texts(app),
+             QStringList({"75", "16.25", "1.5", "7.0", "0.20", "0.05", "0.6", "25"}));
+    // The list is read-only: a product is picked, never typed.
+    QVERIFY(!app.product_combo->isEditable());
+  }
+
+  void target_typing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("an e typed left to right is refused") << "Total MT" << "1e5" << "15";
+    QTest::newRow("leading space stays") << "Mn %" << " 75" << " 75";
+    QTest::newRow("trailing space stays") << "Mn %" << "75 " << "75 ";
+    QTest::newRow("four digits refused") << "Mn %" << "1000" << "100";
+    QTest::newRow("four decimals refused") << "S %" << "0.0505" << "0.050";
+    QTest::newRow("no sign") << "P %" << "-0.2" << "0.2";
+    QTest::newRow("no comma") << "C %" << "7,5" << "75";
+  }
+
+  void target_typing() {
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    QLineEdit* e = f.app->target_entries[field];
+    e->clear();
+    QTest::keyClicks(e, keys);
+    QCOMPARE(e->text(), expected);
+  }
+
+  // The scientific form is taken when the e goes between digits already there, or pasted whole.
+  void target_scientific_form() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    QLineEdit* e = f.app->target_entries["Total MT"];
+    e->clear();
+    QTest::keyClicks(e, "15");
+    e->setCursorPosition(1);
+    QTest::keyClicks(e, "e");
+    QCOMPARE(e->text(), QString("1e5"));
+    QTest::keyClicks(e, "+");  // 1e+5
+    QCOMPARE(e->text(), QString("1e+5"));
+    QTest::keyClicks(e, "+");  // a second sign is refused
+    QCOMPARE(e->text(), QString("1e+5"));
+    e->clear();
+    QGuiApplication::clipboard()->setText("5e3");
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), QString("5e3"));
+    // A system write the rule refuses leaves the field empty.
+    f.app->write_target("Total MT", "1000");
+    QCOMPARE(e->text(), QString());
+    QVERIFY(App::_validate_numeric("  "));
+    QVERIFY(!App::_validate_numeric("1e"));
+  }
+
+  void logo_only_double_point_name() {
+    QTemporaryDir folder;
+    write_image(folder.filePath("Logo..png"), 40, 40, Qt::red);
+    AppFixture f(folder.path());
+    QVERIFY(f.app->logo_label != nullptr);
+    QCOMPARE(f.app->logo_label->pixmap().size(), QSize(40, 40));
+    QCOMPARE(f.console.str(), std::string());
+  }
+
+  void logo_unreadable_png_then_gif() {
+    QTemporaryDir folder;
+    write_file(folder.filePath("logo.png"), "this is not an image");
+    write_file(folder.filePath("logo.gif"), BLUE_GIF);
+    AppFixture f(folder.path());
+    const QString console = QString::fromStdString(f.console.str());
+    QVERIFY2(console.startsWith("Error loading logo.png: "), qPrintable(console));
+    QVERIFY2(console.count(QLatin1Char('\n')) == 1, qPrintable(console));
+    QVERIFY(console.size() > QString("Error loading logo.png: \n").size());  // the reader's reason
+    QVERIFY(f.app->logo_label != nullptr);
+    const QImage shown = f.app->logo_label->pixmap().toImage();
+    QCOMPARE(shown.size(), QSize(60, 20));
+    QCOMPARE(QColor(shown.pixel(30, 10)), QColor(Qt::blue));
+  }
+
+  void logo_scaled_to_fit_and_placed_top_right() {
+    QTemporaryDir folder;
+    write_image(folder.filePath("logo.jpg"), 120, 30, Qt::darkGreen);
+    AppFixture f(folder.path());
+    QLabel* logo = f.app->logo_label;
+    QVERIFY(logo != nullptr);
+    QCOMPARE(logo->pixmap().size(), QSize(60, 15));
+    // Rounded corners: the corner pixel is transparent, the middle opaque.
+    const QImage shown = logo->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(shown.pixel(30, 7)), 255);
+    // Top-right corner, 10 px in from the edges, and there again after a resize.
+    f.root->setWindowState(Qt::WindowNoState);
+    f.root->resize(900, 600);
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.root.get()));
+    QWidget* host = logo->parentWidget();
+    QTRY_COMPARE(logo->geometry().right() + 1, host->width() - 10);
+    QCOMPARE(logo->geometry().top(), 10);
+    f.root->resize(1200, 700);
+    QTRY_COMPARE(logo->geometry().right() + 1, host->width() - 10);
+    QVERIFY(logo->isVisible());
+  }
+
+  void about_box() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    f.app->show_about();
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::info_box("About", "Version 1.1\nDeveloped by Velmora")}));
+  }
+
+  void paste_help_box() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    f.app->show_paste_help();
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0].kind, smeltwise::ui::testing::RecordedBox::Kind::information);
+    QCOMPARE(f.dialogs.boxes[0].title, QString("Excel Paste Help"));
+    const QStringList lines = f.dialogs.boxes[0].text.split('\n');
+    QCOMPARE(lines.size(), 29);
+    QCOMPARE(lines[0], QString("EXCEL DATA PASTE INSTRUCTIONS"));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[5], QString("   - Select 4-5 complete rows of data"));
+    QCOMPARE(lines[10], QString("   - Click any cell in target grid (Ores or Reductants)"));
+    QCOMPARE(lines[22], QString("   - Use Shift+Insert as alternative to Ctrl+V"));
+    QCOMPARE(lines[27], QString("- Same column order as grid"));
+    QCOMPARE(lines[28], QString("- Maximum 5 rows per paste"));
+    for (int i : {1, 3, 8, 13, 19, 24}) QCOMPARE(lines[i], QString());
+  }
+
+  void clear_all_data() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    QTest::keyClicks(app.ores_grid->field(0, "Ore Name"), "Ore");
+    QTest::keyClicks(app.ores_grid->field(0, "MnO %"), "60");
+    QTest::keyClicks(app.ores_grid->field(6, "Cost/MT"), "5");
+    QTest::keyClicks(app.rf_grid->field(5, "FeO %"), "10");
+    QCOMPARE(app.ores_grid->field(0, "Mn/Fe")->text(), QString("0.000"));
+    app.product_var->set("HC SiMn");
+    app.clear_all_data();
+    for (const smeltwise::ui::Grid* g : {app.ores_grid, app.rf_grid})
+      for (const auto& row : g->entries)
+        for (const QLineEdit* e : row) QCOMPARE(e->text(), QString());
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::info_box("Data Cleared", "All grid data has been cleared.")}));
+    // Target panel and product untouched.
+    QCOMPARE(app.product_var->get(), QString("HC SiMn"));
+    QCOMPARE(app.target_entries["Mn %"]->text(), QString("62"));
+    // Already empty grids still give the box.
+    app.clear_all_data();
+    QCOMPARE(f.dialogs.boxes.size(), 2);
+  }
+
+  void read_me_viewer() {
+    QTemporaryDir folder;
+    const QByteArray paragraph =
+        "A long paragraph on one line that a user never has to scroll sideways to read, because "
+        "the viewer wraps it at word boundaries, even in a narrow window.";
+    write_file(folder.filePath("Read Me.txt"), "Title\r\n\r\n" + paragraph + "\r\nManganèse\n");
+    AppFixture f(folder.path());
+    f.app->show_help();
+    f.app->read_me_action->trigger();
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    const QList<HelpViewer*> viewers = f.root->findChildren<HelpViewer*>();
+    QCOMPARE(viewers.size(), 2);  // each use opens another window
+    HelpViewer* v = viewers[0];
+    QVERIFY(v->isWindow());
+    QVERIFY(v->isVisible());
+    QVERIFY(!v->isModal());
+    QCOMPARE(v->windowTitle(), QString("Read Me"));
+    QCOMPARE(v->size(), QSize(600, 400));
+    QCOMPARE(v->view()->toPlainText(), "Title\n\n" + QString::fromUtf8(paragraph) + "\nManganèse\n");
+    QVERIFY(v->view()->isReadOnly());
+    QCOMPARE(v->view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(v->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // Typing changes nothing.
+    QTest::keyClicks(v->view(), "xyz");
+    QVERIFY(!v->view()->toPlainText().contains("xyz"));
+  }
+
+  void read_me_missing() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    f.app->show_help();
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::error_box(
+                 "Help File Not Found", "Read Me.txt file not found in the application folder.")}));
+    QVERIFY(f.root->findChildren<HelpViewer*>().isEmpty());
+  }
+
+  // A byte the decoder cannot read is an error, not a page of replacement marks.
+  void read_me_not_utf8() {
+    QTemporaryDir folder;
+    write_file(folder.filePath("Read Me.txt"), "Mangan\xE8se ore\n");
+    AppFixture f(folder.path());
+    f.app->show_help();
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0].kind, smeltwise::ui::testing::RecordedBox::Kind::error);
+    QCOMPARE(f.dialogs.boxes[0].title, QString("Error"));
+    QCOMPARE(f.dialogs.boxes[0].text,
+             QString("Error opening help file: the file is not valid UTF-8 text (byte 0xE8 at "
+                     "position 6)"));
+    QVERIFY(f.root->findChildren<HelpViewer*>().isEmpty());
+  }
+
+  void read_me_unreadable() {
+    QTemporaryDir folder;
+    // A folder where the file should be: it exists but cannot be read as a file.
+    QVERIFY(QDir(folder.path()).mkdir("Read Me.txt"));
+    AppFixture f(folder.path());
+    f.app->show_help();
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0].title, QString("Error"));
+    QVERIFY(f.dialogs.boxes[0].text.startsWith("Error opening help file: "));
+    QVERIFY(f.dialogs.boxes[0].text.size() > QString("Error opening help file: ").size());
+  }
+
+  // The help file shipped with the program opens in the viewer.
+  void shipped_read_me_opens() {
+    const smeltwise::ui::HelpText help = smeltwise::ui::read_help_file(SMELTWISE_SOURCE_DIR "/app");
+    QCOMPARE(help.status, smeltwise::ui::HelpText::Status::ok);
+    QVERIFY(help.text.contains("CALCULATE MOST ECONOMICAL COMBINATION"));
+    QVERIFY(help.text.contains("EXPORT TO EXCEL"));
+    QVERIFY(!help.text.contains('\r'));
+  }
+
+  void accessibility_and_tab_order() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    // The keyboard starts on the product list once the window is up.
+    f.root->setWindowState(Qt::WindowNoState);
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.root.get()));
+    QCOMPARE(QApplication::focusWidget(), app.product_combo);
+    for (const QString& t : TARGET_ORDER) QCOMPARE(app.target_entries[t]->accessibleName(), t);
+    QCOMPARE(app.calc_btn->accessibleName(), QString("CALCULATE MOST ECONOMICAL COMBINATION"));
+    QCOMPARE(app.product_combo->accessibleName(), QString("Product"));
+    QCOMPARE(app.ores_grid->field(6, "Mn/Fe")->accessibleName(), QString("MANGANESE ORES row 7, Mn/Fe"));
+    QCOMPARE(next_tab_stop(app.calc_btn), app.product_combo);  // the chain closes
+    QCOMPARE(next_tab_stop(app.product_combo), app.ores_grid->field(0, "Ore Name"));
+    QCOMPARE(next_tab_stop(app.ores_grid->reset_buttons[6]),
+             app.rf_grid->field(0, "Reductants & Fluxs Names"));
+    QCOMPARE(next_tab_stop(app.rf_grid->reset_buttons[5]), app.target_entries["Mn %"]);
+    for (int i = 1; i < TARGET_ORDER.size(); ++i)
+      QCOMPARE(next_tab_stop(app.target_entries[TARGET_ORDER[i - 1]]),
+               app.target_entries[TARGET_ORDER[i]]);
+    QCOMPARE(next_tab_stop(app.target_entries["Total MT"]), app.calc_btn);
+  }
+};
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

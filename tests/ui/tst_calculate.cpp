@@ -1,0 +1,417 @@
+// The Calculate command from the window: whole calculations from pasted example sheets to the
+// results window's texts, the boxes that stop it, the progress window and the one-at-a-time
+// results window.
+#include <sstream>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "app_fixture.hpp"
+#include "c_locale.hpp"
+#include "calculation/assessment.hpp"
+#include "calculation/calculation.hpp"
+#include "chemistry/constants.hpp"
+#include "chemistry/read_float.hpp"
+#include "chemistry/recovery.hpp"
+#include "common/number_text.hpp"
+#include "sheet/sheet.hpp"
+#include "ui/grid.hpp"
+#include "ui/progress_window.hpp"
+#include "ui/results_window.hpp"
+
+using smeltwise::ui::App;
+using smeltwise::ui::Grid;
+using smeltwise::ui::ResultsWindow;
+using smeltwise::ui::testing::AppFixture;
+using smeltwise::ui::testing::RecordedBox;
+using smeltwise::ui::testing::RecordingDialogs;
+namespace chemistry = smeltwise::chemistry;
+namespace calculation = smeltwise::calculation;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Spreadsheet rows of `rows` in the grid's column order, as a spreadsheet copies them.
+template <std::size_t N>
+QString to_tsv(const std::vector<chemistry::FieldTexts>& rows,
+               const std::array<std::string_view, N>& columns) {
+  QStringList lines;
+  for (const chemistry::FieldTexts& row : rows) {
+    QStringList cells;
+    for (std::string_view c : columns) cells << qs(std::string(chemistry::text_of(row, c)));
+    lines << cells.join('\t');
+  }
+  return lines.join('\n') + '\n';
+}
+
+void paste_block(QLineEdit* field, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  bool passed = false;
+  QTimer::singleShot(20, [&passed] { passed = true; });
+  QTRY_VERIFY_WITH_TIMEOUT(passed, 2000);
+}
+
+// The results window's cell by its accessible name, e.g. "Metal Composition, row 2, Achieved %".
+QString cell(const ResultsWindow* window, const QString& name) {
+  for (const QLabel* label : window->findChildren<QLabel*>())
+    if (label->accessibleName() == name) return label->text();
+  return QStringLiteral("<no cell %1>").arg(name);
+}
+
+// What the core alone makes of a sheet: the reference the window must show.
+struct Reference {
+  calculation::CalculationOutcome outcome;
+  calculation::ChargeAssessment assessment;
+  QString fe_by_difference;
+};
+
+class SilentHooks final : public calculation::CalculationHooks {
+ public:
+  explicit SilentHooks(chemistry::FieldTexts& targets) : targets_(targets) {}
+  void show_box(const smeltwise::Box&) override {}
+  void write_target(const std::string& title, const std::string& text) override {
+    targets_.insert_or_assign(title, text);
+  }
+  bool run_progress() override { return true; }
+
+ private:
+  chemistry::FieldTexts& targets_;
+};
+
+class NullLog final : public smeltwise::log::Log {
+ public:
+  void info(std::string_view) override {}
+  void warning(std::string_view) override {}
+  void error(std::string_view) override {}
+};
+
+Reference reference_of(const smeltwise::sheet::Sheet& sheet) {
+  Reference ref;
+  calculation::CalculationInput input{sheet.product, sheet.targets, sheet.ores,
+                                      sheet.reductants_fluxes};
+  chemistry::FieldTexts targets = sheet.targets;
+  SilentHooks hooks(targets);
+  NullLog log;
+  std::ostringstream console;
+  ref.outcome = calculation::run_calculation(input, hooks, {console, log});
+  ref.fe_by_difference = qs(std::string(chemistry::text_of(targets, "Fe %")));
+  const double c = chemistry::read_float(chemistry::text_of(targets, "C %"), console);
+  const auto rec = chemistry::current_recovery(sheet.product, chemistry::text_of(targets, "Mn %"),
+                                               chemistry::text_of(targets, "Si %"), console);
+  const auto assessed = calculation::assess_charge(ref.outcome.ores, ref.outcome.rfs,
+                                                   ref.outcome.result.lines, ref.outcome.T, c, rec);
+  if (assessed) ref.assessment = *assessed;
+  return ref;
+}
+
+// A sheet's rows pasted into the grids and its product and targets set, as a user would.
+void fill_from_sheet(App& app, const smeltwise::sheet::Sheet& sheet) {
+  paste_block(app.ores_grid->entries[0][0], to_tsv(sheet.ores, chemistry::ORE_COLUMNS));
+  paste_block(app.rf_grid->entries[0][0], to_tsv(sheet.reductants_fluxes, chemistry::RF_COLUMNS));
+  app.product_var->set(qs(std::string(chemistry::product_name(sheet.product))));
+  for (const auto& [title, text] : sheet.targets) app.write_target(qs(title), qs(text));
+}
+
+std::vector<std::string> messages_from(const std::vector<std::string>& records, std::size_t from) {
+  return {records.begin() + static_cast<long>(from), records.end()};
+}
+
+}  // namespace
+
+class TestCalculate : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder_;
+
+  // Only a name, an oxide and a cost: an ore that can never make manganese metal.
+  static void fill_hopeless_ore(App& app) {
+    QTest::keyClicks(app.ores_grid->field(0, "Ore Name"), "Sand");
+    QTest::keyClicks(app.ores_grid->field(0, "SiO2 %"), "50");
+    QTest::keyClicks(app.ores_grid->field(0, "Cost/MT"), "10");
+  }
+
+ private slots:
+  void initTestCase() { smeltwise::ui::testing::pin_c_locale(); }
+
+  void cleanup() {
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void whole_calculation_data() {
+    QTest::addColumn<QString>("sheet_file");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("fe_by_difference");
+    QTest::newRow("HC FeMn example") << "hc_femn.json" << "HC FeMn" << "16.25";
+    QTest::newRow("HC SiMn example") << "hc_simn.json" << "HC SiMn" << "19.70";
+  }
+
+  void whole_calculation() {
+    QFETCH(QString, sheet_file);
+    QFETCH(QString, product);
+    QFETCH(QString, fe_by_difference);
+    const auto loaded = smeltwise::sheet::load_sheet(
+        std::string(SMELTWISE_SOURCE_DIR "/examples/") + sheet_file.toStdString());
+    QVERIFY2(loaded.has_value(), loaded.error().c_str());
+    const smeltwise::sheet::Sheet& sheet = *loaded;
+    const Reference ref = reference_of(sheet);
+    QCOMPARE(int(ref.outcome.status), int(calculation::CalculationOutcome::Status::solved));
+    QCOMPARE(ref.fe_by_difference, fe_by_difference);
+
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_from_sheet(app, sheet);
+    // The paste reproduced every text of the sheet, derived columns included.
+    for (std::size_t r = 0; r < sheet.ores.size(); ++r)
+      for (std::string_view c : chemistry::ORE_COLUMNS)
+        QCOMPARE(app.ores_grid->field(int(r), qs(std::string(c)))->text(),
+                 qs(std::string(chemistry::text_of(sheet.ores[r], c))));
+    for (std::size_t r = 0; r < sheet.reductants_fluxes.size(); ++r)
+      for (std::string_view c : chemistry::RF_COLUMNS)
+        QCOMPARE(app.rf_grid->field(int(r), qs(std::string(c)))->text(),
+                 qs(std::string(chemistry::text_of(sheet.reductants_fluxes[r], c))));
+    QCOMPARE(app.product_combo->currentText(), product);
+    const std::size_t logged_before = f.log.records.size();
+
+    app.calculate();
+
+    QVERIFY2(f.dialogs.boxes.isEmpty(),
+             qPrintable(f.dialogs.boxes.isEmpty() ? "" : f.dialogs.boxes[0].text));
+    QCOMPARE(f.dialogs.pause_count, 101);
+    QCOMPARE(f.dialogs.paused_ms, 101LL * 60);
+    QVERIFY(!app.progress_window);
+    const auto logged = messages_from(f.log.records, logged_before);
+    QVERIFY(logged.size() >= 4);
+    QCOMPARE(logged[0], std::string("INFO - Starting calculation process"));
+    QCOMPARE(logged[1], "INFO - Product selected: " + product.toStdString());
+    QCOMPARE(logged[2], std::string("INFO - Starting optimization process"));
+    QCOMPARE(logged.back(), "INFO - Optimization successful - total cost: " +
+                                smeltwise::fixed(ref.outcome.result.total_cost, 2));
+
+    ResultsWindow* window = app.results_window;
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->windowTitle(), QString("Metal Composition & Slag Chemistry"));
+    QCOMPARE(window->size(), QSize(850, 750));
+
+    const smeltwise::calculation::AchievedMetal& a = ref.assessment.achieved;
+    const QString metal = "Metal Composition, row %1, %2";
+    const QList<std::pair<QString, double>> achieved{{"Mn", a.Mn}, {"Fe", a.Fe}, {"Si", a.Si},
+                                                     {"C", a.C},   {"P", a.P},   {"S", a.S}};
+    for (int i = 0; i < achieved.size(); ++i) {
+      QCOMPARE(cell(window, metal.arg(i + 1).arg("Element")), achieved[i].first);
+      QCOMPARE(cell(window, metal.arg(i + 1).arg("Achieved %")),
+               qs(smeltwise::fixed(achieved[i].second, 3)));
+    }
+    // The Fe row's target is the Fe by difference; the field then holds the achieved Fe.
+    QCOMPARE(cell(window, metal.arg(2).arg("Target %")), fe_by_difference + "0");
+    QCOMPARE(app.target_entries["Fe %"]->text(), qs(smeltwise::fixed(a.Fe, 3)));
+    QCOMPARE(cell(window, metal.arg(4).arg("Target %")), cell(window, metal.arg(4).arg("Achieved %")));
+
+    const QString balance = "Calculated Material Balance, row %1, %2";
+    const auto& lines = ref.outcome.result.lines;
+    QVERIFY(!lines.empty());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int row = int(i) + 1;
+      QCOMPARE(cell(window, balance.arg(row).arg("Material")), qs(lines[i].name));
+      QCOMPARE(cell(window, balance.arg(row).arg("Weight (MT)")), qs(smeltwise::fixed(lines[i].weight, 3)));
+      QCOMPARE(cell(window, balance.arg(row).arg("Cost/MT")), qs(smeltwise::fixed(lines[i].cost_per_mt, 2)));
+    }
+    bool grand_total_shown = false;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+      grand_total_shown |= label->text() == qs(smeltwise::fixed(ref.assessment.grand_total, 2));
+    QVERIFY(grand_total_shown);
+    QCOMPARE(cell(window, "Slag Chemistry, Total Slag"),
+             "Total Slag: " + qs(smeltwise::fixed(ref.assessment.slag_mass, 3)) + " MT");
+    QCOMPARE(cell(window, "Slag Chemistry, Basicity"),
+             "Basicity: " + qs(smeltwise::fixed(ref.assessment.basicity, 3)));
+  }
+
+  void entry_rule_stops_before_anything_runs() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_hopeless_ore(app);
+    app.write_target("Mn %", "80");
+    app.calculate();
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Validation Error",
+                                                                  "Please Enter Mn between 64 to 76")}));
+    QCOMPARE(f.dialogs.pause_count, 0);
+    QVERIFY(!app.results_window);
+    QCOMPARE(app.target_entries["Fe %"]->text(), QString());
+  }
+
+  void row_without_cost_is_named() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    QTest::keyClicks(app.ores_grid->field(2, "Ore Name"), "  Karoo  ");
+    QTest::keyClicks(app.ores_grid->field(2, "MnO %"), "40");
+    app.calculate();
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::error_box("Validation Error",
+                                                "Please Enter Cost For Optimization for ore: Karoo")}));
+  }
+
+  // An oxide field left empty after a loss of focus still fills the derived cells with 0.000,
+  // which counts as data.
+  void nameless_row_with_derived_zeros_needs_a_cost() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    app.ores_grid->recalc_from_oxides(0);
+    QCOMPARE(app.ores_grid->field(0, "Mn %")->text(), QString("0.000"));
+    app.calculate();
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box(
+                                  "Validation Error",
+                                  "Please Enter Cost For Optimization for ore: Unnamed Ore")}));
+  }
+
+  void carbon_clamp_warns_and_goes_on() {
+    const auto sheet = smeltwise::sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json");
+    QVERIFY(sheet.has_value());
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_from_sheet(app, *sheet);
+    app.write_target("C %", "7.3");
+    app.calculate();
+    QVERIFY(!f.dialogs.boxes.isEmpty());
+    QCOMPARE(f.dialogs.boxes[0],
+             RecordingDialogs::warning_box(
+                 "Validation Warnings",
+                 QString::fromUtf8("Warnings:\n\n• C% corrected to 7.00% (HC FeMn saturation range: "
+                                   "6.0-7.0%)")));
+    QCOMPARE(app.target_entries["C %"]->text(), QString("7.00"));
+    QCOMPARE(f.dialogs.pause_count, 101);
+    QVERIFY(app.results_window);
+    // Fe by difference used the C as entered: 100 - (75 + 1.5 + 7.3 + 0.20 + 0.05).
+    QCOMPARE(cell(app.results_window, "Metal Composition, row 2, Target %"), QString("15.950"));
+    QCOMPARE(cell(app.results_window, "Metal Composition, row 4, Achieved %"), QString("7.000"));
+  }
+
+  // The previous results window stays open when a calculation stops, and is replaced by the
+  // next result.
+  void one_results_window_at_a_time() {
+    const auto sheet = smeltwise::sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json");
+    QVERIFY(sheet.has_value());
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_from_sheet(app, *sheet);
+    app.calculate();
+    QPointer<ResultsWindow> first = app.results_window.data();
+    QVERIFY(first);
+
+    app.write_target("Mn %", "80");
+    app.calculate();
+    QCOMPARE(f.dialogs.boxes.last().text, QString("Please Enter Mn between 64 to 76"));
+    QCOMPARE(app.results_window.data(), first.data());
+    QVERIFY(first->isVisible());
+
+    app.write_target("Mn %", "75");
+    app.calculate();
+    QVERIFY(app.results_window);
+    QVERIFY(app.results_window.data() != first.data());
+    QTRY_VERIFY(first.isNull());  // closed and gone
+    QCOMPARE(f.root->findChildren<ResultsWindow*>().size(), 1);
+
+    // Closed by hand: forgotten; the next result opens a new window.
+    app.results_window->close();
+    QTRY_VERIFY(!app.results_window);
+    app.calculate();
+    QVERIFY(app.results_window);
+    QVERIFY(app.results_window->isVisible());
+  }
+
+  void no_solution_leaves_the_results_window() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_hopeless_ore(app);
+    app.calculate();
+    QCOMPARE(f.dialogs.boxes.last(), RecordingDialogs::error_box("Error", "No solution found"));
+    QVERIFY(!app.results_window);
+    QCOMPARE(f.log.records.back(), std::string("ERROR - Optimization failed - no solution found"));
+    // The Fe by difference was written before the optimiser ran.
+    QCOMPARE(app.target_entries["Fe %"]->text(), QString("16.25"));
+  }
+
+  void closing_the_progress_window_ends_the_command() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_hopeless_ore(app);
+    f.dialogs.on_pause = [&app](int count) {
+      if (count == 10 && app.progress_window) app.progress_window->close();
+    };
+    app.calculate();
+    QVERIFY(f.dialogs.pause_count < 101);
+    QVERIFY(!app.progress_window);
+    for (const std::string& r : f.log.records)
+      QVERIFY(r.find("Starting optimization process") == std::string::npos);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QVERIFY(!app.results_window);
+  }
+
+  // The operations behind the command read the fields at the moment of the call.
+  void build_and_optimise_from_the_fields() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    auto [no_ores, no_rfs] = app._build_materials();
+    QVERIFY(no_ores.empty() && no_rfs.empty());
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::warning_box(
+                 "No Data", "No valid materials found. Please check your input data.")}));
+
+    const auto sheet = smeltwise::sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json");
+    QVERIFY(sheet.has_value());
+    fill_from_sheet(app, *sheet);
+    auto [ores, rfs] = app._build_materials();
+    QCOMPARE(ores.size(), sheet->ores.size());
+    QCOMPARE(rfs.size(), sheet->reductants_fluxes.size());
+    QCOMPARE(qs(ores[0].name), app.ores_grid->field(0, "Ore Name")->text());
+    chemistry::Target target;
+    target.Mn = 75, target.Si = 1.5, target.C = 7.0, target.P = 0.2, target.S = 0.05;
+    target.Fe = 16.25, target.S_Basicity = 0.6;
+    const auto result = app._optimize(ores, rfs, target);
+    QVERIFY(result.success);
+    QVERIFY(!result.lines.empty());
+    QCOMPARE(app._read_float(" 1,250.5$ "), 1250.5);
+    QCOMPARE(app._read_float("."), 0.0);
+    QVERIFY(f.console.str().find("Warning: Could not convert '.' to float: ") != std::string::npos);
+  }
+
+  void empty_charge_shows_no_window() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    app._show_results_popup({}, {}, {}, 1.0);
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Error", "No valid solution found")}));
+    QVERIFY(!app.results_window);
+  }
+
+  // A charge line that names no material: the window stays open and registered, with the
+  // failure in a "Popup Error" box.
+  void failed_assessment_keeps_the_window() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    chemistry::Material ore;
+    ore.name = "Ore A";
+    ore.MnO = 0.5;
+    app._show_results_popup({ore}, {}, {{"Ghost", 1.0, 100.0}}, 1.0);
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0].kind, RecordedBox::Kind::error);
+    QCOMPARE(f.dialogs.boxes[0].title, QString("Popup Error"));
+    QVERIFY(f.dialogs.boxes[0].text.contains("Ghost"));
+    QVERIFY(app.results_window);
+    QVERIFY(app.results_window->isVisible());
+    QCOMPARE(app.target_entries["Fe %"]->text(), QString());
+  }
+};
+
+QTEST_MAIN(TestCalculate)
+#include "tst_calculate.moc"
