@@ -83,6 +83,7 @@ Case grown_case(const std::string& file, std::size_t count) {
 
 void run_chain(benchmark::State& state, const Case& c) {
   const optimiser::OptimizeServices services{null_stream, null_log};
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto result = optimiser::optimize(c.ores, c.rfs, c.target, c.panel, services);
     if (result.backend != "CBC") state.SkipWithError("the LP did not produce the charge");
@@ -106,6 +107,7 @@ void BM_BareClp(benchmark::State& state, const char* file) {
   const auto arrays = optimiser::charge_model_arrays(
       {lists.lp_mats, rec, c.target, c.panel.product, c.T}, COIN_DBL_MAX);
   const auto& f = arrays.form;
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     ClpSimplex model;
     model.setLogLevel(0);

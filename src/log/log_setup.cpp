@@ -66,7 +66,7 @@ RunMode run_mode_of(const fs::path& executable) {
 }
 
 fs::path log_folder(RunMode mode, const fs::path& executable, EnvReader env) {
-  const fs::path beside_executable = executable.parent_path();
+  fs::path beside_executable = executable.parent_path();
   if (mode == RunMode::development) return beside_executable;
   if (auto local = env_folder(env, "LOCALAPPDATA")) return *local / APP_FOLDER;
 #ifdef _WIN32

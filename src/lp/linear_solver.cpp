@@ -95,7 +95,7 @@ MPSolver::ResultStatus to_result_status(SolveOutcome::Status s) {
     case SolveOutcome::Status::infeasible: return MPSolver::INFEASIBLE;
     case SolveOutcome::Status::unbounded: return MPSolver::UNBOUNDED;
     case SolveOutcome::Status::not_solved: return MPSolver::NOT_SOLVED;
-    case SolveOutcome::Status::abnormal: return MPSolver::ABNORMAL;
+    case SolveOutcome::Status::abnormal:
     default: return MPSolver::ABNORMAL;
   }
 }

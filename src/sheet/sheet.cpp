@@ -66,8 +66,18 @@ class SheetSax {
   bool start_array(std::size_t /*elements*/) { return open(Json::array()); }
   bool end_array() { return close(); }
 
-  bool parse_error(std::size_t /*position*/, const std::string& /*last_token*/,
+  bool parse_error(std::size_t /*position*/, const std::string& last_token,
                    const Json::exception& ex) {
+    // A number beyond a double (1e999) is the one fault the parser reports without a position;
+    // name the field it was meant for instead.
+    if (ex.id == NUMBER_OVERFLOW) {
+      std::string place = frames_.empty() ? "The sheet" : child_path();
+      const bool in_row = frames_.size() >= 2 && frames_.back().value->is_object() &&
+                          frames_[frames_.size() - 2].value->is_array();
+      if (in_row) place = frames_.back().path + ", column \"" + key_ + "\"";
+      error_ = place + ": the number " + last_token + " is too large to read";
+      return false;
+    }
     std::string what = ex.what();
     // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
     if (const auto close_bracket = what.find("] ");
@@ -81,6 +91,8 @@ class SheetSax {
   [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
+  static constexpr int NUMBER_OVERFLOW = 406;  // nlohmann's out_of_range.406
+
   struct Frame {
     Json* value;
     std::string path;  // as used in messages: "the sheet", "targets", "ores row 2"

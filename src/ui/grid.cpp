@@ -154,6 +154,7 @@ chemistry::FieldTexts Grid::row_texts(int row) const {
 
 std::vector<chemistry::FieldTexts> Grid::all_row_texts() const {
   std::vector<chemistry::FieldTexts> all;
+  all.reserve(static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r) all.push_back(row_texts(r));
   return all;
 }

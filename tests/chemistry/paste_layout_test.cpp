@@ -1,5 +1,6 @@
 #include "chemistry/paste_layout.hpp"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct PasteCase {
   std::size_t first_reset, end_reset;
   Writes writes;
 };
+
+// Names the case by its reason, so test listings stay readable and stable between runs.
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << '"' << c.why << '"'; }
 
 class PasteLayoutTable : public testing::TestWithParam<PasteCase> {};
 

@@ -270,6 +270,12 @@ const std::vector<RefusalCase> REFUSALS{
                            "The key \"Cost/MT\" appears twice in ores, row 2; each key may be given once"},
   {"repeated_top_key",     R"({"ores": [], "ores": []})",
                            "The key \"ores\" appears twice in the sheet; each key may be given once"},
+  // Found by fuzzing: a number beyond a double was refused without saying where it stood.
+  {"target_number_overflow", R"({"targets": {"Mn %": 9e999}})",
+                           "targets, \"Mn %\": the number 9e999 is too large to read"},
+  {"cell_number_overflow", R"({"ores": [{"Ore Name": "A", "MnO %": -1E400}]})",
+                           "ores, row 1, column \"MnO %\": the number -1E400 is too large to read"},
+  {"sheet_number_overflow", "1e309",  "The sheet: the number 1e309 is too large to read"},
 };
 // clang-format on
 

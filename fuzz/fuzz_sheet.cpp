@@ -1,0 +1,82 @@
+// The sheet loader. Any text either loads as a sheet whose every field holds a text its field's
+// rule accepts (checked against the rules' grammars) and that saves and loads back unchanged, or
+// is refused with a message that names where the fault is.
+#include <cstddef>
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "chemistry/constants.hpp"
+#include "chemistry/product.hpp"
+#include "fuzz_check.hpp"
+#include "sheet/sheet.hpp"
+
+using smeltwise::fuzz::check;
+using smeltwise::fuzz::full_match;
+
+namespace {
+
+template <class Columns>
+void check_rows(const std::vector<smeltwise::chemistry::FieldTexts>& rows, const Columns& columns,
+                std::string_view input) {
+  for (const auto& row : rows) {
+    check(row.size() == columns.size(), "a row holds every column and no other", input);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const auto it = row.find(columns[c]);
+      check(it != row.end(), "a row holds every column", input);
+      if (c == 0) continue;  // the name field takes any text
+      check(full_match(it->second, smeltwise::fuzz::grid_numeric_grammar()),
+            "a loaded grid field passes the grid rule", input);
+    }
+  }
+}
+
+bool same(const smeltwise::sheet::Sheet& a, const smeltwise::sheet::Sheet& b) {
+  return a.product == b.product && a.targets == b.targets && a.ores == b.ores &&
+         a.reductants_fluxes == b.reductants_fluxes;
+}
+
+// A refusal names its place: a position in the text for a JSON fault, otherwise the section,
+// row, column or key at fault.
+bool names_a_place(const std::string& message) {
+  static const std::regex place(R"((at line [0-9]+, column [0-9]+)|)"
+                                R"(^(product|targets|ores|reductants_fluxes)(:|, )|)"
+                                R"(^Unknown key "[\s\S]*" in the sheet|)"
+                                R"(^The sheet must be a JSON object|)"
+                                R"(^The key "[\s\S]*" appears twice in [\s\S]+;|)"
+                                R"(: the number [-+.eE0-9]+ is too large to read$)");
+  return std::regex_search(message, place);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto loaded = smeltwise::sheet::parse_sheet(text);
+  if (!loaded) {
+    check(!loaded.error().empty(), "a refusal has a message", text);
+    check(names_a_place(loaded.error()), ("a refusal names a place: " + loaded.error()).c_str(),
+          text);
+    return 0;
+  }
+
+  const auto& sheet = *loaded;
+  const auto titles = smeltwise::sheet::target_titles();
+  check(sheet.targets.size() == titles.size(), "the sheet has the eight targets", text);
+  for (const auto title : titles) {
+    const auto it = sheet.targets.find(title);
+    check(it != sheet.targets.end(), "every target is present", text);
+    check(it->second.empty() || it->second.size() > smeltwise::fuzz::REGEX_MAX_LENGTH ||
+              full_match(it->second, smeltwise::fuzz::target_grammar()),
+          "a loaded target passes the target rule", text);
+  }
+  check_rows(sheet.ores, smeltwise::chemistry::ORE_COLUMNS, text);
+  check_rows(sheet.reductants_fluxes, smeltwise::chemistry::RF_COLUMNS, text);
+
+  const std::string saved = smeltwise::sheet::sheet_to_json(sheet);
+  const auto reloaded = smeltwise::sheet::parse_sheet(saved);
+  check(reloaded.has_value(), "a saved sheet loads again", saved);
+  check(same(sheet, *reloaded), "a saved sheet loads back unchanged", saved);
+  return 0;
+}
