@@ -1,11 +1,10 @@
 // smeltwise: the window program. The log comes first, so every later step can write to it.
+#include <QApplication>
+#include <QMainWindow>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include <QApplication>
-#include <QMainWindow>
 
 #include "log/log.hpp"
 #include "log/log_setup.hpp"

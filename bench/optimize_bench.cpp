@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <coin/ClpSimplex.hpp>
-
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -71,10 +70,11 @@ Case grown_case(const std::string& file, std::size_t count) {
   const auto base_rfs = c.rfs;
   for (std::size_t i = 0; c.ores.size() + c.rfs.size() < count; ++i) {
     const bool ore = i % 2 == 0;
-    chemistry::Material m = ore ? base_ores[i / 2 % base_ores.size()] : base_rfs[i / 2 % base_rfs.size()];
+    chemistry::Material m =
+        ore ? base_ores[i / 2 % base_ores.size()] : base_rfs[i / 2 % base_rfs.size()];
     m.name += " #" + std::to_string(i);
-    for (double* f : {&m.MnO, &m.MnO2, &m.FeO, &m.Fe2O3, &m.SiO2, &m.Al2O3, &m.CaO, &m.MgO,
-                      &m.P2O5, &m.FC, &m.Ash, &m.Moi, &m.cost})
+    for (double* f : {&m.MnO, &m.MnO2, &m.FeO, &m.Fe2O3, &m.SiO2, &m.Al2O3, &m.CaO, &m.MgO, &m.P2O5,
+                      &m.FC, &m.Ash, &m.Moi, &m.cost})
       *f *= jitter(rng);
     (ore ? c.ores : c.rfs).push_back(std::move(m));
   }
@@ -91,7 +91,9 @@ void run_chain(benchmark::State& state, const Case& c) {
   }
 }
 
-void BM_OptimizeChain(benchmark::State& state, const char* file) { run_chain(state, load_case(file)); }
+void BM_OptimizeChain(benchmark::State& state, const char* file) {
+  run_chain(state, load_case(file));
+}
 
 void BM_OptimizeGenerated(benchmark::State& state, const char* file) {
   run_chain(state, grown_case(file, static_cast<std::size_t>(state.range(0))));
@@ -103,7 +105,8 @@ void BM_BareClp(benchmark::State& state, const char* file) {
   const Case c = load_case(file);
   const auto lists = optimiser::compose_material_lists(c.ores, c.rfs);
   std::ostringstream sink;
-  const auto rec = chemistry::current_recovery(c.panel.product, c.panel.mn_text, c.panel.si_text, sink);
+  const auto rec =
+      chemistry::current_recovery(c.panel.product, c.panel.mn_text, c.panel.si_text, sink);
   const auto arrays = optimiser::charge_model_arrays(
       {lists.lp_mats, rec, c.target, c.panel.product, c.T}, COIN_DBL_MAX);
   const auto& f = arrays.form;
@@ -112,7 +115,8 @@ void BM_BareClp(benchmark::State& state, const char* file) {
     ClpSimplex model;
     model.setLogLevel(0);
     model.loadProblem(f.num_cols, f.num_rows, f.start.data(), f.index.data(), f.value.data(),
-                      f.col_lo.data(), f.col_up.data(), f.cost.data(), f.row_lo.data(), f.row_up.data());
+                      f.col_lo.data(), f.col_up.data(), f.cost.data(), f.row_lo.data(),
+                      f.row_up.data());
     model.setOptimizationDirection(f.sense);
     model.setMaximumWallSeconds(30.0);
     model.dual();
@@ -126,8 +130,14 @@ BENCHMARK_CAPTURE(BM_OptimizeChain, hc_femn, "hc_femn.json")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_BareClp, hc_simn, "hc_simn.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OptimizeChain, hc_simn, "hc_simn.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OptimizeGenerated, hc_femn, "hc_femn.json")
-    ->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OptimizeGenerated, hc_simn, "hc_simn.json")
-    ->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,8 +39,8 @@ class CalculationHooks {
 struct CalculationOutcome {
   enum class Status { stopped, cancelled, no_solution, solved };
   Status status = Status::stopped;
-  std::optional<Box> final_box;   // the box that ended the command, if any
-  std::vector<Box> boxes;         // every box shown, in order (builder's, warnings, final)
+  std::optional<Box> final_box;  // the box that ended the command, if any
+  std::vector<Box> boxes;        // every box shown, in order (builder's, warnings, final)
   std::vector<chemistry::Material> ores, rfs;
   chemistry::Target target;
   double T = 1.0;

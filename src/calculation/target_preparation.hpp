@@ -25,9 +25,9 @@ struct InputsCheck {
 
 struct PreparedTarget {
   chemistry::Target target;
-  double T = 1.0;                      // "Total MT", or 1.0 where that reads 0
-  std::string fe_text;                 // new "Fe %" text, two decimals
-  std::optional<std::string> c_text;   // new "C %" text when clamped, two decimals
+  double T = 1.0;                     // "Total MT", or 1.0 where that reads 0
+  std::string fe_text;                // new "Fe %" text, two decimals
+  std::optional<std::string> c_text;  // new "C %" text when clamped, two decimals
   std::vector<std::string> warnings;
 };
 

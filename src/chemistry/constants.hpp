@@ -11,9 +11,9 @@ namespace smeltwise::chemistry {
 struct OxideFractions {
   double MnO, MnO2, Fe2O3, FeO, SiO2, P2O5, SO3;
 };
-inline constexpr OxideFractions MW_FRAC{
-    0.7744509289802363,  0.6319215993006511, 0.6994176216419312, 0.7772983506159092,
-    0.46742115336606477, 0.4364133344605066, 0.4004496627529353};
+inline constexpr OxideFractions MW_FRAC{0.7744509289802363, 0.6319215993006511,  0.6994176216419312,
+                                        0.7772983506159092, 0.46742115336606477, 0.4364133344605066,
+                                        0.4004496627529353};
 
 // Tonnes of carbon per tonne of element reduced from the oxide (one C per O removed).
 struct StoichCarbon {
@@ -27,13 +27,27 @@ inline constexpr StoichCarbon STOICH_C{0.21842804616112707, 0.43685609232225414,
 inline constexpr double EPS = 1e-09;
 
 inline constexpr std::array<std::string_view, 20> ORE_COLUMNS{
-    "Ore Name", "VM%",   "Mois%",   "MnO %", "MnO2 %", "FeO %", "Fe2O3 %",
-    "Mn %",     "Fe %",  "SiO2 %",  "Si %",  "Al2O3 %", "CaO %", "MgO %",
-    "P2O5 %",   "P %",   "SO3 %",   "S %",   "Mn/Fe",  "Cost/MT"};
+    "Ore Name", "VM%",  "Mois%",  "MnO %", "MnO2 %",  "FeO %",  "Fe2O3 %",
+    "Mn %",     "Fe %", "SiO2 %", "Si %",  "Al2O3 %", "CaO %",  "MgO %",
+    "P2O5 %",   "P %",  "SO3 %",  "S %",   "Mn/Fe",   "Cost/MT"};
 
-inline constexpr std::array<std::string_view, 18> RF_COLUMNS{
-    "Reductants & Fluxs Names", "Moi %", "VM %",   "Ash %", "FC %",  "SiO2 %",
-    "Si %",                     "FeO %", "Fe2O3 %", "Fe %", "P2O5 %", "P %",
-    "SO3 %",                    "S %",   "Al2O3 %", "CaO %", "MgO %", "Cost/MT"};
+inline constexpr std::array<std::string_view, 18> RF_COLUMNS{"Reductants & Fluxs Names",
+                                                             "Moi %",
+                                                             "VM %",
+                                                             "Ash %",
+                                                             "FC %",
+                                                             "SiO2 %",
+                                                             "Si %",
+                                                             "FeO %",
+                                                             "Fe2O3 %",
+                                                             "Fe %",
+                                                             "P2O5 %",
+                                                             "P %",
+                                                             "SO3 %",
+                                                             "S %",
+                                                             "Al2O3 %",
+                                                             "CaO %",
+                                                             "MgO %",
+                                                             "Cost/MT"};
 
 }  // namespace smeltwise::chemistry

@@ -16,12 +16,12 @@ namespace {
 // The columns whose positive value marks a named row as holding analysis data. They differ
 // from the fields a record carries: ores count only their oxides, reductants/fluxes their
 // proximate analysis and oxides but not alumina.
-constexpr std::array<std::string_view, 10> ORE_DATA_COLUMNS{
-    "MnO %", "MnO2 %", "FeO %", "Fe2O3 %", "SiO2 %",
-    "Al2O3 %", "CaO %", "MgO %", "P2O5 %", "SO3 %"};
-constexpr std::array<std::string_view, 11> RF_DATA_COLUMNS{
-    "Moi %", "VM %", "Ash %", "FC %", "SiO2 %", "FeO %",
-    "Fe2O3 %", "P2O5 %", "SO3 %", "CaO %", "MgO %"};
+constexpr std::array<std::string_view, 10> ORE_DATA_COLUMNS{"MnO %",  "MnO2 %",  "FeO %", "Fe2O3 %",
+                                                            "SiO2 %", "Al2O3 %", "CaO %", "MgO %",
+                                                            "P2O5 %", "SO3 %"};
+constexpr std::array<std::string_view, 11> RF_DATA_COLUMNS{"Moi %",  "VM %",  "Ash %",   "FC %",
+                                                           "SiO2 %", "FeO %", "Fe2O3 %", "P2O5 %",
+                                                           "SO3 %",  "CaO %", "MgO %"};
 
 using FieldSlot = double Material::*;
 struct FieldColumn {
@@ -31,19 +31,40 @@ struct FieldColumn {
 
 // Read in this order, so that any conversion warnings appear in it.
 constexpr std::array<FieldColumn, 17> ORE_FIELDS{{
-    {&Material::VM, "VM%"},       {&Material::Moi, "Mois%"},    {&Material::MnO, "MnO %"},
-    {&Material::MnO2, "MnO2 %"},  {&Material::FeO, "FeO %"},    {&Material::Fe2O3, "Fe2O3 %"},
-    {&Material::SiO2, "SiO2 %"},  {&Material::Al2O3, "Al2O3 %"}, {&Material::CaO, "CaO %"},
-    {&Material::MgO, "MgO %"},    {&Material::P2O5, "P2O5 %"},  {&Material::SO3, "SO3 %"},
-    {&Material::Mn, "Mn %"},      {&Material::Fe, "Fe %"},      {&Material::Si, "Si %"},
-    {&Material::P, "P %"},        {&Material::S, "S %"},
+    {&Material::VM, "VM%"},
+    {&Material::Moi, "Mois%"},
+    {&Material::MnO, "MnO %"},
+    {&Material::MnO2, "MnO2 %"},
+    {&Material::FeO, "FeO %"},
+    {&Material::Fe2O3, "Fe2O3 %"},
+    {&Material::SiO2, "SiO2 %"},
+    {&Material::Al2O3, "Al2O3 %"},
+    {&Material::CaO, "CaO %"},
+    {&Material::MgO, "MgO %"},
+    {&Material::P2O5, "P2O5 %"},
+    {&Material::SO3, "SO3 %"},
+    {&Material::Mn, "Mn %"},
+    {&Material::Fe, "Fe %"},
+    {&Material::Si, "Si %"},
+    {&Material::P, "P %"},
+    {&Material::S, "S %"},
 }};
 constexpr std::array<FieldColumn, 15> RF_FIELDS{{
-    {&Material::Moi, "Moi %"},    {&Material::VM, "VM %"},       {&Material::Ash, "Ash %"},
-    {&Material::FC, "FC %"},      {&Material::SiO2, "SiO2 %"},   {&Material::FeO, "FeO %"},
-    {&Material::Fe2O3, "Fe2O3 %"}, {&Material::Fe, "Fe %"},      {&Material::P2O5, "P2O5 %"},
-    {&Material::P, "P %"},        {&Material::SO3, "SO3 %"},     {&Material::S, "S %"},
-    {&Material::Al2O3, "Al2O3 %"}, {&Material::CaO, "CaO %"},    {&Material::MgO, "MgO %"},
+    {&Material::Moi, "Moi %"},
+    {&Material::VM, "VM %"},
+    {&Material::Ash, "Ash %"},
+    {&Material::FC, "FC %"},
+    {&Material::SiO2, "SiO2 %"},
+    {&Material::FeO, "FeO %"},
+    {&Material::Fe2O3, "Fe2O3 %"},
+    {&Material::Fe, "Fe %"},
+    {&Material::P2O5, "P2O5 %"},
+    {&Material::P, "P %"},
+    {&Material::SO3, "SO3 %"},
+    {&Material::S, "S %"},
+    {&Material::Al2O3, "Al2O3 %"},
+    {&Material::CaO, "CaO %"},
+    {&Material::MgO, "MgO %"},
 }};
 
 struct GridKind {
@@ -111,8 +132,8 @@ BuildOutcome build_materials(const std::vector<FieldTexts>& ore_rows,
     build_grid(ore_rows, {Group::ore, "Ore Name", ORE_DATA_COLUMNS, ORE_FIELDS, "Ore", "ore"},
                outcome.ores, console);
     build_grid(rf_rows,
-               {Group::rf, "Reductants & Fluxs Names", RF_DATA_COLUMNS, RF_FIELDS,
-                "Reductant/Flux", "reductant/flux"},
+               {Group::rf, "Reductants & Fluxs Names", RF_DATA_COLUMNS, RF_FIELDS, "Reductant/Flux",
+                "reductant/flux"},
                outcome.rfs, console);
   } catch (const std::exception& e) {
     const std::string error = e.what();
@@ -121,8 +142,8 @@ BuildOutcome build_materials(const std::vector<FieldTexts>& ore_rows,
     } catch (...) {
       // The console itself may be what failed; the box still reports it.
     }
-    return BuildOutcome{{}, {}, Box{Box::Kind::error, "Data Error",
-                                    "Error building materials: " + error}};
+    return BuildOutcome{
+        {}, {}, Box{Box::Kind::error, "Data Error", "Error building materials: " + error}};
   }
   if (outcome.ores.empty() && outcome.rfs.empty()) {
     outcome.box = Box{Box::Kind::warning, "No Data",

@@ -11,8 +11,8 @@ namespace smeltwise::chemistry {
 enum class Product { hc_femn, hc_simn };
 
 inline constexpr std::array<std::string_view, 2> PRODUCTS{"HC FeMn", "HC SiMn"};
-inline constexpr std::array<std::string_view, 7> TARGET_COLUMNS{
-    "Mn %", "Fe %", "Si %", "C %", "P %", "S %", "S.Basicity"};
+inline constexpr std::array<std::string_view, 7> TARGET_COLUMNS{"Mn %", "Fe %", "Si %",      "C %",
+                                                                "P %",  "S %",  "S.Basicity"};
 inline constexpr std::string_view CHARGE_LABEL = "Total MT";
 
 [[nodiscard]] std::string_view product_name(Product product);

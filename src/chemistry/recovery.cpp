@@ -4,8 +4,8 @@
 
 namespace smeltwise::chemistry {
 
-RecoveryRates current_recovery(Product product, std::string_view mn_text,
-                               std::string_view si_text, std::ostream& console) {
+RecoveryRates current_recovery(Product product, std::string_view mn_text, std::string_view si_text,
+                               std::ostream& console) {
   RecoveryRates rates;
   rates.Fe = 0.9;
   rates.P = 0.8;

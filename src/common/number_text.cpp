@@ -12,8 +12,8 @@ std::string fixed(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   // The largest double has 309 integer digits; room for sign, point and the decimals.
   std::string out(static_cast<std::size_t>(decimals) + 330, '\0');
-  const auto res = std::to_chars(out.data(), out.data() + out.size(), value,
-                                 std::chars_format::fixed, decimals);
+  const auto res =
+      std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
   out.resize(res.ec == std::errc{} ? static_cast<std::size_t>(res.ptr - out.data()) : 0);
   return out;
 }

@@ -1,17 +1,17 @@
 #include "lp/cbc_backend.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <exception>
-#include <string>
-
 #include <coin/CbcModel.hpp>
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinError.hpp>
 #include <coin/CoinFinite.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
-#include <fmt/format.h>
+#include <exception>
+#include <string>
 
 #include "lp/clp_backend.hpp"
 #include "lp/column_form.hpp"
@@ -24,15 +24,19 @@ using Clock = std::chrono::steady_clock;
 
 std::string cbc_failure_text(int status) {
   switch (status) {
-    case 0: return "CBC: branch and bound finished with neither a solution nor a proof of infeasibility";
-    case 2: return "CBC: branch and bound abandoned on numerical difficulties";
-    case 5: return "CBC: branch and bound stopped by an event handler";
-    default: return fmt::format("CBC: unexpected branch and bound status {}", status);
+    case 0:
+      return "CBC: branch and bound finished with neither a solution nor a proof of infeasibility";
+    case 2:
+      return "CBC: branch and bound abandoned on numerical difficulties";
+    case 5:
+      return "CBC: branch and bound stopped by an event handler";
+    default:
+      return fmt::format("CBC: unexpected branch and bound status {}", status);
   }
 }
 
-SolveOutcome branch_and_bound(OsiClpSolverInterface& root, const ColumnForm& f, const ModelView& model,
-                              Clock::time_point started) {
+SolveOutcome branch_and_bound(OsiClpSolverInterface& root, const ColumnForm& f,
+                              const ModelView& model, Clock::time_point started) {
   for (int j : f.integer_columns) root.setInteger(j);
   CbcModel cbc(root);  // works on its own copy of `root`
   cbc.setLogLevel(0);
@@ -45,7 +49,9 @@ SolveOutcome branch_and_bound(OsiClpSolverInterface& root, const ColumnForm& f, 
   if (relaxation.status != Status::optimal) return relaxation;
 
   const double limit_s = static_cast<double>(model.time_limit_ms) / 1000.0;
-  const auto elapsed_s = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+  const auto elapsed_s = [&] {
+    return std::chrono::duration<double>(Clock::now() - started).count();
+  };
   if (model.time_limit_ms > 0) {
     const double remaining = limit_s - elapsed_s();
     if (remaining <= 0.0) return SolveOutcome{};  // not_solved
@@ -78,8 +84,8 @@ SolveOutcome branch_and_bound(OsiClpSolverInterface& root, const ColumnForm& f, 
 
 SolveOutcome solve_with_cbc(const ModelView& model) {
   const auto started = Clock::now();
-  const bool has_integers =
-      std::any_of(model.variables.begin(), model.variables.end(), [](const auto& v) { return v->integer(); });
+  const bool has_integers = std::any_of(model.variables.begin(), model.variables.end(),
+                                        [](const auto& v) { return v->integer(); });
   // Nothing to branch on: the LP goes to CLP straight away (see the header).
   if (!has_integers) return solve_lp_with_clp(model);
 
@@ -88,8 +94,9 @@ SolveOutcome solve_with_cbc(const ModelView& model) {
   OsiClpSolverInterface root;
   root.messageHandler()->setLogLevel(0);
   root.getModelPtr()->setLogLevel(0);
-  root.loadProblem(f.num_cols, f.num_rows, f.start.data(), f.index.data(), f.value.data(), f.col_lo.data(),
-                   f.col_up.data(), f.cost.data(), f.row_lo.data(), f.row_up.data());
+  root.loadProblem(f.num_cols, f.num_rows, f.start.data(), f.index.data(), f.value.data(),
+                   f.col_lo.data(), f.col_up.data(), f.cost.data(), f.row_lo.data(),
+                   f.row_up.data());
   root.setObjSense(f.sense);
   // CbcModel's own limit does not reach the root LP; CLP's wall-clock limit does. It is a deadline,
   // so it also bounds the LPs solved inside the search.
@@ -104,7 +111,8 @@ SolveOutcome solve_with_cbc(const ModelView& model) {
 Status cbc_status_outcome(const CbcReport& r) {
   switch (r.status) {
     case 0:
-      if (r.proven_optimal && r.has_solution) return r.out_of_time ? Status::feasible : Status::optimal;
+      if (r.proven_optimal && r.has_solution)
+        return r.out_of_time ? Status::feasible : Status::optimal;
       if (r.continuous_unbounded) return Status::unbounded;
       if (r.proven_infeasible) return r.out_of_time ? Status::not_solved : Status::infeasible;
       return Status::abnormal;
@@ -119,7 +127,8 @@ SolveOutcome CbcBackend::solve(const ModelView& model) {
   try {
     return solve_with_cbc(model);
   } catch (const CoinError& e) {
-    return abnormal_outcome(fmt::format("CBC: {} ({}::{})", e.message(), e.className(), e.methodName()));
+    return abnormal_outcome(
+        fmt::format("CBC: {} ({}::{})", e.message(), e.className(), e.methodName()));
   } catch (const std::exception& e) {
     return abnormal_outcome(fmt::format("CBC: {}", e.what()));
   } catch (...) {

@@ -17,7 +17,7 @@ struct ColumnForm {
   std::vector<double> col_lo, col_up, cost;
   std::vector<double> row_lo, row_up;
   std::vector<int> integer_columns;
-  double sense = 1.0;         // 1 minimise, -1 maximise
+  double sense = 1.0;  // 1 minimise, -1 maximise
 };
 
 // Infinite bounds become +/-`engine_infinity`; zero coefficients are left out. Expects a model

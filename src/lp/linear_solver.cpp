@@ -1,9 +1,9 @@
 #include "lp/linear_solver.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <exception>
-
-#include <fmt/format.h>
 
 #include "lp/cbc_backend.hpp"
 #include "lp/clp_backend.hpp"
@@ -26,8 +26,8 @@ std::size_t find_term(const std::vector<std::pair<int, double>>& terms,
   return it == slot.end() ? terms.size() : it->second;
 }
 
-void set_term(std::vector<std::pair<int, double>>& terms, std::unordered_map<int, std::size_t>& slot,
-              const MPVariable* var, double coeff) {
+void set_term(std::vector<std::pair<int, double>>& terms,
+              std::unordered_map<int, std::size_t>& slot, const MPVariable* var, double coeff) {
   if (var == nullptr) return;
   const std::size_t k = find_term(terms, slot, var->index());
   if (k < terms.size()) {
@@ -62,7 +62,8 @@ std::string bounds_fault(double lb, double ub) {
 std::string terms_fault(const std::vector<std::pair<int, double>>& terms, int num_vars,
                         const std::vector<std::unique_ptr<MPVariable>>& vars) {
   for (const auto& [col, a] : terms) {
-    if (col < 0 || col >= num_vars) return fmt::format("a term names variable {} of another solver", col);
+    if (col < 0 || col >= num_vars)
+      return fmt::format("a term names variable {} of another solver", col);
     if (!std::isfinite(a))
       return fmt::format("coefficient {} of variable '{}' is not finite", a, vars[col]->name());
   }
@@ -70,8 +71,8 @@ std::string terms_fault(const std::vector<std::pair<int, double>>& terms, int nu
 }
 
 std::string model_fault(const std::vector<std::unique_ptr<MPVariable>>& vars,
-                        const std::vector<std::unique_ptr<MPConstraint>>& rows, const MPObjective& objective,
-                        std::int64_t time_limit_ms) {
+                        const std::vector<std::unique_ptr<MPConstraint>>& rows,
+                        const MPObjective& objective, std::int64_t time_limit_ms) {
   for (const auto& v : vars)
     if (auto why = bounds_fault(v->lb(), v->ub()); !why.empty())
       return fmt::format("variable '{}': {}", v->name(), why);
@@ -90,30 +91,48 @@ std::string model_fault(const std::vector<std::unique_ptr<MPVariable>>& vars,
 
 MPSolver::ResultStatus to_result_status(SolveOutcome::Status s) {
   switch (s) {
-    case SolveOutcome::Status::optimal: return MPSolver::OPTIMAL;
-    case SolveOutcome::Status::feasible: return MPSolver::FEASIBLE;
-    case SolveOutcome::Status::infeasible: return MPSolver::INFEASIBLE;
-    case SolveOutcome::Status::unbounded: return MPSolver::UNBOUNDED;
-    case SolveOutcome::Status::not_solved: return MPSolver::NOT_SOLVED;
+    case SolveOutcome::Status::optimal:
+      return MPSolver::OPTIMAL;
+    case SolveOutcome::Status::feasible:
+      return MPSolver::FEASIBLE;
+    case SolveOutcome::Status::infeasible:
+      return MPSolver::INFEASIBLE;
+    case SolveOutcome::Status::unbounded:
+      return MPSolver::UNBOUNDED;
+    case SolveOutcome::Status::not_solved:
+      return MPSolver::NOT_SOLVED;
     case SolveOutcome::Status::abnormal:
-    default: return MPSolver::ABNORMAL;
+    default:
+      return MPSolver::ABNORMAL;
   }
 }
 
 }  // namespace
 
-void MPConstraint::SetCoefficient(const MPVariable* var, double coeff) { set_term(terms_, slot_, var, coeff); }
-double MPConstraint::GetCoefficient(const MPVariable* var) const { return get_term(terms_, slot_, var); }
-void MPObjective::SetCoefficient(const MPVariable* var, double coeff) { set_term(terms_, slot_, var, coeff); }
-double MPObjective::GetCoefficient(const MPVariable* var) const { return get_term(terms_, slot_, var); }
+void MPConstraint::SetCoefficient(const MPVariable* var, double coeff) {
+  set_term(terms_, slot_, var, coeff);
+}
+double MPConstraint::GetCoefficient(const MPVariable* var) const {
+  return get_term(terms_, slot_, var);
+}
+void MPObjective::SetCoefficient(const MPVariable* var, double coeff) {
+  set_term(terms_, slot_, var, coeff);
+}
+double MPObjective::GetCoefficient(const MPVariable* var) const {
+  return get_term(terms_, slot_, var);
+}
 
 std::unique_ptr<MPSolver> MPSolver::CreateSolver(std::string_view backend_id) {
-  if (backend_id == "CLP") return std::make_unique<MPSolver>(std::string(backend_id), std::make_unique<ClpBackend>());
-  if (backend_id == "CBC") return std::make_unique<MPSolver>(std::string(backend_id), std::make_unique<CbcBackend>());
+  if (backend_id == "CLP")
+    return std::make_unique<MPSolver>(std::string(backend_id), std::make_unique<ClpBackend>());
+  if (backend_id == "CBC")
+    return std::make_unique<MPSolver>(std::string(backend_id), std::make_unique<CbcBackend>());
   return nullptr;
 }
 
-bool MPSolver::SupportsBackend(std::string_view backend_id) { return backend_id == "CLP" || backend_id == "CBC"; }
+bool MPSolver::SupportsBackend(std::string_view backend_id) {
+  return backend_id == "CLP" || backend_id == "CBC";
+}
 
 MPSolver::MPSolver(std::string name, std::unique_ptr<Backend> backend)
     : name_(std::move(name)), backend_(std::move(backend)) {}
@@ -121,12 +140,14 @@ MPSolver::MPSolver(std::string name, std::unique_ptr<Backend> backend)
 MPSolver::~MPSolver() = default;
 
 MPVariable* MPSolver::MakeNumVar(double lb, double ub, std::string name) {
-  variables_.push_back(std::unique_ptr<MPVariable>(new MPVariable(NumVariables(), lb, ub, false, std::move(name))));
+  variables_.push_back(
+      std::unique_ptr<MPVariable>(new MPVariable(NumVariables(), lb, ub, false, std::move(name))));
   return variables_.back().get();
 }
 
 MPVariable* MPSolver::MakeIntVar(double lb, double ub, std::string name) {
-  variables_.push_back(std::unique_ptr<MPVariable>(new MPVariable(NumVariables(), lb, ub, true, std::move(name))));
+  variables_.push_back(
+      std::unique_ptr<MPVariable>(new MPVariable(NumVariables(), lb, ub, true, std::move(name))));
   return variables_.back().get();
 }
 
@@ -165,8 +186,8 @@ MPSolver::ResultStatus MPSolver::Solve() {
   if (status != OPTIMAL && status != FEASIBLE) return status;
 
   if (outcome.values.size() != variables_.size()) {
-    error_ = fmt::format("the solver engine returned {} values for {} variables", outcome.values.size(),
-                         variables_.size());
+    error_ = fmt::format("the solver engine returned {} values for {} variables",
+                         outcome.values.size(), variables_.size());
     return ABNORMAL;
   }
   for (double x : outcome.values) {

@@ -57,7 +57,8 @@ class MPConstraint {
   int index_;
   double lb_, ub_;
   std::vector<std::pair<int, double>> terms_;
-  std::unordered_map<int, std::size_t> slot_;  // variable index -> position in terms_, for long rows
+  std::unordered_map<int, std::size_t>
+      slot_;  // variable index -> position in terms_, for long rows
 };
 
 class MPObjective {
@@ -76,7 +77,8 @@ class MPObjective {
  private:
   friend class MPSolver;
   std::vector<std::pair<int, double>> terms_;
-  std::unordered_map<int, std::size_t> slot_;  // variable index -> position in terms_, for long rows
+  std::unordered_map<int, std::size_t>
+      slot_;  // variable index -> position in terms_, for long rows
   double offset_ = 0.0;
   bool minimize_ = true;
   double value_ = 0.0;
@@ -108,7 +110,15 @@ class Backend {
 
 class MPSolver {
  public:
-  enum ResultStatus { OPTIMAL, FEASIBLE, INFEASIBLE, UNBOUNDED, ABNORMAL, MODEL_INVALID, NOT_SOLVED };
+  enum ResultStatus {
+    OPTIMAL,
+    FEASIBLE,
+    INFEASIBLE,
+    UNBOUNDED,
+    ABNORMAL,
+    MODEL_INVALID,
+    NOT_SOLVED
+  };
 
   // nullptr when the id names no backend built into this program ("SCIP", "GLOP", ...).
   [[nodiscard]] static std::unique_ptr<MPSolver> CreateSolver(std::string_view backend_id);
@@ -130,22 +140,28 @@ class MPSolver {
   MPObjective* MutableObjective() { return &objective_; }
   [[nodiscard]] const MPObjective& Objective() const { return objective_; }
 
-  void set_time_limit(std::int64_t time_limit_milliseconds) { time_limit_ms_ = time_limit_milliseconds; }
+  void set_time_limit(std::int64_t time_limit_milliseconds) {
+    time_limit_ms_ = time_limit_milliseconds;
+  }
   [[nodiscard]] std::int64_t time_limit() const { return time_limit_ms_; }
 
   // Never throws. MODEL_INVALID, without asking the engine, when a bound, coefficient or offset
-  // is NaN, a coefficient or the offset is infinite, a lower bound exceeds its upper bound (or is +infinity, or
-  // an upper bound -infinity), a term names a variable this solver does not hold, or the time
-  // limit is negative. A backend that throws, or reports values that do not fit the model, gives
-  // ABNORMAL.
+  // is NaN, a coefficient or the offset is infinite, a lower bound exceeds its upper bound (or is
+  // +infinity, or an upper bound -infinity), a term names a variable this solver does not hold, or
+  // the time limit is negative. A backend that throws, or reports values that do not fit the model,
+  // gives ABNORMAL.
   ResultStatus Solve();
   // The engine's message when the last Solve() was ABNORMAL or MODEL_INVALID; "" otherwise.
   [[nodiscard]] const std::string& error() const { return error_; }
 
   [[nodiscard]] int NumVariables() const { return static_cast<int>(variables_.size()); }
   [[nodiscard]] int NumConstraints() const { return static_cast<int>(constraints_.size()); }
-  [[nodiscard]] const std::vector<std::unique_ptr<MPVariable>>& variables() const { return variables_; }
-  [[nodiscard]] const std::vector<std::unique_ptr<MPConstraint>>& constraints() const { return constraints_; }
+  [[nodiscard]] const std::vector<std::unique_ptr<MPVariable>>& variables() const {
+    return variables_;
+  }
+  [[nodiscard]] const std::vector<std::unique_ptr<MPConstraint>>& constraints() const {
+    return constraints_;
+  }
   [[nodiscard]] const std::string& Name() const { return name_; }
 
  private:

@@ -9,7 +9,7 @@ namespace smeltwise::optimiser {
 
 struct ChargeLine {
   std::string name;
-  double weight = 0.0;       // MT
+  double weight = 0.0;  // MT
   double cost_per_mt = 0.0;
   // Position of the line's material in the model list (ores, then reductants/fluxes), so that
   // lines of same-named materials keep their own analysis. npos when unknown.

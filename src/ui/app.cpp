@@ -1,9 +1,5 @@
 #include "ui/app.hpp"
 
-#include <algorithm>
-#include <exception>
-#include <string>
-
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -22,6 +18,9 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <string>
 
 #include "calculation/calculation.hpp"
 #include "chemistry/constants.hpp"
@@ -194,11 +193,11 @@ void App::_validate_startup_files() { log_.info("Application startup complete");
 void App::build_menus() {
   QMenuBar* bar = root->menuBar();
   // Menu colours; a platform that draws native menus ignores them, which is harmless.
-  bar->setStyleSheet(QStringLiteral(
-      "QMenuBar { background-color: #f0f0f0; color: black; }"
-      "QMenuBar::item:selected { background-color: #d0d0d0; color: black; }"
-      "QMenu { background-color: #f0f0f0; color: black; }"
-      "QMenu::item:selected { background-color: #d0d0d0; color: black; }"));
+  bar->setStyleSheet(
+      QStringLiteral("QMenuBar { background-color: #f0f0f0; color: black; }"
+                     "QMenuBar::item:selected { background-color: #d0d0d0; color: black; }"
+                     "QMenu { background-color: #f0f0f0; color: black; }"
+                     "QMenu::item:selected { background-color: #d0d0d0; color: black; }"));
 
   QMenu* about = bar->addMenu(QStringLiteral("About"));
   about_action = about->addAction(QStringLiteral("About"), this, &App::show_about);
@@ -363,8 +362,8 @@ chemistry::RecoveryRates App::_current_recovery() {
 
 std::pair<std::vector<chemistry::Material>, std::vector<chemistry::Material>>
 App::_build_materials() {
-  chemistry::BuildOutcome built = chemistry::build_materials(
-      ores_grid->all_row_texts(), rf_grid->all_row_texts(), console_);
+  chemistry::BuildOutcome built =
+      chemistry::build_materials(ores_grid->all_row_texts(), rf_grid->all_row_texts(), console_);
   if (built.box) show_box(*built.box);
   return {std::move(built.ores), std::move(built.rfs)};
 }
@@ -372,7 +371,8 @@ App::_build_materials() {
 optimiser::ChargeResult App::_optimize(const std::vector<chemistry::Material>& ores,
                                        const std::vector<chemistry::Material>& rfs,
                                        const chemistry::Target& target) {
-  const optimiser::PanelInputs panel{product(), target_text(qs(chemistry::CHARGE_LABEL)).toStdString(),
+  const optimiser::PanelInputs panel{product(),
+                                     target_text(qs(chemistry::CHARGE_LABEL)).toStdString(),
                                      target_text(QStringLiteral("Mn %")).toStdString(),
                                      target_text(QStringLiteral("Si %")).toStdString()};
   return optimiser::optimize(ores, rfs, target, panel, {console_, log_, solvers_});
@@ -449,10 +449,9 @@ void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
   }
   if (results_window) results_window->close();
 
-  TargetPanelAccess panel{[this](const QString& title) { return target_text(title); },
-                          [this](const QString& title, const QString& text) {
-                            write_target(title, text);
-                          }};
+  TargetPanelAccess panel{
+      [this](const QString& title) { return target_text(title); },
+      [this](const QString& title, const QString& text) { write_target(title, text); }};
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     results_window = window;
@@ -463,7 +462,8 @@ void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
     const Result<calculation::ChargeAssessment> assessment =
         _assess_charge(ores, rfs, lines, T, c_value);
     if (!assessment) {
-      dialogs_.error(root, QStringLiteral("Popup Error"), QString::fromStdString(assessment.error()));
+      dialogs_.error(root, QStringLiteral("Popup Error"),
+                     QString::fromStdString(assessment.error()));
       return;
     }
     QString failure;

@@ -4,16 +4,15 @@
 // shows it; nothing else holds input.
 #pragma once
 
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
 #include <utility>
 #include <vector>
-
-#include <QMap>
-#include <QObject>
-#include <QPointer>
-#include <QString>
 
 #include "calculation/assessment.hpp"
 #include "chemistry/material.hpp"

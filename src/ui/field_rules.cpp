@@ -1,8 +1,7 @@
 #include "ui/field_rules.hpp"
 
-#include <string>
-
 #include <QLineEdit>
+#include <string>
 
 namespace smeltwise::ui {
 

@@ -3,10 +3,9 @@
 // so they all go through clear_and_write, which applies the same rule.
 #pragma once
 
-#include <string_view>
-
 #include <QString>
 #include <QValidator>
+#include <string_view>
 
 class QLineEdit;
 

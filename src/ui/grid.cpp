@@ -1,9 +1,5 @@
 #include "ui/grid.hpp"
 
-#include <exception>
-#include <stdexcept>
-#include <string>
-
 #include <QAction>
 #include <QClipboard>
 #include <QEvent>
@@ -20,6 +16,9 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
+#include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "chemistry/derived_columns.hpp"
 #include "chemistry/keystroke_rules.hpp"
@@ -45,9 +44,9 @@ int field_width(const QFont& font, int chars) {
 
 }  // namespace
 
-Grid::Grid(QWidget* root_window, const QString& title, std::span<const std::string_view> column_titles,
-           int row_count, int name_col, std::optional<int> ratio_col, bool derive_from_oxides,
-           std::ostream& console)
+Grid::Grid(QWidget* root_window, const QString& title,
+           std::span<const std::string_view> column_titles, int row_count, int name_col,
+           std::optional<int> ratio_col, bool derive_from_oxides, std::ostream& console)
     : QObject(nullptr),
       root(root_window),
       frame(new QGroupBox(title, root_window)),
@@ -96,7 +95,8 @@ Grid::Grid(QWidget* root_window, const QString& title, std::span<const std::stri
         field->setAlignment(Qt::AlignCenter);
         apply_rule(field, &chemistry::validate_grid_numeric);
       }
-      field->setAccessibleName(QStringLiteral("%1 row %2, %3").arg(title).arg(r + 1).arg(columns[c]));
+      field->setAccessibleName(
+          QStringLiteral("%1 row %2, %3").arg(title).arg(r + 1).arg(columns[c]));
       layout->addWidget(field, r + 1, c, Qt::AlignHCenter);
       if (previous != nullptr) QWidget::setTabOrder(previous, field);
       previous = field;
@@ -169,9 +169,8 @@ void Grid::_update_ratio(int row) {
   if (!ratio_col_index || row < 0 || row >= rows) return;
   const QLineEdit* mn = field(row, QStringLiteral("Mn %"));
   const QLineEdit* fe = field(row, QStringLiteral("Fe %"));
-  const std::optional<std::string> text =
-      chemistry::ratio_text(mn ? mn->text().toStdString() : std::string(),
-                            fe ? fe->text().toStdString() : std::string());
+  const std::optional<std::string> text = chemistry::ratio_text(
+      mn ? mn->text().toStdString() : std::string(), fe ? fe->text().toStdString() : std::string());
   if (text) clear_and_write(entries[row][*ratio_col_index], QString::fromStdString(*text));
 }
 
@@ -293,8 +292,9 @@ bool Grid::paste_from_clipboard(int start_row, int start_col) {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     const std::optional<chemistry::PasteLayout> layout = chemistry::paste_layout(
-        text.toStdString(), static_cast<std::size_t>(start_row), static_cast<std::size_t>(start_col),
-        static_cast<std::size_t>(rows), static_cast<std::size_t>(columns.size()),
+        text.toStdString(), static_cast<std::size_t>(start_row),
+        static_cast<std::size_t>(start_col), static_cast<std::size_t>(rows),
+        static_cast<std::size_t>(columns.size()),
         ratio_col_index ? std::optional<std::size_t>(static_cast<std::size_t>(*ratio_col_index))
                         : std::nullopt);
     if (!layout) return false;

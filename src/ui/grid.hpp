@@ -3,6 +3,10 @@
 // in step with the oxides, and takes spreadsheet rows pasted with Control+V or Shift+Insert.
 #pragma once
 
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -10,11 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <QHash>
-#include <QObject>
-#include <QString>
-#include <QStringList>
 
 #include "chemistry/field_texts.hpp"
 

@@ -66,7 +66,8 @@ HelpText read_help_file(const QString& folder) {
                   .arg(QString::number(static_cast<unsigned char>(bytes[*bad]), 16).toUpper())
                   .arg(*bad);
     }
-    return {HelpText::Status::failed, {},
+    return {HelpText::Status::failed,
+            {},
             QStringLiteral("the file is not valid UTF-8 text%1").arg(where)};
   }
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

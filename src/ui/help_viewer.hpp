@@ -2,11 +2,10 @@
 // word-wrapping window.
 #pragma once
 
-#include <optional>
-
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QPlainTextEdit;
 

@@ -79,9 +79,8 @@ QSize fit_within(QSize size, int box) {
     });
     return {box, std::min(height, box)};
   }
-  const int width = closest(box * aspect, [&](int n) {
-    return std::abs(aspect - static_cast<double>(n) / box);
-  });
+  const int width =
+      closest(box * aspect, [&](int n) { return std::abs(aspect - static_cast<double>(n) / box); });
   return {std::min(width, box), box};
 }
 

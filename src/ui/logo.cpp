@@ -1,12 +1,11 @@
 #include "ui/logo.hpp"
 
-#include <algorithm>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "ui/lanczos.hpp"
 

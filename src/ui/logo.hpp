@@ -3,21 +3,20 @@
 // every failure is a console line.
 #pragma once
 
+#include <QImage>
+#include <QString>
 #include <array>
 #include <ostream>
 
-#include <QImage>
-#include <QString>
-
 namespace smeltwise::ui {
 
-inline constexpr std::array<const char*, 6> LOGO_FILE_NAMES{
-    "logo.png", "logo.jpg", "logo.jpeg", "logo.gif", "Logo.png", "Logo..png"};
+inline constexpr std::array<const char*, 6> LOGO_FILE_NAMES{"logo.png", "logo.jpg", "logo.jpeg",
+                                                            "logo.gif", "Logo.png", "Logo..png"};
 inline constexpr int LOGO_BOX = 60;
 inline constexpr int LOGO_CORNER_RADIUS = 10;
 
 struct Logo {
-  QImage image;     // ARGB32 with transparent rounded corners; null when no logo
+  QImage image;  // ARGB32 with transparent rounded corners; null when no logo
   QString file_name;
 };
 

@@ -26,11 +26,12 @@ void style_action_button(QPushButton* button) {
   button->setFont(font_bold());
   button->setFlat(true);
   // A flat QPushButton paints no background of its own; the style sheet gives it the navy face.
-  button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                                       " padding: 3px 8px; }"
-                                       "QPushButton:pressed { background-color: #000050; }"
-                                       "QPushButton:focus { border: 1px dotted %2; }")
-                            .arg(QString::fromLatin1(BUTTON_BG), QString::fromLatin1(BUTTON_FG)));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
+                     " padding: 3px 8px; }"
+                     "QPushButton:pressed { background-color: #000050; }"
+                     "QPushButton:focus { border: 1px dotted %2; }")
+          .arg(QString::fromLatin1(BUTTON_BG), QString::fromLatin1(BUTTON_FG)));
 }
 
 }  // namespace smeltwise::ui

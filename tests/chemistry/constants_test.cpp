@@ -6,8 +6,7 @@ namespace smeltwise::chemistry {
 namespace {
 
 // Atomic masses the fractions are derived from; volatile keeps the evaluation at run time.
-volatile double Mn = 54.938, Fe = 55.845, Si = 28.085, P = 30.974, S = 32.06, O = 16.0,
-                C = 12.0;
+volatile double Mn = 54.938, Fe = 55.845, Si = 28.085, P = 30.974, S = 32.06, O = 16.0, C = 12.0;
 
 double frac(int n, double a, int m) { return n * a / (n * a + m * O); }
 double stoich(int carbons, int atoms, double a) { return carbons * C / (atoms * a); }

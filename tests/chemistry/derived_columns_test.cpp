@@ -1,9 +1,9 @@
 #include "chemistry/derived_columns.hpp"
 
-#include <array>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "chemistry/constants.hpp"
 
@@ -45,9 +45,8 @@ TEST(RecalcFromOxidesTest, AllOxidesFeedTheirElements) {
 
 // Unchanged element texts are not rewritten (white space around them included); the ratio is.
 TEST(RecalcFromOxidesTest, EqualTextsAreLeftAlone) {
-  const FieldTexts row{{"MnO %", "60"},     {"Mn %", " 46.467"}, {"Fe %", "0.000"},
-                       {"Si %", "0.000 "},  {"P %", "0.000"},    {"S %", "0.000"},
-                       {"Mn/Fe", "0.000"}};
+  const FieldTexts row{{"MnO %", "60"},  {"Mn %", " 46.467"}, {"Fe %", "0.000"}, {"Si %", "0.000 "},
+                       {"P %", "0.000"}, {"S %", "0.000"},    {"Mn/Fe", "0.000"}};
   EXPECT_THAT(recalc_ore(row), ElementsAre(W{"Mn/Fe", "0.000"}));
 }
 
@@ -64,9 +63,9 @@ TEST(RecalcFromOxidesTest, UnreadableOxideLeavesTheRowUnchanged) {
 
 // The reductant/flux grid has no manganese columns and no ratio; its MnO is never read.
 TEST(RecalcFromOxidesTest, ReductantGridWritesNoManganese) {
-  EXPECT_THAT(recalc_rf({{"FeO %", "10"}, {"MnO %", "."}}),
-              ElementsAre(W{"Fe %", "7.773"}, W{"Si %", "0.000"}, W{"P %", "0.000"},
-                          W{"S %", "0.000"}));
+  EXPECT_THAT(
+      recalc_rf({{"FeO %", "10"}, {"MnO %", "."}}),
+      ElementsAre(W{"Fe %", "7.773"}, W{"Si %", "0.000"}, W{"P %", "0.000"}, W{"S %", "0.000"}));
 }
 
 // A derived value of 1000 or more is refused by the field's rule, so the field ends empty.
@@ -104,6 +103,7 @@ TEST_P(RatioTextTest, FromTheTwoTexts) {
   EXPECT_EQ(ratio_text(c.mn, c.fe), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, RatioTextTest, testing::Values(
     RatioCase{"38.723", "5.595", "6.921"},
     RatioCase{"",       "",      "0.000"},
@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RatioTextTest, testing::Values(
     RatioCase{"12.",    ".5",    "24.000"},
     RatioCase{".",      "5",     std::nullopt},
     RatioCase{"50",     ".",     std::nullopt}));
+// clang-format on
 
 }  // namespace
 }  // namespace smeltwise::chemistry

@@ -1,8 +1,8 @@
 #include "chemistry/keystroke_rules.hpp"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace smeltwise::chemistry {
 namespace {
@@ -20,6 +20,7 @@ TEST_P(GridNumericRuleTest, JudgesTheWholeProspectiveText) {
   EXPECT_EQ(validate_grid_numeric(GetParam().text), GetParam().accepted);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, GridNumericRuleTest, testing::Values(
     RuleCase{"",          true},
     RuleCase{"5",         true},
@@ -46,11 +47,13 @@ INSTANTIATE_TEST_SUITE_P(Table, GridNumericRuleTest, testing::Values(
     RuleCase{"\xEF\xBC\x95", false}));  // full-width digit five
 
 class TargetRuleTest : public testing::TestWithParam<RuleCase> {};
+// clang-format on
 
 TEST_P(TargetRuleTest, JudgesTheWholeProspectiveText) {
   EXPECT_EQ(validate_target(GetParam().text), GetParam().accepted);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, TargetRuleTest, testing::Values(
     RuleCase{"",          true},
     RuleCase{"   ",       true},    // white space only trims to the empty plain form
@@ -79,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TargetRuleTest, testing::Values(
     RuleCase{"1 5",       false},
     RuleCase{"1e5e5",     false},
     RuleCase{"ee5",       false}));
+// clang-format on
 
 }  // namespace
 }  // namespace smeltwise::chemistry

@@ -1,10 +1,10 @@
 #include "chemistry/material_builder.hpp"
 
+#include <gtest/gtest.h>
+
 #include <ios>
 #include <sstream>
 #include <streambuf>
-
-#include <gtest/gtest.h>
 
 namespace smeltwise::chemistry {
 namespace {
@@ -36,12 +36,26 @@ Build build(const std::vector<FieldTexts>& ores, const std::vector<FieldTexts>& 
 }
 
 TEST(BuildMaterialsTest, EveryOreColumnFeedsItsField) {
-  const FieldTexts row{
-      {"Ore Name", "  Ore  A "}, {"VM%", "1"},      {"Mois%", "2"},    {"MnO %", "3"},
-      {"MnO2 %", "4"},           {"FeO %", "5"},    {"Fe2O3 %", "6"},  {"Mn %", "7"},
-      {"Fe %", "8"},             {"SiO2 %", "9"},   {"Si %", "10"},    {"Al2O3 %", "11"},
-      {"CaO %", "12"},           {"MgO %", "13"},   {"P2O5 %", "14"},  {"P %", "15"},
-      {"SO3 %", "16"},           {"S %", "17"},     {"Mn/Fe", "."},    {"Cost/MT", " 120.5 "}};
+  const FieldTexts row{{"Ore Name", "  Ore  A "},
+                       {"VM%", "1"},
+                       {"Mois%", "2"},
+                       {"MnO %", "3"},
+                       {"MnO2 %", "4"},
+                       {"FeO %", "5"},
+                       {"Fe2O3 %", "6"},
+                       {"Mn %", "7"},
+                       {"Fe %", "8"},
+                       {"SiO2 %", "9"},
+                       {"Si %", "10"},
+                       {"Al2O3 %", "11"},
+                       {"CaO %", "12"},
+                       {"MgO %", "13"},
+                       {"P2O5 %", "14"},
+                       {"P %", "15"},
+                       {"SO3 %", "16"},
+                       {"S %", "17"},
+                       {"Mn/Fe", "."},
+                       {"Cost/MT", " 120.5 "}};
   const Build b = build({row}, {});
   Material expected;
   expected.name = "Ore  A";  // inner spaces kept
@@ -72,11 +86,24 @@ TEST(BuildMaterialsTest, EveryOreColumnFeedsItsField) {
 }
 
 TEST(BuildMaterialsTest, EveryReductantColumnFeedsItsField) {
-  const FieldTexts row{
-      {"Reductants & Fluxs Names", "Coke"}, {"Moi %", "1"},  {"VM %", "2"},     {"Ash %", "3"},
-      {"FC %", "4"},    {"SiO2 %", "5"},   {"Si %", "6"},   {"FeO %", "7"},    {"Fe2O3 %", "8"},
-      {"Fe %", "9"},    {"P2O5 %", "10"},  {"P %", "11"},   {"SO3 %", "12"},   {"S %", "13"},
-      {"Al2O3 %", "14"}, {"CaO %", "15"},  {"MgO %", "16"}, {"Cost/MT", "300"}};
+  const FieldTexts row{{"Reductants & Fluxs Names", "Coke"},
+                       {"Moi %", "1"},
+                       {"VM %", "2"},
+                       {"Ash %", "3"},
+                       {"FC %", "4"},
+                       {"SiO2 %", "5"},
+                       {"Si %", "6"},
+                       {"FeO %", "7"},
+                       {"Fe2O3 %", "8"},
+                       {"Fe %", "9"},
+                       {"P2O5 %", "10"},
+                       {"P %", "11"},
+                       {"SO3 %", "12"},
+                       {"S %", "13"},
+                       {"Al2O3 %", "14"},
+                       {"CaO %", "15"},
+                       {"MgO %", "16"},
+                       {"Cost/MT", "300"}};
   const Build b = build({}, {row});
   Material expected;
   expected.name = "Coke";
@@ -118,8 +145,7 @@ TEST(BuildMaterialsTest, HasDataColumnsDifferBetweenGrids) {
   const Build b = build(
       {ore("Elements only", "100", {{"Mn %", "48"}, {"Fe %", "5"}, {"Si %", "3"}}),
        ore("Moist", "100", {{"Mois%", "10"}, {"VM%", "5"}}),
-       ore("Alumina ore", "100", {{"Al2O3 %", "5"}}),
-       ore("Sulphate", "100", {{"SO3 %", "0.5"}})},
+       ore("Alumina ore", "100", {{"Al2O3 %", "5"}}), ore("Sulphate", "100", {{"SO3 %", "0.5"}})},
       {rf("Alumina flux", "100", {{"Al2O3 %", "40"}, {"Si %", "4"}, {"P %", "1"}}),
        rf("Wet", "100", {{"Moi %", "12"}})});
   ASSERT_EQ(b.outcome.ores.size(), 2u);
@@ -180,8 +206,8 @@ TEST(BuildMaterialsTest, LonePointsReadAsZeroInFieldOrder) {
 }
 
 TEST(BuildMaterialsTest, NothingIsClampedAndPartialNumbersRead) {
-  const Build b = build({ore("A", "12.", {{"Mois%", "150"}, {"MnO %", ".5"}, {"FeO %", "12."}})},
-                        {});
+  const Build b =
+      build({ore("A", "12.", {{"Mois%", "150"}, {"MnO %", ".5"}, {"FeO %", "12."}})}, {});
   ASSERT_EQ(b.outcome.ores.size(), 1u);
   const Material& m = b.outcome.ores[0];
   EXPECT_EQ(m.Moi, 1.5);

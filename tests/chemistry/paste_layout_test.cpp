@@ -1,10 +1,10 @@
 #include "chemistry/paste_layout.hpp"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "chemistry/constants.hpp"
 
@@ -100,7 +100,10 @@ TEST(PasteLayout, TwoFullOreRowsIntoTheFirstField) {
 }
 
 TEST(PasteLayout, TrimPastedKeepsInnerSpaceAndTakesUnicodeSpacesAtTheEnds) {
-  EXPECT_EQ(trim_pasted("\xE3\x80\x80 Ore\xC2\xA0" "A \t\r\n\xE2\x80\xAF"), "Ore\xC2\xA0" "A");
+  EXPECT_EQ(trim_pasted("\xE3\x80\x80 Ore\xC2\xA0"
+                        "A \t\r\n\xE2\x80\xAF"),
+            "Ore\xC2\xA0"
+            "A");
   EXPECT_EQ(trim_pasted("\xC2\xA0"), "");
   // A multi-byte letter at the end is not mistaken for a space.
   EXPECT_EQ(trim_pasted("Mangan\xC3\xA8se "), "Mangan\xC3\xA8se");

@@ -20,10 +20,18 @@ TEST(ProductTest, NamesRoundTripAndNothingElseParses) {
 
 TEST(ProductTest, PresetsInWriteOrder) {
   using Field = std::pair<std::string_view, std::string_view>;
-  const std::array<Field, 6> femn{{{"Mn %", "75"}, {"Si %", "1.5"}, {"C %", "7.0"},
-                                   {"P %", "0.20"}, {"S %", "0.05"}, {"S.Basicity", "0.6"}}};
-  const std::array<Field, 6> simn{{{"Mn %", "62"}, {"Si %", "16"}, {"C %", "2.0"},
-                                   {"P %", "0.25"}, {"S %", "0.05"}, {"S.Basicity", "0.70"}}};
+  const std::array<Field, 6> femn{{{"Mn %", "75"},
+                                   {"Si %", "1.5"},
+                                   {"C %", "7.0"},
+                                   {"P %", "0.20"},
+                                   {"S %", "0.05"},
+                                   {"S.Basicity", "0.6"}}};
+  const std::array<Field, 6> simn{{{"Mn %", "62"},
+                                   {"Si %", "16"},
+                                   {"C %", "2.0"},
+                                   {"P %", "0.25"},
+                                   {"S %", "0.05"},
+                                   {"S.Basicity", "0.70"}}};
   EXPECT_EQ(presets(Product::hc_femn), femn);
   EXPECT_EQ(presets(Product::hc_simn), simn);
 }

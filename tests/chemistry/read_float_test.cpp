@@ -1,11 +1,11 @@
 #include "chemistry/read_float.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace smeltwise::chemistry {
 namespace {
@@ -29,6 +29,7 @@ TEST_P(ParseDecimalAcceptTest, Reads) {
   EXPECT_EQ(std::signbit(*v), std::signbit(c.value)) << c.text;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ParseDecimalAcceptTest, testing::Values(
     AcceptCase{"0",        0.0},
     AcceptCase{"12.345",   12.345},
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseDecimalAcceptTest, testing::Values(
     AcceptCase{"-1e-999",  -0.0},
     AcceptCase{"0e99999",  0.0},
     AcceptCase{"0.000001e-99999999999999999999", 0.0}));
+// clang-format on
 
 struct RefuseCase {
   const char* text;
@@ -65,6 +67,7 @@ TEST_P(ParseDecimalRefuseTest, Refuses) {
   EXPECT_EQ(error, std::string("could not convert string to float: '") + c.text + "'") << c.why;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ParseDecimalRefuseTest, testing::Values(
     RefuseCase{"",         "empty"},
     RefuseCase{".",        "lone point"},
@@ -88,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseDecimalRefuseTest, testing::Values(
     RefuseCase{"1_000",    "digit separator"},
     RefuseCase{"1e5.5",    "fractional exponent"},
     RefuseCase{"\xD9\xA1", "non-ASCII digit"}));
+// clang-format on
 
 // A value beyond the largest double is refused rather than turned into infinity.
 TEST(ParseDecimalTest, OverflowIsRefusedAsOutOfRange) {
@@ -95,8 +99,8 @@ TEST(ParseDecimalTest, OverflowIsRefusedAsOutOfRange) {
                            "0.00000000000000000001e330"}) {
     std::string error;
     EXPECT_FALSE(parse_decimal(text, &error).has_value()) << text;
-    EXPECT_EQ(error, std::string("could not convert string to float: '") + text +
-                         "' (out of range)");
+    EXPECT_EQ(error,
+              std::string("could not convert string to float: '") + text + "' (out of range)");
   }
 }
 
@@ -121,6 +125,7 @@ TEST_P(ReadFloatTest, ReadsLeniently) {
   EXPECT_EQ(console.str(), c.console);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ReadFloatTest, testing::Values(
     LenientCase{"",           0.0,    ""},
     LenientCase{" \t\n",      0.0,    ""},
@@ -146,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadFloatTest, testing::Values(
     LenientCase{"1e999 ",     0.0,
         "Warning: Could not convert '1e999 ' to float: could not convert string to float: "
         "'1e999' (out of range)\n"}));
+// clang-format on
 
 }  // namespace
 }  // namespace smeltwise::chemistry

@@ -1,8 +1,8 @@
 #include "chemistry/recovery.hpp"
 
-#include <sstream>
-
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace smeltwise::chemistry {
 namespace {
@@ -44,6 +44,7 @@ TEST_P(SiMnStepTest, RatesStepWithTheTarget) {
   EXPECT_EQ(console.str(), "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, SiMnStepTest, testing::Values(
     StepCase{"64",     "16",     0.92, 0.6},
     StepCase{"63.999", "15.999", 0.9,  0.57},
@@ -53,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SiMnStepTest, testing::Values(
     StepCase{"",       "",       0.88, 0.5},
     StepCase{" 6.4e1 ", "1.6E1", 0.92, 0.6},
     StepCase{"999",    "999",    0.92, 0.6}));
+// clang-format on
 
 TEST(CurrentRecoveryTest, SiMnUnreadableTargetsCountAsZeroWithWarnings) {
   std::ostringstream console;

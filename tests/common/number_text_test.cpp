@@ -1,9 +1,9 @@
 #include "common/number_text.hpp"
 
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace smeltwise {
 namespace {
@@ -26,6 +26,7 @@ TEST_P(FixedTest, RoundsTheExactBinaryValue) {
 }
 
 // 2.675 and 1.005 sit just below their decimal halves in binary; 0.125 and 0.5 are exact ties.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FixedTest, testing::Values(
     FixedCase{2.675,             2, "2.67"},
     FixedCase{1.005,             2, "1.00"},
@@ -40,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedTest, testing::Values(
     FixedCase{1e20,              0, "100000000000000000000"},
     FixedCase{0.1,               20, "0.10000000000000000555"},
     FixedCase{7.0,               2, "7.00"}));
+// clang-format on
 
 TEST(FixedTest, LargestDoubleIsWrittenInFull) {
   const std::string text = fixed(std::numeric_limits<double>::max(), 3);
@@ -62,6 +64,7 @@ TEST_P(ShortestTest, MatchesTheConsoleForm) {
   EXPECT_EQ(shortest(c.value), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ShortestTest, testing::Values(
     ShortestCase{95.0,                    "95.0"},
     ShortestCase{0.0,                     "0.0"},
@@ -84,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ShortestTest, testing::Values(
     ShortestCase{std::numeric_limits<double>::infinity(), "inf"},
     ShortestCase{-std::numeric_limits<double>::infinity(), "-inf"},
     ShortestCase{std::numeric_limits<double>::quiet_NaN(), "nan"}));
+// clang-format on
 
 }  // namespace
 }  // namespace smeltwise

@@ -11,7 +11,10 @@ TEST(TrimTest, RemovesSurroundingAsciiWhiteSpaceOnly) {
   EXPECT_EQ(trim(""), "");
   EXPECT_EQ(trim("Ore  A"), "Ore  A");
   // A no-break space is not ASCII white space and stays.
-  EXPECT_EQ(trim("\xC2\xA0" "5"), "\xC2\xA0" "5");
+  EXPECT_EQ(trim("\xC2\xA0"
+                 "5"),
+            "\xC2\xA0"
+            "5");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The two COIN engines behind the wrapper, run on the same known-answer models, plus the cases
 // where CBC and CLP are known to mislead: unbounded LPs, time limits, console noise.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -7,9 +10,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "lp/linear_solver.hpp"
 
@@ -30,13 +30,15 @@ std::unique_ptr<MPSolver> make(const std::string& backend) {
   return solver;
 }
 
-MPConstraint* row(MPSolver& s, double lb, double ub, std::initializer_list<std::pair<MPVariable*, double>> terms) {
+MPConstraint* row(MPSolver& s, double lb, double ub,
+                  std::initializer_list<std::pair<MPVariable*, double>> terms) {
   MPConstraint* c = s.MakeRowConstraint(lb, ub);
   for (const auto& [v, a] : terms) c->SetCoefficient(v, a);
   return c;
 }
 
-void objective(MPSolver& s, bool minimise, std::initializer_list<std::pair<MPVariable*, double>> terms) {
+void objective(MPSolver& s, bool minimise,
+               std::initializer_list<std::pair<MPVariable*, double>> terms) {
   MPObjective* o = s.MutableObjective();
   for (const auto& [v, c] : terms) o->SetCoefficient(v, c);
   if (minimise)
@@ -66,7 +68,9 @@ const KnownLp kKnownLps[] = {
        objective(s, false, {{x, 3}, {y, 4}});
        return {x, y};
      },
-     MPSolver::OPTIMAL, 34.0, {6.0, 4.0}},
+     MPSolver::OPTIMAL,
+     34.0,
+     {6.0, 4.0}},
     {"equality_rows",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        // min 2x + 3y + z; x + y + z = 10, x - y = 2, z <= 3
@@ -78,7 +82,9 @@ const KnownLp kKnownLps[] = {
        objective(s, true, {{x, 2}, {y, 3}, {z, 1}});
        return {x, y, z};
      },
-     MPSolver::OPTIMAL, 19.5, {4.5, 2.5, 3.0}},
+     MPSolver::OPTIMAL,
+     19.5,
+     {4.5, 2.5, 3.0}},
     {"ranged_rows_lower_side",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        // min x + 2y; 3 <= x + y <= 5, 1 <= x - y <= 2
@@ -89,7 +95,9 @@ const KnownLp kKnownLps[] = {
        objective(s, true, {{x, 1}, {y, 2}});
        return {x, y};
      },
-     MPSolver::OPTIMAL, 3.5, {2.5, 0.5}},
+     MPSolver::OPTIMAL,
+     3.5,
+     {2.5, 0.5}},
     {"ranged_rows_upper_side",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        MPVariable* x = s.MakeNumVar(0, kInf, "x");
@@ -99,7 +107,9 @@ const KnownLp kKnownLps[] = {
        objective(s, false, {{x, 1}, {y, 2}});
        return {x, y};
      },
-     MPSolver::OPTIMAL, 7.0, {3.0, 2.0}},
+     MPSolver::OPTIMAL,
+     7.0,
+     {3.0, 2.0}},
     {"variable_bounds_and_offset",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        // min x + y + z + 10; x in [1, 3], y in [-2, 4], z fixed at 2.5; x + y >= -5
@@ -111,7 +121,9 @@ const KnownLp kKnownLps[] = {
        s.MutableObjective()->SetOffset(10);
        return {x, y, z};
      },
-     MPSolver::OPTIMAL, 11.5, {1.0, -2.0, 2.5}},
+     MPSolver::OPTIMAL,
+     11.5,
+     {1.0, -2.0, 2.5}},
     {"free_variable_and_no_rows",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        // A row-less model: CLP settles it without a simplex run.
@@ -121,7 +133,9 @@ const KnownLp kKnownLps[] = {
        return {x};
        (void)y;
      },
-     MPSolver::OPTIMAL, 14.0, {7.0}},
+     MPSolver::OPTIMAL,
+     14.0,
+     {7.0}},
     {"infeasible",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        MPVariable* x = s.MakeNumVar(0, kInf, "x");
@@ -131,7 +145,9 @@ const KnownLp kKnownLps[] = {
        objective(s, true, {{x, 1}, {y, 1}});
        return {};
      },
-     MPSolver::INFEASIBLE, 0.0, {}},
+     MPSolver::INFEASIBLE,
+     0.0,
+     {}},
     {"infeasible_empty_row",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        MPVariable* x = s.MakeNumVar(0, 1, "x");
@@ -139,7 +155,9 @@ const KnownLp kKnownLps[] = {
        objective(s, true, {{x, 1}});
        return {};
      },
-     MPSolver::INFEASIBLE, 0.0, {}},
+     MPSolver::INFEASIBLE,
+     0.0,
+     {}},
     {"unbounded",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        // CbcModel's branch and bound calls this optimal at -6e20.
@@ -149,20 +167,26 @@ const KnownLp kKnownLps[] = {
        objective(s, true, {{x, -1}, {y, -1}});
        return {};
      },
-     MPSolver::UNBOUNDED, 0.0, {}},
+     MPSolver::UNBOUNDED,
+     0.0,
+     {}},
     {"unbounded_without_rows",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        MPVariable* x = s.MakeNumVar(0, kInf, "x");
        objective(s, false, {{x, 1}});
        return {};
      },
-     MPSolver::UNBOUNDED, 0.0, {}},
+     MPSolver::UNBOUNDED,
+     0.0,
+     {}},
     {"no_variables",
      [](MPSolver& s) -> std::vector<MPVariable*> {
        s.MutableObjective()->SetOffset(2.5);
        return {};
      },
-     MPSolver::OPTIMAL, 2.5, {}},
+     MPSolver::OPTIMAL,
+     2.5,
+     {}},
 };
 
 void PrintTo(const KnownLp& lp, std::ostream* os) { *os << lp.name; }
@@ -179,11 +203,12 @@ TEST_P(KnownLpTest, SolvesToTheKnownAnswer) {
   if (lp.status != MPSolver::OPTIMAL) return;
   EXPECT_NEAR(solver->Objective().Value(), lp.objective, kTol);
   ASSERT_EQ(vars.size(), lp.values.size());
-  for (std::size_t j = 0; j < vars.size(); ++j) EXPECT_NEAR(vars[j]->solution_value(), lp.values[j], kTol) << j;
+  for (std::size_t j = 0; j < vars.size(); ++j)
+    EXPECT_NEAR(vars[j]->solution_value(), lp.values[j], kTol) << j;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackends, KnownLpTest, Combine(Values("CLP", "CBC"), ValuesIn(kKnownLps)),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(BothBackends, KnownLpTest,
+                         Combine(Values("CLP", "CBC"), ValuesIn(kKnownLps)), [](const auto& info) {
                            return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                          });
 
@@ -240,7 +265,8 @@ TEST_P(BackendTest, TimeLimitStopsALargeLp) {
 
   const auto started = std::chrono::steady_clock::now();
   const MPSolver::ResultStatus status = solver->Solve();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_THAT(status, AnyOf(MPSolver::NOT_SOLVED, MPSolver::FEASIBLE)) << solver->error();
   EXPECT_LT(seconds, 20.0);
 }
@@ -344,7 +370,8 @@ TEST(CbcMipTest, TimeLimitStopsTheSearchWithoutAProof) {
   solver->set_time_limit(100);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(solver->Solve(), MPSolver::NOT_SOLVED) << solver->error();
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 20.0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+            20.0);
 }
 
 }  // namespace

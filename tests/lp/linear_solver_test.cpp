@@ -2,15 +2,15 @@
 // caller, with scripted backends injected through the public constructor.
 #include "lp/linear_solver.hpp"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace smeltwise::lp {
 namespace {
@@ -58,7 +58,8 @@ class ThrowingBackend final : public Backend {
   SolveOutcome solve(const ModelView&) override { throw std::runtime_error("engine exploded"); }
 };
 
-SolveOutcome outcome(Status status, std::vector<double> values = {}, double objective = 0.0, std::string error = {}) {
+SolveOutcome outcome(Status status, std::vector<double> values = {}, double objective = 0.0,
+                     std::string error = {}) {
   SolveOutcome o;
   o.status = status;
   o.values = std::move(values);
@@ -193,6 +194,7 @@ TEST_P(OutcomeMappingTest, MapsStatusAndCopiesValuesOnlyForASolution) {
   EXPECT_EQ(solver.error(), row.expected == MPSolver::ABNORMAL ? "why not" : "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AllStatuses, OutcomeMappingTest,
     ::testing::Values(  //       why                 backend                 expected               copied
@@ -204,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeRow{"not_solved", Status::not_solved, MPSolver::NOT_SOLVED,  false},
         OutcomeRow{"unknown",    static_cast<Status>(99), MPSolver::ABNORMAL, false}),
     [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
 
 // Whatever a backend attaches to a failed solve, the caller keeps the last solution it got.
 TEST(MPSolverTest, AFailedSolveLeavesThePreviousSolutionInPlace) {
@@ -213,7 +216,8 @@ TEST(MPSolverTest, AFailedSolveLeavesThePreviousSolutionInPlace) {
   const MPVariable* x = solver.MakeNumVar(0, 10, "x");
   ASSERT_EQ(solver.Solve(), MPSolver::OPTIMAL);
 
-  for (Status failed : {Status::infeasible, Status::unbounded, Status::not_solved, Status::abnormal}) {
+  for (Status failed :
+       {Status::infeasible, Status::unbounded, Status::not_solved, Status::abnormal}) {
     script.next = outcome(failed, {8.0}, 1.0, "failed");
     EXPECT_NE(solver.Solve(), MPSolver::OPTIMAL);
     EXPECT_EQ(x->solution_value(), 2.0);
@@ -290,28 +294,41 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ModelInvalidTest,
     ::testing::Values(
         InvalidRow{"nan_variable_bound",
-                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeNumVar(kNaN, 1, "z"); }, "variable 'z'"},
+                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeNumVar(kNaN, 1, "z"); },
+                   "variable 'z'"},
         InvalidRow{"variable_lb_above_ub",
-                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeNumVar(2, 1, "z"); }, "exceeds"},
+                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeNumVar(2, 1, "z"); },
+                   "exceeds"},
         InvalidRow{"variable_lb_plus_infinity",
-                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeNumVar(kInf, kInf, "z"); }, "+infinity"},
+                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeNumVar(kInf, kInf, "z"); },
+                   "+infinity"},
         InvalidRow{"integer_ub_minus_infinity",
-                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeIntVar(-kInf, -kInf, "z"); }, "-infinity"},
+                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeIntVar(-kInf, -kInf, "z"); },
+                   "-infinity"},
         InvalidRow{"nan_row_bound",
-                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeRowConstraint(0, kNaN); }, "constraint 1"},
+                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeRowConstraint(0, kNaN); },
+                   "constraint 1"},
         InvalidRow{"row_lb_above_ub",
-                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeRowConstraint(5, 4); }, "exceeds"},
+                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MakeRowConstraint(5, 4); },
+                   "exceeds"},
         InvalidRow{"nan_row_coefficient",
-                   [](MPSolver&, MPVariable* x, MPConstraint* r) { r->SetCoefficient(x, kNaN); }, "not finite"},
+                   [](MPSolver&, MPVariable* x, MPConstraint* r) { r->SetCoefficient(x, kNaN); },
+                   "not finite"},
         InvalidRow{"infinite_row_coefficient",
-                   [](MPSolver&, MPVariable* x, MPConstraint* r) { r->SetCoefficient(x, -kInf); }, "not finite"},
+                   [](MPSolver&, MPVariable* x, MPConstraint* r) { r->SetCoefficient(x, -kInf); },
+                   "not finite"},
         InvalidRow{"nan_objective_coefficient",
-                   [](MPSolver& s, MPVariable* x, MPConstraint*) { s.MutableObjective()->SetCoefficient(x, kNaN); },
+                   [](MPSolver& s, MPVariable* x, MPConstraint*) {
+                     s.MutableObjective()->SetCoefficient(x, kNaN);
+                   },
                    "objective"},
-        InvalidRow{"nan_objective_offset",
-                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.MutableObjective()->SetOffset(kNaN); }, "offset"},
+        InvalidRow{
+            "nan_objective_offset",
+            [](MPSolver& s, MPVariable*, MPConstraint*) { s.MutableObjective()->SetOffset(kNaN); },
+            "offset"},
         InvalidRow{"negative_time_limit",
-                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.set_time_limit(-1); }, "time limit"}),
+                   [](MPSolver& s, MPVariable*, MPConstraint*) { s.set_time_limit(-1); },
+                   "time limit"}),
     [](const auto& info) { return std::string(info.param.why); });
 
 TEST(MPSolverTest, AVariableOfAnotherSolverIsRefused) {

@@ -1,8 +1,8 @@
 // How the engines' own status codes read as outcomes. A code read the wrong way round is a
 // silently wrong charge (an unbounded model taken as optimal), so every code is pinned here.
-#include <ostream>
-
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "lp/cbc_backend.hpp"
 #include "lp/clp_backend.hpp"
@@ -30,6 +30,7 @@ TEST_P(ClpStatusTest, MapsToTheOutcome) {
   EXPECT_EQ(clp_optimal_only_when_scaled(r.status, r.secondary), r.scaled_only);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codes, ClpStatusTest,
     ::testing::Values(  //   why                                  status sec  expected             scaled_only
@@ -50,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClpRow{"never_solved",                                    -1,    0,   Status::abnormal,    false},
         ClpRow{"unknown_code",                                    6,     0,   Status::abnormal,    false}),
     [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
 
 struct CbcRow {
   const char* why;
@@ -61,10 +63,13 @@ void PrintTo(const CbcRow& row, std::ostream* os) { *os << row.why; }
 
 class CbcStatusTest : public ::testing::TestWithParam<CbcRow> {};
 
-TEST_P(CbcStatusTest, MapsToTheOutcome) { EXPECT_EQ(cbc_status_outcome(GetParam().report), GetParam().expected); }
+TEST_P(CbcStatusTest, MapsToTheOutcome) {
+  EXPECT_EQ(cbc_status_outcome(GetParam().report), GetParam().expected);
+}
 
 // CbcReport fields: status, proven_optimal, proven_infeasible, continuous_unbounded, has_solution,
 // out_of_time.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codes, CbcStatusTest,
     ::testing::Values(  //   why                                   report                                      expected
@@ -81,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         CbcRow{"event_handler",                                    {5, false, false, false, true,  false},  Status::abnormal},
         CbcRow{"never_ran",                                        {-1, false, false, false, false, false}, Status::abnormal}),
     [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
 
 }  // namespace
 }  // namespace smeltwise::lp

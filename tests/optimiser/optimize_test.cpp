@@ -402,12 +402,14 @@ TEST_P(OptimizeTonnage, ReadsTotalMtWithZeroMeaningOne) {
   EXPECT_DOUBLE_EQ(m.rows[6].lb, c.T * 0.07);  // carbon dissolved in the metal
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, OptimizeTonnage,
                          ::testing::Values(TonnageCase{"", 1.0}, TonnageCase{"   ", 1.0},
                                            TonnageCase{"0", 1.0}, TonnageCase{"0.000", 1.0},
                                            TonnageCase{".", 1.0}, TonnageCase{"2.5", 2.5},
                                            TonnageCase{"1,000", 1000.0},
                                            TonnageCase{"5e3", 5000.0}));
+// clang-format on
 
 // For "HC SiMn" the recovery steps with the Mn and Si texts of the moment of the call.
 TEST(OptimizeModel, SiMnRecoveryFollowsThePanelTexts) {

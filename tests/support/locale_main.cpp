@@ -1,8 +1,8 @@
 // Test entry point: pins the C locale so a decimal comma can never change a result.
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <locale>
-
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");

@@ -2,11 +2,10 @@
 // application folder of the test's choosing.
 #pragma once
 
-#include <memory>
-#include <sstream>
-
 #include <QMainWindow>
 #include <QString>
+#include <memory>
+#include <sstream>
 
 #include "optimiser/optimize.hpp"
 #include "recording_dialogs.hpp"

@@ -3,10 +3,9 @@
 // the test machine's locale can then never change a number the window shows or reads.
 #pragma once
 
+#include <QLocale>
 #include <clocale>
 #include <locale>
-
-#include <QLocale>
 
 namespace smeltwise::ui::testing {
 

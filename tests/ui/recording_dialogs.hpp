@@ -3,12 +3,11 @@
 // progress pause returns at once, so no test ever blocks or waits for the animation.
 #pragma once
 
-#include <functional>
-
 #include <QList>
 #include <QQueue>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "ui/dialogs.hpp"
 
@@ -65,7 +64,7 @@ class RecordingDialogs final : public Dialogs {
   }
 
   QList<RecordedBox> boxes;
-  QQueue<QString> save_names;      // answers of the save dialog, first in first out
+  QQueue<QString> save_names;  // answers of the save dialog, first in first out
   QList<SaveRequest> save_requests;
   int pause_count = 0;
   long long paused_ms = 0;
@@ -81,10 +80,11 @@ class RecordingDialogs final : public Dialogs {
 namespace QTest {
 template <>
 inline char* toString(const smeltwise::ui::testing::RecordedBox& box) {
-  const char* kind = box.kind == smeltwise::ui::testing::RecordedBox::Kind::information ? "information"
-                     : box.kind == smeltwise::ui::testing::RecordedBox::Kind::warning   ? "warning"
-                                                                                         : "error";
-  return QTest::toString(QStringLiteral("%1 box \"%2\": \"%3\"")
-                             .arg(QString::fromLatin1(kind), box.title, box.text));
+  const char* kind = box.kind == smeltwise::ui::testing::RecordedBox::Kind::information
+                         ? "information"
+                     : box.kind == smeltwise::ui::testing::RecordedBox::Kind::warning ? "warning"
+                                                                                      : "error";
+  return QTest::toString(
+      QStringLiteral("%1 box \"%2\": \"%3\"").arg(QString::fromLatin1(kind), box.title, box.text));
 }
 }  // namespace QTest

@@ -11,7 +11,9 @@ namespace smeltwise::ui::testing {
 
 class RecordingLog final : public log::Log {
  public:
-  void info(std::string_view message) override { records.push_back("INFO - " + std::string(message)); }
+  void info(std::string_view message) override {
+    records.push_back("INFO - " + std::string(message));
+  }
   void warning(std::string_view message) override {
     records.push_back("WARNING - " + std::string(message));
   }

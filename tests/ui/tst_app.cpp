@@ -27,7 +27,8 @@ using smeltwise::ui::testing::RecordingDialogs;
 
 namespace {
 
-const QStringList TARGET_ORDER{"Mn %", "Fe %", "Si %", "C %", "P %", "S %", "S.Basicity", "Total MT"};
+const QStringList TARGET_ORDER{"Mn %", "Fe %", "Si %",       "C %",
+                               "P %",  "S %",  "S.Basicity", "Total MT"};
 
 QStringList target_texts(const App& app) {
   QStringList texts;
@@ -49,7 +50,8 @@ void write_image(const QString& path, int w, int h, QColor colour) {
 
 // 90 x 30 pixels of blue; Qt reads GIF but cannot write it.
 const QByteArray BLUE_GIF = QByteArray::fromHex(
-    "4749463839615a001e00f000000000ff00000021f90400000000002c000000005a001e00000235848fa9cbed0fa39cb4"
+    "4749463839615a001e00f000000000ff00000021f90400000000002c000000005a001e00000235848fa9cbed0fa39c"
+    "b4"
     "da8bb3debcfb0f86e24896e689a6eacab6ee0bc7f24cd7f68de7facef7fe0f0c0a87c4a2f1884c2a974c6601003b");
 
 // The widget Tab moves to from `w`: the next one in the focus chain that takes Tab focus.
@@ -163,13 +165,27 @@ class TestApp : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("an e typed left to right is refused") << "Total MT" << "1e5" << "15";
-    QTest::newRow("leading space stays") << "Mn %" << " 75" << " 75";
-    QTest::newRow("trailing space stays") << "Mn %" << "75 " << "75 ";
-    QTest::newRow("four digits refused") << "Mn %" << "1000" << "100";
-    QTest::newRow("four decimals refused") << "S %" << "0.0505" << "0.050";
-    QTest::newRow("no sign") << "P %" << "-0.2" << "0.2";
-    QTest::newRow("no comma") << "C %" << "7,5" << "75";
+    QTest::newRow("an e typed left to right is refused") << "Total MT"
+                                                         << "1e5"
+                                                         << "15";
+    QTest::newRow("leading space stays") << "Mn %"
+                                         << " 75"
+                                         << " 75";
+    QTest::newRow("trailing space stays") << "Mn %"
+                                          << "75 "
+                                          << "75 ";
+    QTest::newRow("four digits refused") << "Mn %"
+                                         << "1000"
+                                         << "100";
+    QTest::newRow("four decimals refused") << "S %"
+                                           << "0.0505"
+                                           << "0.050";
+    QTest::newRow("no sign") << "P %"
+                             << "-0.2"
+                             << "0.2";
+    QTest::newRow("no comma") << "C %"
+                              << "7,5"
+                              << "75";
   }
 
   void target_typing() {
@@ -261,7 +277,8 @@ class TestApp : public QObject {
     QTemporaryDir folder;
     AppFixture f(folder.path());
     f.app->show_about();
-    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::info_box("About", "Version 1.1\nDeveloped by Velmora")}));
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::info_box("About", "Version 1.1\nDeveloped by Velmora")}));
   }
 
   void paste_help_box() {
@@ -297,8 +314,9 @@ class TestApp : public QObject {
     for (const smeltwise::ui::Grid* g : {app.ores_grid, app.rf_grid})
       for (const auto& row : g->entries)
         for (const QLineEdit* e : row) QCOMPARE(e->text(), QString());
-    QCOMPARE(f.dialogs.boxes,
-             QList({RecordingDialogs::info_box("Data Cleared", "All grid data has been cleared.")}));
+    QCOMPARE(
+        f.dialogs.boxes,
+        QList({RecordingDialogs::info_box("Data Cleared", "All grid data has been cleared.")}));
     // Target panel and product untouched.
     QCOMPARE(app.product_var->get(), QString("HC SiMn"));
     QCOMPARE(app.target_entries["Mn %"]->text(), QString("62"));
@@ -325,7 +343,8 @@ class TestApp : public QObject {
     QVERIFY(!v->isModal());
     QCOMPARE(v->windowTitle(), QString("Read Me"));
     QCOMPARE(v->size(), QSize(600, 400));
-    QCOMPARE(v->view()->toPlainText(), "Title\n\n" + QString::fromUtf8(paragraph) + "\nManganèse\n");
+    QCOMPARE(v->view()->toPlainText(),
+             "Title\n\n" + QString::fromUtf8(paragraph) + "\nManganèse\n");
     QVERIFY(v->view()->isReadOnly());
     QCOMPARE(v->view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(v->view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -392,7 +411,8 @@ class TestApp : public QObject {
     for (const QString& t : TARGET_ORDER) QCOMPARE(app.target_entries[t]->accessibleName(), t);
     QCOMPARE(app.calc_btn->accessibleName(), QString("CALCULATE MOST ECONOMICAL COMBINATION"));
     QCOMPARE(app.product_combo->accessibleName(), QString("Product"));
-    QCOMPARE(app.ores_grid->field(6, "Mn/Fe")->accessibleName(), QString("MANGANESE ORES row 7, Mn/Fe"));
+    QCOMPARE(app.ores_grid->field(6, "Mn/Fe")->accessibleName(),
+             QString("MANGANESE ORES row 7, Mn/Fe"));
     QCOMPARE(next_tab_stop(app.calc_btn), app.product_combo);  // the chain closes
     QCOMPARE(next_tab_stop(app.product_combo), app.ores_grid->field(0, "Ore Name"));
     QCOMPARE(next_tab_stop(app.ores_grid->reset_buttons[6]),

@@ -1,8 +1,6 @@
 // The Calculate command from the window: whole calculations from pasted example sheets to the
 // results window's texts, the boxes that stop it, the progress window and the one-at-a-time
 // results window.
-#include <sstream>
-
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -11,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
+#include <sstream>
 
 #include "app_fixture.hpp"
 #include "c_locale.hpp"
@@ -151,8 +150,12 @@ class TestCalculate : public QObject {
     QTest::addColumn<QString>("sheet_file");
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("fe_by_difference");
-    QTest::newRow("HC FeMn example") << "hc_femn.json" << "HC FeMn" << "16.25";
-    QTest::newRow("HC SiMn example") << "hc_simn.json" << "HC SiMn" << "19.70";
+    QTest::newRow("HC FeMn example") << "hc_femn.json"
+                                     << "HC FeMn"
+                                     << "16.25";
+    QTest::newRow("HC SiMn example") << "hc_simn.json"
+                                     << "HC SiMn"
+                                     << "19.70";
   }
 
   void whole_calculation() {
@@ -217,7 +220,8 @@ class TestCalculate : public QObject {
     // The Fe row's target is the Fe by difference; the field then holds the achieved Fe.
     QCOMPARE(cell(window, metal.arg(2).arg("Target %")), fe_by_difference + "0");
     QCOMPARE(app.target_entries["Fe %"]->text(), qs(smeltwise::fixed(a.Fe, 3)));
-    QCOMPARE(cell(window, metal.arg(4).arg("Target %")), cell(window, metal.arg(4).arg("Achieved %")));
+    QCOMPARE(cell(window, metal.arg(4).arg("Target %")),
+             cell(window, metal.arg(4).arg("Achieved %")));
 
     const QString balance = "Calculated Material Balance, row %1, %2";
     const auto& lines = ref.outcome.result.lines;
@@ -225,8 +229,10 @@ class TestCalculate : public QObject {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const int row = int(i) + 1;
       QCOMPARE(cell(window, balance.arg(row).arg("Material")), qs(lines[i].name));
-      QCOMPARE(cell(window, balance.arg(row).arg("Weight (MT)")), qs(smeltwise::fixed(lines[i].weight, 3)));
-      QCOMPARE(cell(window, balance.arg(row).arg("Cost/MT")), qs(smeltwise::fixed(lines[i].cost_per_mt, 2)));
+      QCOMPARE(cell(window, balance.arg(row).arg("Weight (MT)")),
+               qs(smeltwise::fixed(lines[i].weight, 3)));
+      QCOMPARE(cell(window, balance.arg(row).arg("Cost/MT")),
+               qs(smeltwise::fixed(lines[i].cost_per_mt, 2)));
     }
     bool grand_total_shown = false;
     for (const QLabel* label : window->findChildren<QLabel*>())
@@ -244,8 +250,8 @@ class TestCalculate : public QObject {
     fill_hopeless_ore(app);
     app.write_target("Mn %", "80");
     app.calculate();
-    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Validation Error",
-                                                                  "Please Enter Mn between 64 to 76")}));
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box(
+                                  "Validation Error", "Please Enter Mn between 64 to 76")}));
     QCOMPARE(f.dialogs.pause_count, 0);
     QVERIFY(!app.results_window);
     QCOMPARE(app.target_entries["Fe %"]->text(), QString());
@@ -258,8 +264,8 @@ class TestCalculate : public QObject {
     QTest::keyClicks(app.ores_grid->field(2, "MnO %"), "40");
     app.calculate();
     QCOMPARE(f.dialogs.boxes,
-             QList({RecordingDialogs::error_box("Validation Error",
-                                                "Please Enter Cost For Optimization for ore: Karoo")}));
+             QList({RecordingDialogs::error_box(
+                 "Validation Error", "Please Enter Cost For Optimization for ore: Karoo")}));
   }
 
   // An oxide field left empty after a loss of focus still fills the derived cells with 0.000,
@@ -270,9 +276,9 @@ class TestCalculate : public QObject {
     app.ores_grid->recalc_from_oxides(0);
     QCOMPARE(app.ores_grid->field(0, "Mn %")->text(), QString("0.000"));
     app.calculate();
-    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box(
-                                  "Validation Error",
-                                  "Please Enter Cost For Optimization for ore: Unnamed Ore")}));
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::error_box(
+                 "Validation Error", "Please Enter Cost For Optimization for ore: Unnamed Ore")}));
   }
 
   void carbon_clamp_warns_and_goes_on() {
@@ -284,11 +290,12 @@ class TestCalculate : public QObject {
     app.write_target("C %", "7.3");
     app.calculate();
     QVERIFY(!f.dialogs.boxes.isEmpty());
-    QCOMPARE(f.dialogs.boxes[0],
-             RecordingDialogs::warning_box(
-                 "Validation Warnings",
-                 QString::fromUtf8("Warnings:\n\n• C% corrected to 7.00% (HC FeMn saturation range: "
-                                   "6.0-7.0%)")));
+    QCOMPARE(
+        f.dialogs.boxes[0],
+        RecordingDialogs::warning_box(
+            "Validation Warnings",
+            QString::fromUtf8("Warnings:\n\n• C% corrected to 7.00% (HC FeMn saturation range: "
+                              "6.0-7.0%)")));
     QCOMPARE(app.target_entries["C %"]->text(), QString("7.00"));
     QCOMPARE(f.dialogs.pause_count, 101);
     QVERIFY(app.results_window);
@@ -390,7 +397,8 @@ class TestCalculate : public QObject {
     AppFixture f(folder_.path());
     App& app = *f.app;
     app._show_results_popup({}, {}, {}, 1.0);
-    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Error", "No valid solution found")}));
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::error_box("Error", "No valid solution found")}));
     QVERIFY(!app.results_window);
   }
 

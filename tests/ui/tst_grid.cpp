@@ -1,12 +1,11 @@
 // The material grid: its keystroke rule for typing and for the program's own writes, the
 // derived element columns, the Mn/Fe ratio and the per-row reset.
-#include <sstream>
-
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest/QtTest>
+#include <sstream>
 
 #include "c_locale.hpp"
 #include "chemistry/constants.hpp"
@@ -42,8 +41,8 @@ class TestGrid : public QObject {
     auto* layout = new QVBoxLayout(root_);
     ores_ = new Grid(root_, "MANGANESE ORES", chemistry::ORE_COLUMNS, 7, 0, ORE_RATIO_COL, true,
                      console_);
-    rfs_ = new Grid(root_, "REDUCTANTS AND FLUXES", chemistry::RF_COLUMNS, 6, 0, std::nullopt,
-                    true, console_);
+    rfs_ = new Grid(root_, "REDUCTANTS AND FLUXES", chemistry::RF_COLUMNS, 6, 0, std::nullopt, true,
+                    console_);
     layout->addWidget(ores_->frame);
     layout->addWidget(rfs_->frame);
     console_.str("");
@@ -78,18 +77,30 @@ class TestGrid : public QObject {
   void typing_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a fourth digit before the point is refused") << "1000" << "100";
-    QTest::newRow("a fourth decimal is refused") << "12.3456" << "12.345";
-    QTest::newRow("largest value") << "999.999" << "999.999";
-    QTest::newRow("trailing point") << "12." << "12.";
-    QTest::newRow("leading point") << ".5" << ".5";
-    QTest::newRow("lone point") << "." << ".";
-    QTest::newRow("no sign") << "-1+2" << "12";
-    QTest::newRow("no comma") << "1,5" << "15";
-    QTest::newRow("no exponent") << "1e3" << "13";
-    QTest::newRow("no white space") << " 5 " << "5";
-    QTest::newRow("no second point") << "1.2.3" << "1.23";
-    QTest::newRow("letters") << "a4b" << "4";
+    QTest::newRow("a fourth digit before the point is refused") << "1000"
+                                                                << "100";
+    QTest::newRow("a fourth decimal is refused") << "12.3456"
+                                                 << "12.345";
+    QTest::newRow("largest value") << "999.999"
+                                   << "999.999";
+    QTest::newRow("trailing point") << "12."
+                                    << "12.";
+    QTest::newRow("leading point") << ".5"
+                                   << ".5";
+    QTest::newRow("lone point") << "."
+                                << ".";
+    QTest::newRow("no sign") << "-1+2"
+                             << "12";
+    QTest::newRow("no comma") << "1,5"
+                              << "15";
+    QTest::newRow("no exponent") << "1e3"
+                                 << "13";
+    QTest::newRow("no white space") << " 5 "
+                                    << "5";
+    QTest::newRow("no second point") << "1.2.3"
+                                     << "1.23";
+    QTest::newRow("letters") << "a4b"
+                             << "4";
   }
 
   // Cost/MT is an ordinary numeric column: 1000 or more cannot be entered there either.
@@ -149,7 +160,8 @@ class TestGrid : public QObject {
   void mno_60_alone() {
     QTest::keyClicks(ore(0, "MnO %"), "60");
     QCOMPARE(ore(0, "Mn %")->text(), QString("46.467"));
-    for (const char* t : {"Fe %", "Si %", "P %", "S %"}) QCOMPARE(ore(0, t)->text(), QString("0.000"));
+    for (const char* t : {"Fe %", "Si %", "P %", "S %"})
+      QCOMPARE(ore(0, t)->text(), QString("0.000"));
     QCOMPARE(ore(0, "Mn/Fe")->text(), QString("0.000"));
     // Nothing else in the row, and nothing in other rows.
     QCOMPARE(ore(0, "Cost/MT")->text(), QString());
@@ -196,7 +208,7 @@ class TestGrid : public QObject {
     QCOMPARE(ore(0, "Mn %")->text(), QString("46.467"));
     QTest::keyClicks(ore(0, "MnO2 %"), "10");
     QCOMPARE(ore(0, "Mn %")->text(), QString("46.467"));  // unchanged while FeO is "."
-    QTest::keyClicks(ore(0, "FeO %"), "5");              // "." -> ".5", a number again
+    QTest::keyClicks(ore(0, "FeO %"), "5");               // "." -> ".5", a number again
     QCOMPARE(ore(0, "Mn %")->text(), QString("52.786"));
   }
 

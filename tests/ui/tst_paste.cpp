@@ -1,17 +1,16 @@
 // Pasting spreadsheet rows into the grids with Control+V and Shift+Insert: the block is laid out
 // from the field that received the keys, refused values leave their fields empty, and the reset
 // rows are recalculated. The target fields keep Qt's own paste.
-#include <sstream>
-
 #include <QClipboard>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QVBoxLayout>
 #include <QMimeData>
+#include <QVBoxLayout>
 #include <QtTest/QtTest>
+#include <sstream>
 
 #include "c_locale.hpp"
 #include "chemistry/constants.hpp"
