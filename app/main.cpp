@@ -2,8 +2,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <clocale>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "log/log.hpp"
@@ -11,20 +9,9 @@
 #include "ui/app.hpp"
 #include "ui/dialogs.hpp"
 
-namespace {
-
-std::optional<std::string> read_env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   namespace log = smeltwise::log;
-  const auto exe = log::executable_path(argc > 0 ? argv[0] : "smeltwise");
-  log::setup_process_log(log::log_folder(log::run_mode_of(exe), exe, read_env));
+  const auto exe = log::start_program_log(argc > 0 ? argv[0] : "smeltwise");
 
   QApplication application(argc, argv);
   // QApplication takes the locale from the environment; numbers are always read and written

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -118,6 +119,18 @@ fs::path executable_path(const char* argv0) {
 #endif
   if (argv0 == nullptr || *argv0 == '\0') return {};
   return resolved(fs::path(argv0));
+}
+
+std::optional<std::string> process_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+fs::path start_program_log(const char* argv0) {
+  const fs::path exe = executable_path(argv0);
+  (void)setup_process_log(log_folder(run_mode_of(exe), exe, process_env));
+  return exe;
 }
 
 }  // namespace smeltwise::log

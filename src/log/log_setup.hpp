@@ -38,4 +38,11 @@ void reset_process_log();
 // The running program's own executable path (argv[0] as fallback).
 [[nodiscard]] std::filesystem::path executable_path(const char* argv0);
 
+// This process's environment variable, nullopt when it is not set.
+[[nodiscard]] std::optional<std::string> process_env(const char* name);
+
+// What both programs do first: find the executable, its run mode and log folder, and set up the
+// process log there. Returns the executable's path.
+std::filesystem::path start_program_log(const char* argv0);
+
 }  // namespace smeltwise::log
