@@ -20,7 +20,7 @@ namespace {
 using chemistry::FieldTexts;
 using chemistry::Product;
 
-// The sheet of the format's own description.
+// The example sheet that smeltwise-cli --help shows.
 constexpr const char* DESCRIBED_SHEET = R"({"product": "HC FeMn",
  "targets": {"Mn %": "75", "Si %": "1.5", "C %": "7.0", "P %": "0.20", "S %": "0.05", "S.Basicity": "0.6", "Total MT": "1.0"},
  "ores": [{"Ore Name": "Ore A", "Mois%": "8", "MnO2 %": "55", "Fe2O3 %": "6", "SiO2 %": "5", "Cost/MT": "210"}],
