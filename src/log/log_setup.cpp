@@ -128,7 +128,7 @@ std::optional<std::string> process_env(const char* name) {
 }
 
 fs::path start_program_log(const char* argv0) {
-  const fs::path exe = executable_path(argv0);
+  fs::path exe = executable_path(argv0);
   (void)setup_process_log(log_folder(run_mode_of(exe), exe, process_env));
   return exe;
 }
