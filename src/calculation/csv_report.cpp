@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "chemistry/constants.hpp"
+#include "chemistry/read_float.hpp"
 #include "common/number_text.hpp"
 
 namespace smeltwise::calculation {
@@ -44,6 +45,37 @@ std::string csv_cell(std::string_view text, bool is_text) {
   }
   quoted += '"';
   return quoted;
+}
+
+ReportTargets read_report_targets(const std::function<std::string(std::string_view title)>& text_of,
+                                  std::ostream& console) {
+  auto read = [&](std::string_view title) {
+    return chemistry::read_float(text_of(title), console);
+  };
+  ReportTargets targets;
+  targets.Mn = read("Mn %");
+  targets.Fe = read("Fe %");
+  targets.Si = read("Si %");
+  targets.C = read("C %");
+  targets.P = read("P %");
+  targets.S = read("S %");
+  return targets;
+}
+
+ReportInput make_report_input(const ReportTargets& targets,
+                              const std::vector<optimiser::ChargeLine>& lines, double T,
+                              const ChargeAssessment& assessment) {
+  ReportInput input;
+  input.targets = targets;
+  input.lines = lines;
+  input.T = T;
+  input.slag_mass = assessment.slag_mass;
+  input.basicity = assessment.basicity;
+  input.mn_fe_ratio = assessment.mn_fe_ratio;
+  input.MnO_slag = assessment.mno_slag_mass;
+  input.achieved = assessment.achieved;
+  input.grand_total = assessment.grand_total;
+  return input;
 }
 
 void write_csv_report(const ReportInput& input, std::ostream& out) {

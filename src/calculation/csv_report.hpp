@@ -1,8 +1,10 @@
 // The CSV report of a charge: UTF-8 without BOM, CRLF after every row, minimal quoting.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation/assessment.hpp"
@@ -30,6 +32,17 @@ struct ReportInput {
 
 // The whole report. A file stream should be opened in binary mode so that the CR LF row ends
 // reach the file unchanged. Write failures show in the stream's state.
+// The six target fields as the export reads them: each text through read_float, in the order
+// Mn, Fe, Si, C, P, S (its console lines in that order). `text_of` gives a field's text by title.
+[[nodiscard]] ReportTargets read_report_targets(
+    const std::function<std::string(std::string_view title)>& text_of, std::ostream& console);
+
+// The report of a charge: the targets read at export time, the lines, T and the assessment
+// made when the charge was shown.
+[[nodiscard]] ReportInput make_report_input(const ReportTargets& targets,
+                                            const std::vector<optimiser::ChargeLine>& lines,
+                                            double T, const ChargeAssessment& assessment);
+
 void write_csv_report(const ReportInput& input, std::ostream& out);
 [[nodiscard]] std::string csv_report(const ReportInput& input);
 

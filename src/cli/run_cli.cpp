@@ -254,20 +254,11 @@ class Command {
 
     std::optional<std::string> export_error;
     if (args_.csv) {
-      calculation::ReportInput report;
-      auto read = [&](const char* title) {
-        return chemistry::read_float(chemistry::text_of(targets, title), err_);
-      };
-      report.targets = {read("Mn %"), read("Fe %"), read("Si %"),
-                        read("C %"),  read("P %"),  read("S %")};
-      report.lines = outcome.result.lines;
-      report.T = outcome.T;
-      report.slag_mass = charge.assessment.slag_mass;
-      report.basicity = charge.assessment.basicity;
-      report.mn_fe_ratio = charge.assessment.mn_fe_ratio;
-      report.MnO_slag = charge.assessment.mno_slag_mass;
-      report.achieved = charge.assessment.achieved;
-      report.grand_total = charge.assessment.grand_total;
+      const calculation::ReportTargets report_targets = calculation::read_report_targets(
+          [&](std::string_view title) { return std::string(chemistry::text_of(targets, title)); },
+          err_);
+      const calculation::ReportInput report = calculation::make_report_input(
+          report_targets, outcome.result.lines, outcome.T, charge.assessment);
       export_error = write_report(*args_.csv, report);
     }
 

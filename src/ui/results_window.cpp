@@ -17,6 +17,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "calculation/csv_report.hpp"
@@ -316,25 +317,14 @@ void ResultsWindow::export_popup_data() {
 }
 
 std::string ResultsWindow::report_bytes() const {
-  calculation::ReportInput input;
-  auto target = [&](const char* title) {
-    return chemistry::read_float(read_field(QString::fromLatin1(title)).toStdString(), std::cout);
-  };
-  input.targets.Mn = target("Mn %");
-  input.targets.Fe = target("Fe %");
-  input.targets.Si = target("Si %");
-  input.targets.C = target("C %");
-  input.targets.P = target("P %");
-  input.targets.S = target("S %");
-  input.lines = lines_;
-  input.T = T_;
-  input.slag_mass = assessment_.slag_mass;
-  input.basicity = assessment_.basicity;
-  input.mn_fe_ratio = assessment_.mn_fe_ratio;
-  input.MnO_slag = assessment_.mno_slag_mass;
-  input.achieved = assessment_.achieved;
-  input.grand_total = assessment_.grand_total;
-
+  const calculation::ReportTargets targets = calculation::read_report_targets(
+      [this](std::string_view title) {
+        return read_field(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())))
+            .toStdString();
+      },
+      std::cout);
+  const calculation::ReportInput input =
+      calculation::make_report_input(targets, lines_, T_, assessment_);
   return calculation::csv_report(input);
 }
 
