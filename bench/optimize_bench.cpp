@@ -54,9 +54,9 @@ Case load_case(const std::string& file) {
   auto built = chemistry::build_materials(sheet->ores, sheet->reductants_fluxes, null_stream);
   auto prepared = calculation::prepare_target(sheet->product, sheet->targets, null_stream);
   Case c{std::move(built.ores), std::move(built.rfs), prepared.target, prepared.T, {}};
-  c.panel = {sheet->product, std::string(chemistry::text_of(sheet->targets, "Total MT")),
-             std::string(chemistry::text_of(sheet->targets, "Mn %")),
-             std::string(chemistry::text_of(sheet->targets, "Si %"))};
+  c.panel = {sheet->product, std::string(entry::text_of(sheet->targets, "Total MT")),
+             std::string(entry::text_of(sheet->targets, "Mn %")),
+             std::string(entry::text_of(sheet->targets, "Si %"))};
   return c;
 }
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "chemistry/keystroke_rules.hpp"
-#include "chemistry/read_float.hpp"
+#include "entry/keystroke_rules.hpp"
+#include "entry/read_float.hpp"
 #include "fuzz_check.hpp"
 
 using smeltwise::fuzz::check;
@@ -16,8 +16,8 @@ using smeltwise::fuzz::full_match;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const bool grid = smeltwise::chemistry::validate_grid_numeric(text);
-  const bool target = smeltwise::chemistry::validate_target(text);
+  const bool grid = smeltwise::entry::validate_grid_numeric(text);
+  const bool target = smeltwise::entry::validate_target(text);
 
   if (size <= smeltwise::fuzz::REGEX_MAX_LENGTH) {
     check(grid == full_match(text, smeltwise::fuzz::grid_numeric_grammar()),
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(!grid || target, "a grid text is also a target text", text);
 
   std::ostringstream console;
-  const double value = smeltwise::chemistry::read_float(text, console);
+  const double value = smeltwise::entry::read_float(text, console);
   check(std::isfinite(value), "read_float gives a finite number", text);
   if (grid) {
     check(value >= 0.0 && value < 1000.0, "a grid text reads as a number in [0, 1000)", text);

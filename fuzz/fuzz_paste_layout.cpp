@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "chemistry/paste_layout.hpp"
+#include "entry/paste_layout.hpp"
 #include "fuzz_check.hpp"
 
-using smeltwise::chemistry::CellWrite;
-using smeltwise::chemistry::trim_pasted;
+using smeltwise::entry::CellWrite;
+using smeltwise::entry::trim_pasted;
 using smeltwise::fuzz::check;
 
 namespace {
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check_trim(text);
   const auto layout =
-      smeltwise::chemistry::paste_layout(text, start_row, start_col, rows, columns, read_only);
+      smeltwise::entry::paste_layout(text, start_row, start_col, rows, columns, read_only);
   check(layout.has_value() == !text.empty(), "only an empty text is no paste", text);
   if (!layout) return 0;
 

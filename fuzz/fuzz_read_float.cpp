@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 #include "fuzz_check.hpp"
 
 using smeltwise::fuzz::check;
@@ -45,7 +45,7 @@ std::optional<double> c_library_value(std::string_view text) {
 // once it is stripped and cleaned, or nullopt when it must be refused.
 std::optional<double> check_parse_decimal(std::string_view text) {
   std::string error;
-  const std::optional<double> parsed = smeltwise::chemistry::parse_decimal(text, &error);
+  const std::optional<double> parsed = smeltwise::entry::parse_decimal(text, &error);
   if (parsed) {
     check(std::isfinite(*parsed), "parse_decimal gives a finite number", text);
   } else {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_parse_decimal(text);
 
   std::ostringstream console;
-  const double value = smeltwise::chemistry::read_float(text, console);
+  const double value = smeltwise::entry::read_float(text, console);
   check(std::isfinite(value), "read_float gives a finite number", text);
 
   const std::string_view stripped = strip(text);

@@ -18,7 +18,7 @@ using smeltwise::fuzz::full_match;
 namespace {
 
 template <class Columns>
-void check_rows(const std::vector<smeltwise::chemistry::FieldTexts>& rows, const Columns& columns,
+void check_rows(const std::vector<smeltwise::entry::FieldTexts>& rows, const Columns& columns,
                 std::string_view input) {
   for (const auto& row : rows) {
     check(row.size() == columns.size(), "a row holds every column and no other", input);

@@ -70,9 +70,9 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
 
   log.info("Starting optimization process");
   const optimiser::PanelInputs panel{
-      input.product, std::string(chemistry::text_of(input.targets, chemistry::CHARGE_LABEL)),
-      std::string(chemistry::text_of(input.targets, "Mn %")),
-      std::string(chemistry::text_of(input.targets, "Si %"))};
+      input.product, std::string(entry::text_of(input.targets, chemistry::CHARGE_LABEL)),
+      std::string(entry::text_of(input.targets, "Mn %")),
+      std::string(entry::text_of(input.targets, "Si %"))};
   outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
   if (!outcome.result.success) {
     log.error("Optimization failed - no solution found");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chemistry/field_texts.hpp"
+#include "entry/field_texts.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
@@ -19,9 +19,9 @@ namespace smeltwise::calculation {
 
 struct CalculationInput {
   chemistry::Product product = chemistry::Product::hc_femn;
-  chemistry::FieldTexts targets;                // the eight target texts by title
-  std::vector<chemistry::FieldTexts> ore_rows;  // by ORE_COLUMNS title
-  std::vector<chemistry::FieldTexts> rf_rows;   // by RF_COLUMNS title
+  entry::FieldTexts targets;                // the eight target texts by title
+  std::vector<entry::FieldTexts> ore_rows;  // by ORE_COLUMNS title
+  std::vector<entry::FieldTexts> rf_rows;   // by RF_COLUMNS title
 };
 
 class CalculationHooks {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "chemistry/constants.hpp"
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 #include "common/number_text.hpp"
 
 namespace smeltwise::calculation {
@@ -50,7 +50,7 @@ std::string csv_cell(std::string_view text, bool is_text) {
 ReportTargets read_report_targets(const std::function<std::string(std::string_view title)>& text_of,
                                   std::ostream& console) {
   auto read = [&](std::string_view title) {
-    return chemistry::read_float(text_of(title), console);
+    return entry::read_float(text_of(title), console);
   };
   ReportTargets targets;
   targets.Mn = read("Mn %");

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "chemistry/constants.hpp"
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 #include "common/trim.hpp"
 
 namespace smeltwise::calculation {
@@ -21,12 +21,12 @@ struct EntryValues {
   std::optional<double> Mn, Si, C, P, S;
 };
 
-EntryValues entry_values(const chemistry::FieldTexts& targets) {
-  return EntryValues{safe_float(chemistry::text_of(targets, "Mn %")),
-                     safe_float(chemistry::text_of(targets, "Si %")),
-                     safe_float(chemistry::text_of(targets, "C %")),
-                     safe_float(chemistry::text_of(targets, "P %")),
-                     safe_float(chemistry::text_of(targets, "S %"))};
+EntryValues entry_values(const entry::FieldTexts& targets) {
+  return EntryValues{safe_float(entry::text_of(targets, "Mn %")),
+                     safe_float(entry::text_of(targets, "Si %")),
+                     safe_float(entry::text_of(targets, "C %")),
+                     safe_float(entry::text_of(targets, "P %")),
+                     safe_float(entry::text_of(targets, "S %"))};
 }
 
 // S is entered as a fixed value; the tolerance admits a pasted 500.001e-4 and the like.
@@ -63,7 +63,7 @@ std::optional<Box> simn_rules(const EntryValues& v) {
 }
 
 template <std::size_t N>
-std::optional<Box> first_row_without_cost(const std::vector<chemistry::FieldTexts>& rows,
+std::optional<Box> first_row_without_cost(const std::vector<entry::FieldTexts>& rows,
                                           const std::array<std::string_view, N>& columns,
                                           std::string_view unnamed, std::string_view what) {
   const std::string_view name_column = columns.front();
@@ -72,13 +72,13 @@ std::optional<Box> first_row_without_cost(const std::vector<chemistry::FieldText
     bool has_data = false;
     for (const auto column : columns) {
       if (column == name_column || column == cost_column) continue;
-      if (!trim(chemistry::text_of(row, column)).empty()) {
+      if (!trim(entry::text_of(row, column)).empty()) {
         has_data = true;
         break;
       }
     }
-    if (!has_data || !trim(chemistry::text_of(row, cost_column)).empty()) continue;
-    std::string name(trim(chemistry::text_of(row, name_column)));
+    if (!has_data || !trim(entry::text_of(row, cost_column)).empty()) continue;
+    std::string name(trim(entry::text_of(row, name_column)));
     if (name.empty()) name = unnamed;
     return validation_error("Please Enter Cost For Optimization for " + std::string(what) + ": " +
                             name);
@@ -91,17 +91,17 @@ std::optional<Box> first_row_without_cost(const std::vector<chemistry::FieldText
 std::optional<double> safe_float(std::string_view text) {
   const auto value = trim(text);
   if (value.empty()) return std::nullopt;
-  return chemistry::parse_decimal(value);
+  return entry::parse_decimal(value);
 }
 
 std::optional<Box> check_entry_rules(chemistry::Product product,
-                                     const chemistry::FieldTexts& targets) {
+                                     const entry::FieldTexts& targets) {
   const EntryValues values = entry_values(targets);
   return product == chemistry::Product::hc_simn ? simn_rules(values) : femn_rules(values);
 }
 
-std::optional<Box> check_costs(const std::vector<chemistry::FieldTexts>& ore_rows,
-                               const std::vector<chemistry::FieldTexts>& rf_rows) {
+std::optional<Box> check_costs(const std::vector<entry::FieldTexts>& ore_rows,
+                               const std::vector<entry::FieldTexts>& rf_rows) {
   static_assert(chemistry::ORE_COLUMNS.front() == "Ore Name");
   static_assert(chemistry::ORE_COLUMNS.back() == "Cost/MT");
   static_assert(chemistry::RF_COLUMNS.front() == "Reductants & Fluxs Names");

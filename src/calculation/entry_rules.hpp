@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chemistry/field_texts.hpp"
+#include "entry/field_texts.hpp"
 #include "chemistry/product.hpp"
 #include "common/box.hpp"
 
@@ -18,11 +18,11 @@ namespace smeltwise::calculation {
 // The first failing entry rule of the product as a "Validation Error" box, or nullopt.
 // `targets` holds the target panel's texts by title.
 [[nodiscard]] std::optional<Box> check_entry_rules(chemistry::Product product,
-                                                   const chemistry::FieldTexts& targets);
+                                                   const entry::FieldTexts& targets);
 
 // The first row (ores top to bottom, then reductants/fluxes) that holds data but no cost, as a
 // "Validation Error" box, or nullopt.
-[[nodiscard]] std::optional<Box> check_costs(const std::vector<chemistry::FieldTexts>& ore_rows,
-                                             const std::vector<chemistry::FieldTexts>& rf_rows);
+[[nodiscard]] std::optional<Box> check_costs(const std::vector<entry::FieldTexts>& ore_rows,
+                                             const std::vector<entry::FieldTexts>& rf_rows);
 
 }  // namespace smeltwise::calculation

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 #include "common/number_text.hpp"
 
 namespace smeltwise::calculation {
@@ -36,16 +36,16 @@ InputsCheck validate_optimization_inputs(chemistry::Product product, chemistry::
   return check;
 }
 
-PreparedTarget prepare_target(chemistry::Product product, const chemistry::FieldTexts& targets,
+PreparedTarget prepare_target(chemistry::Product product, const entry::FieldTexts& targets,
                               std::ostream& console) {
   // Every field of the panel is read, "Fe %" too, although its old value is replaced below.
   std::array<double, chemistry::TARGET_COLUMNS.size()> values{};
   for (std::size_t i = 0; i < values.size(); ++i) {
     values[i] =
-        chemistry::read_float(chemistry::text_of(targets, chemistry::TARGET_COLUMNS[i]), console);
+        entry::read_float(entry::text_of(targets, chemistry::TARGET_COLUMNS[i]), console);
   }
   const double total_mt =
-      chemistry::read_float(chemistry::text_of(targets, chemistry::CHARGE_LABEL), console);
+      entry::read_float(entry::text_of(targets, chemistry::CHARGE_LABEL), console);
 
   static_assert(chemistry::TARGET_COLUMNS[0] == "Mn %" && chemistry::TARGET_COLUMNS[2] == "Si %" &&
                 chemistry::TARGET_COLUMNS[3] == "C %" && chemistry::TARGET_COLUMNS[4] == "P %" &&

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chemistry/field_texts.hpp"
+#include "entry/field_texts.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
 #include "common/box.hpp"
@@ -34,7 +34,7 @@ struct PreparedTarget {
 // Steps after the materials are built: reads the eight target texts with read_float (console
 // lines to `console`), Fe by difference, the Target, warnings and clamp.
 [[nodiscard]] PreparedTarget prepare_target(chemistry::Product product,
-                                            const chemistry::FieldTexts& targets,
+                                            const entry::FieldTexts& targets,
                                             std::ostream& console);
 
 // "Validation Warnings" box: "Warnings:\n\n" then "• {warning}" lines joined by "\n".

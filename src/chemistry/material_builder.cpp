@@ -6,11 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "chemistry/read_float.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::chemistry {
+
+using entry::FieldTexts;
+using entry::parse_decimal;
+using entry::read_float;
+using entry::text_of;
+
 namespace {
 
 // The columns whose positive value marks a named row as holding analysis data. They differ
@@ -92,7 +98,7 @@ bool has_data(const FieldTexts& row, std::span<const std::string_view> columns) 
   return false;
 }
 
-void build_grid(const std::vector<FieldTexts>& rows, const GridKind& kind,
+void build_grid(const std::vector<entry::FieldTexts>& rows, const GridKind& kind,
                 std::vector<Material>& out, std::ostream& console) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     try {
@@ -125,8 +131,8 @@ void build_grid(const std::vector<FieldTexts>& rows, const GridKind& kind,
 
 }  // namespace
 
-BuildOutcome build_materials(const std::vector<FieldTexts>& ore_rows,
-                             const std::vector<FieldTexts>& rf_rows, std::ostream& console) {
+BuildOutcome build_materials(const std::vector<entry::FieldTexts>& ore_rows,
+                             const std::vector<entry::FieldTexts>& rf_rows, std::ostream& console) {
   BuildOutcome outcome;
   try {
     build_grid(ore_rows, {Group::ore, "Ore Name", ORE_DATA_COLUMNS, ORE_FIELDS, "Ore", "ore"},

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <vector>
 
-#include "chemistry/field_texts.hpp"
 #include "chemistry/material.hpp"
 #include "common/box.hpp"
+#include "entry/field_texts.hpp"
 
 namespace smeltwise::chemistry {
 
@@ -20,8 +20,8 @@ struct BuildOutcome {
 };
 
 // Rows in grid order, each keyed by the grid's column titles. Console lines go to `console`.
-[[nodiscard]] BuildOutcome build_materials(const std::vector<FieldTexts>& ore_rows,
-                                           const std::vector<FieldTexts>& rf_rows,
+[[nodiscard]] BuildOutcome build_materials(const std::vector<entry::FieldTexts>& ore_rows,
+                                           const std::vector<entry::FieldTexts>& rf_rows,
                                            std::ostream& console);
 
 }  // namespace smeltwise::chemistry

@@ -1,8 +1,10 @@
 #include "chemistry/recovery.hpp"
 
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::chemistry {
+
+using entry::read_float;
 
 RecoveryRates current_recovery(Product product, std::string_view mn_text, std::string_view si_text,
                                std::ostream& console) {

@@ -14,8 +14,8 @@
 #include "calculation/calculation.hpp"
 #include "calculation/csv_report.hpp"
 #include "calculation/target_preparation.hpp"
-#include "chemistry/keystroke_rules.hpp"
-#include "chemistry/read_float.hpp"
+#include "entry/keystroke_rules.hpp"
+#include "entry/read_float.hpp"
 #include "chemistry/recovery.hpp"
 #include "cli/cli_report.hpp"
 #include "common/number_text.hpp"
@@ -96,18 +96,18 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args) {
 // and there is no progress animation to wait for.
 class CliHooks final : public calculation::CalculationHooks {
  public:
-  explicit CliHooks(chemistry::FieldTexts targets) : targets_(std::move(targets)) {}
+  explicit CliHooks(entry::FieldTexts targets) : targets_(std::move(targets)) {}
 
   void show_box(const Box& /*box*/) override {}  // the outcome lists every box in order
   void write_target(const std::string& title, const std::string& text) override {
-    targets_[title] = chemistry::validate_target(text) ? text : std::string();
+    targets_[title] = entry::validate_target(text) ? text : std::string();
   }
   bool run_progress() override { return true; }
 
-  chemistry::FieldTexts& targets() { return targets_; }
+  entry::FieldTexts& targets() { return targets_; }
 
  private:
-  chemistry::FieldTexts targets_;
+  entry::FieldTexts targets_;
 };
 
 std::string box_line(const Box& box) { return box.title + ": " + box.text; }
@@ -215,12 +215,12 @@ class Command {
   }
 
   int solved(chemistry::Product product, const calculation::CalculationOutcome& outcome,
-             chemistry::FieldTexts& targets) {
+             entry::FieldTexts& targets) {
     // The results window reads the recovery and the C target from the panel as it stands now,
     // after the command's own writes of "Fe %" and "C %".
     const chemistry::RecoveryRates rec = chemistry::current_recovery(
-        product, chemistry::text_of(targets, "Mn %"), chemistry::text_of(targets, "Si %"), err_);
-    const double c_value = chemistry::read_float(chemistry::text_of(targets, "C %"), err_);
+        product, entry::text_of(targets, "Mn %"), entry::text_of(targets, "Si %"), err_);
+    const double c_value = entry::read_float(entry::text_of(targets, "C %"), err_);
     auto assessed = calculation::assess_charge(outcome.ores, outcome.rfs, outcome.result.lines,
                                                outcome.T, c_value, rec);
     if (!assessed) {
@@ -245,17 +245,17 @@ class Command {
     for (const auto& [element, value] : rows) {
       const std::string title = std::string(element) + " %";
       charge.composition.push_back(
-          {element, chemistry::read_float(chemistry::text_of(targets, title), err_), value});
+          {element, entry::read_float(entry::text_of(targets, title), err_), value});
       if (element == "Fe") {
         const std::string fe_text = fixed(achieved.Fe, 3);
-        targets["Fe %"] = chemistry::validate_target(fe_text) ? fe_text : std::string();
+        targets["Fe %"] = entry::validate_target(fe_text) ? fe_text : std::string();
       }
     }
 
     std::optional<std::string> export_error;
     if (args_.csv) {
       const calculation::ReportTargets report_targets = calculation::read_report_targets(
-          [&](std::string_view title) { return std::string(chemistry::text_of(targets, title)); },
+          [&](std::string_view title) { return std::string(entry::text_of(targets, title)); },
           err_);
       const calculation::ReportInput report = calculation::make_report_input(
           report_targets, outcome.result.lines, outcome.T, charge.assessment);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "chemistry/constants.hpp"
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 #include "common/number_text.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/greedy_fallback.hpp"
@@ -105,7 +105,7 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   std::ostream& console = services.console;
   write_start_block(console, ores, rfs);
 
-  double T = chemistry::read_float(panel.total_mt_text, console);
+  double T = entry::read_float(panel.total_mt_text, console);
   if (T == 0) T = 1.0;
   if (ores.empty()) return {};
 

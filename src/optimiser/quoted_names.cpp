@@ -2,41 +2,10 @@
 
 #include <cstdio>
 
+#include "common/utf8.hpp"
+
 namespace smeltwise::optimiser {
 namespace {
-
-// Length of the well-formed UTF-8 sequence at s[i], 0 when the byte does not start one.
-std::size_t utf8_length(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  std::size_t n = 0;
-  char32_t min = 0;
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    n = 2;
-    cp = b0 & 0x1F;
-    min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3;
-    cp = b0 & 0x0F;
-    min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4;
-    cp = b0 & 0x07;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 void append_hex(std::string& out, const char* prefix, unsigned value, int digits) {
   char buffer[16];
@@ -53,8 +22,9 @@ std::string quoted_name(std::string_view name) {
 
   std::string out(1, quote);
   for (std::size_t i = 0; i < name.size();) {
-    char32_t cp = 0;
-    const std::size_t n = utf8_length(name, i, cp);
+    const Utf8Sequence sequence = utf8_sequence_at(name, i);
+    const char32_t cp = sequence.code;
+    const std::size_t n = sequence.length;
     if (n == 0) {
       append_hex(out, "\\x", static_cast<unsigned char>(name[i]), 2);
       ++i;

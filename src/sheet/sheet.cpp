@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "chemistry/constants.hpp"
-#include "chemistry/keystroke_rules.hpp"
+#include "entry/keystroke_rules.hpp"
 
 namespace smeltwise::sheet {
 namespace {
@@ -179,9 +179,9 @@ constexpr std::string_view TARGET_RULE =
     "optionally followed by e or E, a sign and one or two digits";
 
 // One grid section: a list of rows, each an object of column texts.
-Result<std::vector<chemistry::FieldTexts>> parse_rows(const Json& section, std::string_view name,
+Result<std::vector<entry::FieldTexts>> parse_rows(const Json& section, std::string_view name,
                                                       std::span<const std::string_view> columns) {
-  using Rows = std::vector<chemistry::FieldTexts>;
+  using Rows = std::vector<entry::FieldTexts>;
   if (!section.is_array()) {
     return Result<Rows>::fail(std::string(name) + ": expected a list of rows, found " +
                               (section.is_string() ? "a text" : kind_of(section)));
@@ -195,7 +195,7 @@ Result<std::vector<chemistry::FieldTexts>> parse_rows(const Json& section, std::
       return Result<Rows>::fail(where + ": expected an object of column texts, found " +
                                 (row.is_string() ? "a text" : kind_of(row)));
     }
-    chemistry::FieldTexts texts;
+    entry::FieldTexts texts;
     for (const std::string_view title : columns) texts.emplace(std::string(title), "");
     for (const auto& [title, value] : row.items()) {
       if (!contains(columns, title)) {
@@ -207,7 +207,7 @@ Result<std::vector<chemistry::FieldTexts>> parse_rows(const Json& section, std::
         return Result<Rows>::fail(cell + ": expected a text or a number, found " + kind_of(value));
       }
       const auto& text = value.get_ref<const std::string&>();
-      if (title != name_column && !chemistry::validate_grid_numeric(text)) {
+      if (title != name_column && !entry::validate_grid_numeric(text)) {
         return Result<Rows>::fail(cell + ": the text " + in_quotes(text) + " is refused (" +
                                   std::string(GRID_RULE) + ")");
       }
@@ -265,7 +265,7 @@ Result<Sheet> parse_document(const Json& root) {
                                    kind_of(value));
       }
       const auto& text = value.get_ref<const std::string&>();
-      if (!chemistry::validate_target(text)) {
+      if (!entry::validate_target(text)) {
         return Result<Sheet>::fail(where + ": the text " + in_quotes(text) + " is refused (" +
                                    std::string(TARGET_RULE) + ")");
       }
@@ -286,13 +286,13 @@ Result<Sheet> parse_document(const Json& root) {
   return Result<Sheet>::ok(std::move(sheet));
 }
 
-Json rows_to_json(const std::vector<chemistry::FieldTexts>& rows,
+Json rows_to_json(const std::vector<entry::FieldTexts>& rows,
                   std::span<const std::string_view> columns) {
   Json out = Json::array();
   for (const auto& row : rows) {
     Json cells = Json::object();
     for (const std::string_view title : columns) {
-      const std::string_view text = chemistry::text_of(row, title);
+      const std::string_view text = entry::text_of(row, title);
       if (!text.empty()) cells[std::string(title)] = std::string(text);
     }
     out.push_back(std::move(cells));
@@ -309,8 +309,8 @@ std::array<std::string_view, 8> target_titles() {
   return titles;
 }
 
-chemistry::FieldTexts start_targets(chemistry::Product product) {
-  chemistry::FieldTexts targets;
+entry::FieldTexts start_targets(chemistry::Product product) {
+  entry::FieldTexts targets;
   for (const std::string_view title : target_titles()) targets.emplace(std::string(title), "");
   for (const auto& [title, text] : chemistry::presets(product)) {
     targets[std::string(title)] = std::string(text);
@@ -362,7 +362,7 @@ std::string sheet_to_json(const Sheet& sheet) {
   doc[std::string(KEY_PRODUCT)] = std::string(chemistry::product_name(sheet.product));
   Json targets = Json::object();
   for (const std::string_view title : target_titles()) {
-    targets[std::string(title)] = std::string(chemistry::text_of(sheet.targets, title));
+    targets[std::string(title)] = std::string(entry::text_of(sheet.targets, title));
   }
   doc[std::string(KEY_TARGETS)] = std::move(targets);
   doc[std::string(KEY_ORES)] = rows_to_json(sheet.ores, chemistry::ORE_COLUMNS);

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chemistry/field_texts.hpp"
+#include "entry/field_texts.hpp"
 #include "chemistry/product.hpp"
 #include "common/result.hpp"
 
@@ -38,13 +38,13 @@ struct Sheet {
   chemistry::Product product = chemistry::Product::hc_femn;
   // All eight target titles, absent keys filled with what the window shows at start for the
   // product (its presets, "Fe %" empty, "Total MT" "1.0").
-  chemistry::FieldTexts targets;
-  std::vector<chemistry::FieldTexts> ores;               // every ORE_COLUMNS title present
-  std::vector<chemistry::FieldTexts> reductants_fluxes;  // every RF_COLUMNS title present
+  entry::FieldTexts targets;
+  std::vector<entry::FieldTexts> ores;               // every ORE_COLUMNS title present
+  std::vector<entry::FieldTexts> reductants_fluxes;  // every RF_COLUMNS title present
 };
 
 // The target panel as the window shows it at start for `product`.
-[[nodiscard]] chemistry::FieldTexts start_targets(chemistry::Product product);
+[[nodiscard]] entry::FieldTexts start_targets(chemistry::Product product);
 
 // Parses sheet JSON. The error names the section, row (from 1), column and text at fault.
 [[nodiscard]] Result<Sheet> parse_sheet(std::string_view json_text);

@@ -24,9 +24,9 @@
 
 #include "calculation/calculation.hpp"
 #include "chemistry/constants.hpp"
-#include "chemistry/keystroke_rules.hpp"
+#include "entry/keystroke_rules.hpp"
 #include "chemistry/material_builder.hpp"
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
@@ -295,7 +295,7 @@ QWidget* App::build_target_panel() {
     field->setAlignment(Qt::AlignCenter);
     field->setFixedWidth(char_width(font_bold(), TARGET_WIDTH_CHARS));
     field->setAccessibleName(titles[c]);
-    apply_rule(field, &chemistry::validate_target);
+    apply_rule(field, &entry::validate_target);
     label->setBuddy(field);
     layout->addWidget(field, 1, c, Qt::AlignHCenter);
     target_entries.insert(titles[c], field);
@@ -326,7 +326,7 @@ void App::chain_tab_order() {
 }
 
 bool App::_validate_numeric(const QString& prospective) {
-  return chemistry::validate_target(prospective.toStdString());
+  return entry::validate_target(prospective.toStdString());
 }
 
 chemistry::Product App::product() const {
@@ -352,7 +352,7 @@ void App::_on_product_change() {
 }
 
 double App::_read_float(const QString& text) {
-  return chemistry::read_float(text.toStdString(), console_);
+  return entry::read_float(text.toStdString(), console_);
 }
 
 chemistry::RecoveryRates App::_current_recovery() {

@@ -20,9 +20,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "chemistry/derived_columns.hpp"
-#include "chemistry/keystroke_rules.hpp"
-#include "chemistry/paste_layout.hpp"
+#include "entry/derived_columns.hpp"
+#include "entry/keystroke_rules.hpp"
+#include "entry/paste_layout.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/style.hpp"
 
@@ -93,7 +93,7 @@ Grid::Grid(QWidget* root_window, const QString& title,
         field->setFont(font_bold());
         field->setFixedWidth(field_width(font_bold(), NUMERIC_WIDTH_CHARS));
         field->setAlignment(Qt::AlignCenter);
-        apply_rule(field, &chemistry::validate_grid_numeric);
+        apply_rule(field, &entry::validate_grid_numeric);
       }
       field->setAccessibleName(
           QStringLiteral("%1 row %2, %3").arg(title).arg(r + 1).arg(columns[c]));
@@ -131,7 +131,7 @@ Grid::Grid(QWidget* root_window, const QString& title,
 }
 
 bool Grid::_validate_numeric(const QString& prospective) {
-  return chemistry::validate_grid_numeric(prospective.toStdString());
+  return entry::validate_grid_numeric(prospective.toStdString());
 }
 
 int Grid::column_index(const QString& title) const {
@@ -144,16 +144,16 @@ QLineEdit* Grid::field(int row, const QString& title) const {
   return entries[row][c];
 }
 
-chemistry::FieldTexts Grid::row_texts(int row) const {
-  chemistry::FieldTexts texts;
+entry::FieldTexts Grid::row_texts(int row) const {
+  entry::FieldTexts texts;
   for (std::size_t c = 0; c < column_names_.size(); ++c) {
     texts.emplace(column_names_[c], entries[row][c]->text().toStdString());
   }
   return texts;
 }
 
-std::vector<chemistry::FieldTexts> Grid::all_row_texts() const {
-  std::vector<chemistry::FieldTexts> all;
+std::vector<entry::FieldTexts> Grid::all_row_texts() const {
+  std::vector<entry::FieldTexts> all;
   all.reserve(static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r) all.push_back(row_texts(r));
   return all;
@@ -169,7 +169,7 @@ void Grid::_update_ratio(int row) {
   if (!ratio_col_index || row < 0 || row >= rows) return;
   const QLineEdit* mn = field(row, QStringLiteral("Mn %"));
   const QLineEdit* fe = field(row, QStringLiteral("Fe %"));
-  const std::optional<std::string> text = chemistry::ratio_text(
+  const std::optional<std::string> text = entry::ratio_text(
       mn ? mn->text().toStdString() : std::string(), fe ? fe->text().toStdString() : std::string());
   if (text) clear_and_write(entries[row][*ratio_col_index], QString::fromStdString(*text));
 }
@@ -178,8 +178,8 @@ void Grid::recalc_from_oxides(int row) {
   if (row < 0 || row >= rows) return;
   std::optional<std::string_view> ratio_title;
   if (ratio_col_index) ratio_title = column_views_[*ratio_col_index];
-  const std::vector<chemistry::FieldWrite> writes =
-      chemistry::recalc_from_oxides(row_texts(row), column_views_, ratio_title);
+  const std::vector<entry::FieldWrite> writes =
+      entry::recalc_from_oxides(row_texts(row), column_views_, ratio_title);
   for (const auto& [title, text] : writes) {
     if (QLineEdit* target = field(row, QString::fromStdString(title))) {
       clear_and_write(target, QString::fromStdString(text));
@@ -291,7 +291,7 @@ bool Grid::paste_from_clipboard(int start_row, int start_col) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    const std::optional<chemistry::PasteLayout> layout = chemistry::paste_layout(
+    const std::optional<entry::PasteLayout> layout = entry::paste_layout(
         text.toStdString(), static_cast<std::size_t>(start_row),
         static_cast<std::size_t>(start_col), static_cast<std::size_t>(rows),
         static_cast<std::size_t>(columns.size()),
@@ -302,7 +302,7 @@ bool Grid::paste_from_clipboard(int start_row, int start_col) {
     const int first = static_cast<int>(layout->first_reset_row);
     const int end = static_cast<int>(layout->end_reset_row);
     for (int r = first; r < end; ++r) _reset_row(r);
-    for (const chemistry::CellWrite& write : layout->writes) {
+    for (const entry::CellWrite& write : layout->writes) {
       clear_and_write(entries[write.row][write.col], QString::fromStdString(write.text));
     }
     for (int r = first; r < end; ++r) recalc_from_oxides(r);

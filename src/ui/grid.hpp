@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chemistry/field_texts.hpp"
+#include "entry/field_texts.hpp"
 
 class QGroupBox;
 class QLineEdit;
@@ -60,8 +60,8 @@ class Grid : public QObject {
   [[nodiscard]] int column_index(const QString& title) const;
   [[nodiscard]] QLineEdit* field(int row, const QString& title) const;
   // Texts of one row, or of every row, keyed by column title.
-  [[nodiscard]] chemistry::FieldTexts row_texts(int row) const;
-  [[nodiscard]] std::vector<chemistry::FieldTexts> all_row_texts() const;
+  [[nodiscard]] entry::FieldTexts row_texts(int row) const;
+  [[nodiscard]] std::vector<entry::FieldTexts> all_row_texts() const;
   [[nodiscard]] QString title() const { return title_; }
 
  protected:

@@ -8,41 +8,11 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <string_view>
+
+#include "common/utf8.hpp"
 
 namespace smeltwise::ui {
-
-std::optional<qsizetype> first_invalid_utf8(const QByteArray& bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const qsizetype n = bytes.size();
-  qsizetype i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    int extra = 0;
-    unsigned int code = 0;
-    unsigned int minimum = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1, code = c & 0x1Fu, minimum = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2, code = c & 0x0Fu, minimum = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3, code = c & 0x07u, minimum = 0x10000;
-    } else {
-      return i;
-    }
-    if (i + extra >= n) return i;  // the sequence is cut off by the end of the file
-    for (int k = 1; k <= extra; ++k) {
-      const unsigned char cc = p[i + k];
-      if ((cc & 0xC0u) != 0x80u) return i;
-      code = (code << 6) | (cc & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
-    i += extra + 1;
-  }
-  return std::nullopt;
-}
 
 HelpText read_help_file(const QString& folder) {
   const QString path = QDir(folder).filePath(QString::fromLatin1(HELP_FILE_NAME));
@@ -58,12 +28,15 @@ HelpText read_help_file(const QString& folder) {
   }
   QStringDecoder decoder(QStringConverter::Utf8);
   QString text = decoder.decode(bytes);
-  const std::optional<qsizetype> bad = first_invalid_utf8(bytes);
+  const std::optional<std::size_t> bad = first_invalid_utf8(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (decoder.hasError() || bad) {
     QString where;
     if (bad) {
       where = QStringLiteral(" (byte 0x%1 at position %2)")
-                  .arg(QString::number(static_cast<unsigned char>(bytes[*bad]), 16).toUpper())
+                  .arg(QString::number(
+                           static_cast<unsigned char>(bytes[static_cast<qsizetype>(*bad)]), 16)
+                           .toUpper())
                   .arg(*bad);
     }
     return {HelpText::Status::failed,

@@ -24,9 +24,6 @@ struct HelpText {
 // sequence that is not UTF-8 fails with its position rather than showing replacement marks.
 [[nodiscard]] HelpText read_help_file(const QString& folder);
 
-// The first byte offset at which `bytes` stops being valid UTF-8, or nullopt when it is valid.
-[[nodiscard]] std::optional<qsizetype> first_invalid_utf8(const QByteArray& bytes);
-
 // A non-modal window "Read Me", 600 x 400, holding `text` read-only with word wrap.
 class HelpViewer final : public QWidget {
   Q_OBJECT

@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "calculation/csv_report.hpp"
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 #include "common/number_text.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/style.hpp"
@@ -157,7 +157,7 @@ void ResultsWindow::build_metal_section() {
   for (const auto& [element, value] : rows) {
     ++n;
     const QString field = element + QStringLiteral(" %");
-    const double target = chemistry::read_float(read_field(field).toStdString(), std::cout);
+    const double target = entry::read_float(read_field(field).toStdString(), std::cout);
     grid->addWidget(
         make_value(box, element, font_normal(), cell_name(kMetalSection, n, headers[0])), n, 0,
         kCentre);

@@ -21,7 +21,7 @@
 namespace smeltwise::calculation {
 namespace {
 
-using chemistry::FieldTexts;
+using entry::FieldTexts;
 using chemistry::Product;
 using smeltwise::testing::LogLevel;
 using smeltwise::testing::LogRecord;
@@ -328,8 +328,8 @@ TEST_P(RealSolve, GivesACostedChargeThatTheAssessmentAccepts) {
   EXPECT_EQ(log.records().back(),
             info("Optimization successful - total cost: " + fixed(out.result.total_cost, 2)));
 
-  const auto rec = chemistry::current_recovery(in.product, chemistry::text_of(in.targets, "Mn %"),
-                                               chemistry::text_of(in.targets, "Si %"), console);
+  const auto rec = chemistry::current_recovery(in.product, entry::text_of(in.targets, "Mn %"),
+                                               entry::text_of(in.targets, "Si %"), console);
   const auto assessed =
       assess_charge(out.ores, out.rfs, out.result.lines, out.T, out.target.C, rec);
   ASSERT_TRUE(assessed.has_value()) << assessed.error();

@@ -13,7 +13,7 @@
 namespace smeltwise::calculation {
 namespace {
 
-using chemistry::FieldTexts;
+using entry::FieldTexts;
 using chemistry::Product;
 
 struct EntryCase {

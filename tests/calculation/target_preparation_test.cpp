@@ -12,7 +12,7 @@
 namespace smeltwise::calculation {
 namespace {
 
-using chemistry::FieldTexts;
+using entry::FieldTexts;
 using chemistry::Product;
 using testing::ElementsAre;
 using testing::IsEmpty;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chemistry/keystroke_rules.hpp"
+#include "entry/keystroke_rules.hpp"
 
 namespace smeltwise::chemistry {
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "chemistry/constants.hpp"
-#include "chemistry/derived_columns.hpp"
+#include "entry/derived_columns.hpp"
 
 namespace smeltwise::sheet {
 namespace {
 
-using chemistry::FieldTexts;
+using entry::FieldTexts;
 using chemistry::Product;
 
 // The example sheet that smeltwise-cli --help shows.
@@ -383,7 +383,7 @@ TEST(LoadSheet, AMissingFileOrAFolderFailsWithTheReason) {
 // The row after the grid's recalculation of its derived columns.
 FieldTexts recalculated(FieldTexts row, std::span<const std::string_view> columns,
                         std::optional<std::string_view> ratio_column) {
-  for (auto& [title, text] : chemistry::recalc_from_oxides(row, columns, ratio_column)) {
+  for (auto& [title, text] : entry::recalc_from_oxides(row, columns, ratio_column)) {
     row[title] = text;
   }
   return row;

@@ -16,7 +16,7 @@
 #include "calculation/assessment.hpp"
 #include "calculation/calculation.hpp"
 #include "chemistry/constants.hpp"
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 #include "chemistry/recovery.hpp"
 #include "common/number_text.hpp"
 #include "sheet/sheet.hpp"
@@ -39,12 +39,12 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Spreadsheet rows of `rows` in the grid's column order, as a spreadsheet copies them.
 template <std::size_t N>
-QString to_tsv(const std::vector<chemistry::FieldTexts>& rows,
+QString to_tsv(const std::vector<entry::FieldTexts>& rows,
                const std::array<std::string_view, N>& columns) {
   QStringList lines;
-  for (const chemistry::FieldTexts& row : rows) {
+  for (const entry::FieldTexts& row : rows) {
     QStringList cells;
-    for (std::string_view c : columns) cells << qs(std::string(chemistry::text_of(row, c)));
+    for (std::string_view c : columns) cells << qs(std::string(entry::text_of(row, c)));
     lines << cells.join('\t');
   }
   return lines.join('\n') + '\n';
@@ -74,7 +74,7 @@ struct Reference {
 
 class SilentHooks final : public calculation::CalculationHooks {
  public:
-  explicit SilentHooks(chemistry::FieldTexts& targets) : targets_(targets) {}
+  explicit SilentHooks(entry::FieldTexts& targets) : targets_(targets) {}
   void show_box(const smeltwise::Box&) override {}
   void write_target(const std::string& title, const std::string& text) override {
     targets_.insert_or_assign(title, text);
@@ -82,7 +82,7 @@ class SilentHooks final : public calculation::CalculationHooks {
   bool run_progress() override { return true; }
 
  private:
-  chemistry::FieldTexts& targets_;
+  entry::FieldTexts& targets_;
 };
 
 class NullLog final : public smeltwise::log::Log {
@@ -96,15 +96,15 @@ Reference reference_of(const smeltwise::sheet::Sheet& sheet) {
   Reference ref;
   calculation::CalculationInput input{sheet.product, sheet.targets, sheet.ores,
                                       sheet.reductants_fluxes};
-  chemistry::FieldTexts targets = sheet.targets;
+  entry::FieldTexts targets = sheet.targets;
   SilentHooks hooks(targets);
   NullLog log;
   std::ostringstream console;
   ref.outcome = calculation::run_calculation(input, hooks, {console, log});
-  ref.fe_by_difference = qs(std::string(chemistry::text_of(targets, "Fe %")));
-  const double c = chemistry::read_float(chemistry::text_of(targets, "C %"), console);
-  const auto rec = chemistry::current_recovery(sheet.product, chemistry::text_of(targets, "Mn %"),
-                                               chemistry::text_of(targets, "Si %"), console);
+  ref.fe_by_difference = qs(std::string(entry::text_of(targets, "Fe %")));
+  const double c = entry::read_float(entry::text_of(targets, "C %"), console);
+  const auto rec = chemistry::current_recovery(sheet.product, entry::text_of(targets, "Mn %"),
+                                               entry::text_of(targets, "Si %"), console);
   const auto assessed = calculation::assess_charge(ref.outcome.ores, ref.outcome.rfs,
                                                    ref.outcome.result.lines, ref.outcome.T, c, rec);
   if (assessed) ref.assessment = *assessed;
@@ -177,11 +177,11 @@ class TestCalculate : public QObject {
     for (std::size_t r = 0; r < sheet.ores.size(); ++r)
       for (std::string_view c : chemistry::ORE_COLUMNS)
         QCOMPARE(app.ores_grid->field(int(r), qs(std::string(c)))->text(),
-                 qs(std::string(chemistry::text_of(sheet.ores[r], c))));
+                 qs(std::string(entry::text_of(sheet.ores[r], c))));
     for (std::size_t r = 0; r < sheet.reductants_fluxes.size(); ++r)
       for (std::string_view c : chemistry::RF_COLUMNS)
         QCOMPARE(app.rf_grid->field(int(r), qs(std::string(c)))->text(),
-                 qs(std::string(chemistry::text_of(sheet.reductants_fluxes[r], c))));
+                 qs(std::string(entry::text_of(sheet.reductants_fluxes[r], c))));
     QCOMPARE(app.product_combo->currentText(), product);
     const std::size_t logged_before = f.log.records.size();
 

@@ -1,4 +1,4 @@
-#include "chemistry/derived_columns.hpp"
+#include "entry/derived_columns.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "chemistry/constants.hpp"
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 namespace {
 
 using testing::ElementsAre;
@@ -119,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(Table, RatioTextTest, testing::Values(
 // clang-format on
 
 }  // namespace
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

@@ -1,10 +1,10 @@
-#include "chemistry/keystroke_rules.hpp"
+#include "entry/keystroke_rules.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 namespace {
 
 struct RuleCase {
@@ -85,4 +85,4 @@ INSTANTIATE_TEST_SUITE_P(Table, TargetRuleTest, testing::Values(
 // clang-format on
 
 }  // namespace
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 
 struct CellWrite {
   std::size_t row = 0;
@@ -44,4 +44,4 @@ struct PasteLayout {
 // read from UTF-8.
 [[nodiscard]] std::string_view trim_pasted(std::string_view text);
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

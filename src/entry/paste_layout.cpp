@@ -1,9 +1,9 @@
-#include "chemistry/paste_layout.hpp"
+#include "entry/paste_layout.hpp"
 
 #include <algorithm>
 #include <array>
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::optional<PasteLayout> paste_layout(std::string_view text, std::size_t start
   return layout;
 }
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

@@ -1,4 +1,4 @@
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 namespace {
 
 struct AcceptCase {
@@ -154,4 +154,4 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadFloatTest, testing::Values(
 // clang-format on
 
 }  // namespace
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

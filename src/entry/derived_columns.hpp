@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "chemistry/field_texts.hpp"
+#include "entry/field_texts.hpp"
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 
 // One field write: column title and the text the field ends with ("" when the grid's keystroke
 // rule refuses the new text, since every write clears the field first).
@@ -31,4 +31,4 @@ using FieldWrite = std::pair<std::string, std::string>;
     const FieldTexts& row, std::span<const std::string_view> columns,
     std::optional<std::string_view> ratio_column);
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 
 // Grid numeric and ratio fields: empty, or up to three digits, optionally a point and up to
 // three digits ("12.", ".5" and "." included). No sign, space, comma or exponent.
@@ -13,4 +13,4 @@ namespace smeltwise::chemistry {
 // e/E, an optional sign and one or two digits.
 [[nodiscard]] bool validate_target(std::string_view prospective);
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

@@ -1,4 +1,4 @@
-#include "chemistry/read_float.hpp"
+#include "entry/read_float.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "common/trim.hpp"
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 namespace {
 
 enum class Parse { ok, malformed, out_of_range };
@@ -111,4 +111,4 @@ double read_float(std::string_view text, std::ostream& console) {
   return 0.0;
 }
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

@@ -1,8 +1,8 @@
-#include "chemistry/keystroke_rules.hpp"
+#include "entry/keystroke_rules.hpp"
 
 #include "common/trim.hpp"
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -48,4 +48,4 @@ bool validate_target(std::string_view prospective) {
   return is_plain(t) || is_scientific(t);
 }
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 
 // Strict decimal parse of the whole text: optional sign, digits with at most one point (first or
 // last allowed, at least one digit somewhere), optional exponent e/E with optional sign and
@@ -21,4 +21,4 @@ namespace smeltwise::chemistry {
 // The result is always finite.
 [[nodiscard]] double read_float(std::string_view text, std::ostream& console);
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

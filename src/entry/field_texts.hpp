@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 
 using FieldTexts = std::map<std::string, std::string, std::less<>>;
 
 // The text under `title`, or "" when the row has no such field.
 [[nodiscard]] std::string_view text_of(const FieldTexts& row, std::string_view title);
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

@@ -1,4 +1,4 @@
-#include "chemistry/paste_layout.hpp"
+#include "entry/paste_layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "chemistry/constants.hpp"
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
 namespace {
 
 using Writes = std::vector<CellWrite>;
@@ -110,4 +110,4 @@ TEST(PasteLayout, TrimPastedKeepsInnerSpaceAndTakesUnicodeSpacesAtTheEnds) {
 }
 
 }  // namespace
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry

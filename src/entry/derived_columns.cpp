@@ -1,16 +1,20 @@
-#include "chemistry/derived_columns.hpp"
+#include "entry/derived_columns.hpp"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "chemistry/constants.hpp"
-#include "chemistry/keystroke_rules.hpp"
-#include "chemistry/read_float.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
+#include "entry/keystroke_rules.hpp"
+#include "entry/read_float.hpp"
 
-namespace smeltwise::chemistry {
+namespace smeltwise::entry {
+
+using chemistry::EPS;
+using chemistry::MW_FRAC;
+
 namespace {
 
 // Empty reads 0; anything else must be a number.
@@ -84,4 +88,4 @@ std::vector<FieldWrite> recalc_from_oxides(const FieldTexts& row,
   return writes;
 }
 
-}  // namespace smeltwise::chemistry
+}  // namespace smeltwise::entry
