@@ -82,13 +82,13 @@ TEST(PasteLayout, EmptyTextDoesNothing) {
 // cell, meant for "Mn/Fe", is dropped; "Cost/MT" receives the 20th; rows 2 to 6 are untouched.
 TEST(PasteLayout, TwoFullOreRowsIntoTheFirstField) {
   const std::size_t ratio = 18;
-  ASSERT_EQ(ORE_COLUMNS[ratio], "Mn/Fe");
+  ASSERT_EQ(chemistry::ORE_COLUMNS[ratio], "Mn/Fe");
   std::string text;
   for (int r = 0; r < 2; ++r) {
     for (int c = 0; c < 20; ++c) text += (c ? "\t" : "") + std::to_string(r * 100 + c);
     text += "\n";
   }
-  const auto layout = paste_layout(text, 0, 0, 7, ORE_COLUMNS.size(), ratio);
+  const auto layout = paste_layout(text, 0, 0, 7, chemistry::ORE_COLUMNS.size(), ratio);
   ASSERT_TRUE(layout.has_value());
   EXPECT_EQ(layout->first_reset_row, 0u);
   EXPECT_EQ(layout->end_reset_row, 2u);
