@@ -16,9 +16,9 @@
 #include "calculation/assessment.hpp"
 #include "calculation/calculation.hpp"
 #include "chemistry/constants.hpp"
-#include "entry/read_float.hpp"
 #include "chemistry/recovery.hpp"
 #include "common/number_text.hpp"
+#include "entry/read_float.hpp"
 #include "sheet/sheet.hpp"
 #include "ui/grid.hpp"
 #include "ui/progress_window.hpp"
@@ -32,6 +32,7 @@ using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
 namespace chemistry = smeltwise::chemistry;
 namespace calculation = smeltwise::calculation;
+namespace entry = smeltwise::entry;
 
 namespace {
 
@@ -363,6 +364,21 @@ class TestCalculate : public QObject {
       QVERIFY(r.find("Starting optimization process") == std::string::npos);
     QVERIFY(f.dialogs.boxes.isEmpty());
     QVERIFY(!app.results_window);
+  }
+
+  // Escape pressed while the progress window shows is no cancel: the command goes on to its
+  // answer.
+  void escape_in_the_progress_window_does_not_end_the_command() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_hopeless_ore(app);
+    f.dialogs.on_pause = [&app](int count) {
+      if (count == 10 && app.progress_window) QTest::keyClick(app.progress_window, Qt::Key_Escape);
+    };
+    app.calculate();
+    QCOMPARE(f.dialogs.pause_count, 101);
+    QVERIFY(!app.progress_window);
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Error", "No solution found")}));
   }
 
   // The operations behind the command read the fields at the moment of the call.
