@@ -115,7 +115,12 @@ xdotool key Left
 sleep 0.3
 xdotool key Down Return
 for _ in $(seq 50); do
-  if xdotool search --onlyvisible --name '^Read Me$' >/dev/null; then echo "viewer"; exit 0; fi
+  if xdotool search --onlyvisible --name '^Read Me$' >/dev/null; then
+    sleep 0.5
+    if command -v import >/dev/null; then import -window root "$out/installed-read-me.png"; fi
+    echo "viewer"
+    exit 0
+  fi
   if xdotool search --onlyvisible --name '^Help File Not Found$' >/dev/null; then
     echo "not found"; exit 0
   fi
@@ -128,7 +133,10 @@ answer=$(as_user xvfb-run -a -s "-screen 0 1280x800x24" "$window_check" "$work")
   fail "the installed window program did not start: $(cat "$work/stderr.txt" 2>/dev/null)"
 [[ $answer == viewer ]] ||
   fail "Help > Read Me in the installed program showed '$answer' instead of the help viewer"
-[[ -f $work/installed-window.png ]] && cp "$work/installed-window.png" "$build/"
+# Screenshots (when ImageMagick is there) for a person to compare with the build tree's window.
+for shot in installed-window.png installed-read-me.png; do
+  if [[ -f $work/$shot ]]; then cp "$work/$shot" "$build/"; fi
+done
 grep -q ' - INFO - Application startup complete$' "$user_log" ||
   fail "the window program wrote no start-up record to $user_log"
 note "the installed window program starts and shows its Read Me"
