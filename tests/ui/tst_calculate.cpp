@@ -32,6 +32,7 @@ using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
 namespace chemistry = smeltwise::chemistry;
 namespace calculation = smeltwise::calculation;
+namespace entry = smeltwise::entry;
 
 namespace {
 
