@@ -240,6 +240,54 @@ TEST_F(CalculateCommand, ClosingTheProgressWindowEndsWithoutOptimising) {
   EXPECT_EQ(console.str().find("OPTIMIZATION START"), std::string::npos);
 }
 
+// Two shipments of one ore carry one name and two analyses. When the greedy charge decides,
+// each line must count with its own lot, in every stage and in the assessment: the charge and
+// what it achieves are those of the same lots under distinct names.
+TEST_F(CalculateCommand, TwoLotsOfOneOreChargeAndAssessAsDistinctOres) {
+  script = smeltwise::testing::reports(lp::SolveOutcome::Status::infeasible);
+  const auto lots = [](const char* first, const char* second) {
+    CalculationInput in = femn_input();
+    // The first lot ranks first (more Mn per Fe) and brings no MnO; the second brings MnO.
+    in.ore_rows = {ore_row({{"Ore Name", first},
+                            {"MnO2 %", "50"},
+                            {"Fe2O3 %", "2"},
+                            {"SiO2 %", "12"},
+                            {"Cost/MT", "180"}}),
+                   ore_row({{"Ore Name", second},
+                            {"MnO %", "55"},
+                            {"Fe2O3 %", "5"},
+                            {"SiO2 %", "6"},
+                            {"Al2O3 %", "3"},
+                            {"Cost/MT", "200"}})};
+    return in;
+  };
+  const CalculationOutcome same = run(lots("Lot", "Lot"));
+  const CalculationOutcome distinct = run(lots("Lot A", "Lot B"));
+  ASSERT_EQ(same.status, Status::solved);
+  ASSERT_EQ(distinct.status, Status::solved);
+  EXPECT_EQ(same.result.backend, "greedy");
+
+  ASSERT_EQ(same.result.lines.size(), distinct.result.lines.size());
+  for (std::size_t i = 0; i < same.result.lines.size(); ++i) {
+    EXPECT_EQ(same.result.lines[i].weight, distinct.result.lines[i].weight) << "line " << i;
+  }
+  EXPECT_EQ(same.result.total_cost, distinct.result.total_cost);
+
+  const chemistry::RecoveryRates rec =
+      chemistry::current_recovery(Product::hc_femn, "75", "1.5", console);
+  const auto assess = [&](const CalculationOutcome& out) {
+    return assess_charge(out.ores, out.rfs, out.result.lines, out.T, out.target.C, rec);
+  };
+  const auto a = assess(same);
+  const auto b = assess(distinct);
+  ASSERT_TRUE(a.has_value());
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(a->achieved.Mn, b->achieved.Mn);
+  EXPECT_EQ(a->achieved.Fe, b->achieved.Fe);
+  EXPECT_EQ(a->basicity, b->basicity);
+  EXPECT_EQ(a->slag_mass, b->slag_mass);
+}
+
 TEST_F(CalculateCommand, NoChargeFromAnyBackendOrTheFallbackIsNoSolution) {
   script = smeltwise::testing::reports(lp::SolveOutcome::Status::infeasible);
   CalculationInput in = femn_input();
