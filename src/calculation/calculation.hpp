@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "entry/field_texts.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
 #include "common/box.hpp"
+#include "entry/field_texts.hpp"
 #include "log/log.hpp"
 #include "optimiser/optimize.hpp"
 
@@ -44,6 +44,8 @@ struct CalculationOutcome {
   std::vector<chemistry::Material> ores, rfs;
   chemistry::Target target;
   double T = 1.0;
+  // The builder's notes (rows left out, analyses over 100 %), then the target warnings: the
+  // texts of the "Validation Warnings" box.
   std::vector<std::string> warnings;
   optimiser::ChargeResult result;
 };
