@@ -383,6 +383,12 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
               EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Mn between 64 to 76")},
   FailureCase{"simn_entry_rule", R"({"product": "HC SiMn", "targets": {"Mn %": "60", "Si %": "11.9"}})",
               EXIT_BAD_SHEET, failure("error", "Validation Error", "For Mn 60%+, Please Enter Si between 12 to 17")},
+  // Past these limits the LP engine aborted the process; the model is never built for them.
+  FailureCase{"total_mt_limit", std::string(R"({"targets": {"Total MT": "999e99"}, "ores": [{"Ore Name": "A", "MnO %": "60", "Cost/MT": "100"}]})"),
+              EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Total MT up to 1000000")},
+  FailureCase{"simn_si_limit", R"({"product": "HC SiMn", "targets": {"Mn %": "59.5", "Si %": "999e99"},
+                                  "ores": [{"Ore Name": "A", "MnO %": "60", "Cost/MT": "100"}]})",
+              EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Si up to 100")},
   FailureCase{"ore_cost_rule", R"({"ores": [{"Ore Name": "Ore A", "MnO2 %": "55"}]})",
               EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Cost For Optimization for ore: Ore A")},
   FailureCase{"rf_cost_rule", R"({"ores": [{"Ore Name": "Ore A", "MnO2 %": "55", "Cost/MT": "200"}],
