@@ -61,7 +61,20 @@ std::optional<std::string> write_whole_file(const fs::path& path, std::string_vi
 
   const fs::path target = destination(path);
   std::error_code ec;
-  if (fs::is_directory(target, ec)) return cannot_open(EISDIR);
+  const fs::file_status status = fs::status(target, ec);
+  if (fs::is_directory(status)) return cannot_open(EISDIR);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    // A device or a pipe keeps no content to protect, and must never be replaced by a file.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return cannot_open(errno);
+    if (!write_all(fd, bytes)) {
+      const int code = errno;
+      ::close(fd);
+      return "Error writing '" + shown + "': " + reason_of(code);
+    }
+    if (::close(fd) != 0) return "Error writing '" + shown + "': " + reason_of(errno);
+    return std::nullopt;
+  }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> temp(name.begin(), name.end());

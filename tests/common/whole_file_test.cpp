@@ -80,6 +80,20 @@ TEST_F(WholeFile, ALinkStaysALinkAndItsTargetIsReplaced) {
   EXPECT_EQ(read_file(real), "new");
 }
 
+// Replacing a device through a link to it would put a plain file where the device was.
+TEST_F(WholeFile, ADeviceIsWrittenInPlaceAndStaysADevice) {
+  const fs::path link = folder_ / "null.csv";
+  fs::create_symlink("/dev/null", link);
+  EXPECT_EQ(write_whole_file(link, "report"), std::nullopt);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  const fs::path full = folder_ / "full.csv";
+  fs::create_symlink("/dev/full", full);
+  EXPECT_EQ(write_whole_file(full, "report"),
+            "Error writing '" + full.string() + "': No space left on device");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"full.csv", "null.csv"}));
+}
+
 TEST_F(WholeFile, AFolderThatIsMissingCannotBeOpened) {
   const fs::path file = folder_ / "missing" / "report.csv";
   EXPECT_EQ(write_whole_file(file, "x"),
