@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -86,7 +88,15 @@ std::string_view seeming_encoding(std::string_view text) {
 
 // A sheet is UTF-8 text; a zero byte is no part of any JSON text either.
 std::optional<std::string> encoding_fault(std::string_view text) {
-  const std::optional<std::size_t> invalid = first_invalid_utf8(text);
+  // Most sheets are ASCII throughout; the decoder starts at the first byte that is not.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80 &&
+         text[ascii] != '\0') {
+    ++ascii;
+  }
+  if (ascii == text.size()) return std::nullopt;
+  std::optional<std::size_t> invalid = first_invalid_utf8(text.substr(ascii));
+  if (invalid) *invalid += ascii;
   const std::size_t zero = text.find('\0');
   if (!invalid && zero == std::string_view::npos) return std::nullopt;
   const std::string_view seems = seeming_encoding(text);
@@ -198,12 +208,13 @@ class SheetReader {
   bool start_object(std::size_t /*elements*/) { return open(true); }
   bool key(std::string& name) {
     Frame& frame = frames_.back();
-    if (!frame.add_key(name)) {
+    key_index_ = frame.known_key(name);
+    if (!frame.add_key(name, key_index_)) {
       error_ = "The key \"" + name + "\" appears twice in " + frame.path +
                "; each key may be given once";
       return false;
     }
-    key_ = std::move(name);
+    key_ = name;  // a copy keeps key_'s room for the next key
     return true;
   }
   bool end_object() { return close(); }
@@ -265,8 +276,8 @@ class SheetReader {
     std::unique_ptr<std::unordered_set<std::string>> others;  // every other key seen
 
     // False when the key was given before in this object.
-    bool add_key(const std::string& name) {
-      const int known_index = known_key(name);
+    // `known_index` is known_key(name).
+    bool add_key(const std::string& name, int known_index) {
       if (known_index >= 0) {
         const std::uint64_t bit = std::uint64_t{1} << known_index;
         if ((known & bit) != 0) return false;
@@ -405,18 +416,18 @@ class SheetReader {
     std::string& fault = section_fault_[row.section];
     if (!fault.empty()) return true;
     const auto columns = columns_of(row.section);
-    const int column = index_of(columns, key_);
+    const int column = key_index_;
     if (column < 0) {
       fault = row.path + ": unknown column " + in_quotes(key_) + " (the columns are " +
               title_list(columns) + ")";
       return true;
     }
-    const std::string cell = row.path + ", column " + in_quotes(key_);
+    const auto cell = [&] { return row.path + ", column " + in_quotes(key_); };
     if (!value) {
-      fault = cell + ": expected a text or a number, found " + std::string(kind);
+      fault = cell() + ": expected a text or a number, found " + std::string(kind);
     } else if (column != 0 && !entry::validate_grid_numeric(*value)) {
-      fault =
-          cell + ": the text " + in_quotes(*value) + " is refused (" + std::string(GRID_RULE) + ")";
+      fault = cell() + ": the text " + in_quotes(*value) + " is refused (" +
+              std::string(GRID_RULE) + ")";
     } else if (!failed()) {
       rows_[row.section].back()[key_] = std::move(*value);
     }
@@ -485,7 +496,8 @@ class SheetReader {
 
   std::vector<Frame> frames_;
   std::string key_;
-  std::string error_;  // a JSON fault or a limit: reading stopped there
+  int key_index_ = -1;  // key_ among the titles the innermost object's role knows, or -1
+  std::string error_;   // a JSON fault or a limit: reading stopped there
 
   std::string root_fault_, key_fault_, product_fault_, targets_fault_;
   std::array<std::string, 2> section_fault_;
@@ -494,6 +506,168 @@ class SheetReader {
   std::vector<std::pair<std::string, std::string>> targets_;
   std::array<std::vector<entry::FieldTexts>, 2> rows_;
   std::array<entry::FieldTexts, 2> blank_rows_;
+};
+
+// A quick reader for the plain JSON that sheets are made of: texts without escapes, numbers
+// of ordinary size, no byte-order mark. It sends the reader the very events the full parser
+// sends, in the same order. Anything else (an escape, a long or negative-zero number, a fault
+// of any kind) makes it give up, and the text is read again by the full parser, whose words
+// the messages keep.
+class PlainJson {
+ public:
+  PlainJson(std::string_view text, SheetReader& reader) : text_(text), reader_(reader) {}
+
+  // True when the whole text was read and every event taken.
+  bool read() {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") return false;
+    skip_space();
+    if (!value(0)) return false;
+    skip_space();
+    return at_ == text_.size();
+  }
+
+ private:
+  void skip_space() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      ++at_;
+    }
+  }
+
+  // A text between quotes, at the opening quote; false for an escape or a control character.
+  bool text(std::string& out) {
+    const std::size_t start = ++at_;
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        out.assign(text_.substr(start, at_ - start));
+        ++at_;
+        return true;
+      }
+      if (c == '\\' || c < 0x20) return false;
+      ++at_;
+    }
+    return false;
+  }
+
+  bool number() {
+    const std::size_t start = at_;
+    if (text_[at_] == '-') ++at_;
+    const std::size_t digits_start = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    const std::size_t digits = at_ - digits_start;
+    if (digits == 0 || (digits > 1 && text_[digits_start] == '0')) return false;
+    bool is_float = false;
+    if (at_ < text_.size() && text_[at_] == '.') {
+      is_float = true;
+      const std::size_t frac = ++at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      if (at_ == frac) return false;
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      is_float = true;
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      const std::size_t exp = at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      if (at_ == exp) return false;
+    }
+    const std::string literal(text_.substr(start, at_ - start));
+    if (!is_float) {
+      // Integers as the full parser gives them: their value written out again.
+      if (digits > 18 || literal == "-0") return false;
+      if (literal.front() == '-') return reader_.number_integer(std::stoll(literal));
+      return reader_.number_unsigned(std::stoull(literal));
+    }
+    // A number beyond a double is the full parser's to report.
+    if (!std::isfinite(std::strtod(literal.c_str(), nullptr))) return false;
+    return reader_.number_float(0.0, literal);
+  }
+
+  bool literal(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool value(std::size_t depth) {
+    if (at_ >= text_.size() || depth > MAX_NESTING) return false;
+    const char c = text_[at_];
+    switch (c) {
+      case '{':
+        return object(depth);
+      case '[':
+        return array(depth);
+      case '"': {
+        std::string out;
+        return text(out) && reader_.string(out);
+      }
+      case 't':
+        return literal("true") && reader_.boolean(true);
+      case 'f':
+        return literal("false") && reader_.boolean(false);
+      case 'n':
+        return literal("null") && reader_.null();
+      default:
+        return (c == '-' || (c >= '0' && c <= '9')) && number();
+    }
+  }
+
+  bool object(std::size_t depth) {
+    ++at_;
+    if (!reader_.start_object(0)) return false;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == '}') {
+      ++at_;
+      return reader_.end_object();
+    }
+    while (true) {
+      if (at_ >= text_.size() || text_[at_] != '"') return false;
+      if (!text(name_) || !reader_.key(name_)) return false;
+      skip_space();
+      if (at_ >= text_.size() || text_[at_] != ':') return false;
+      ++at_;
+      skip_space();
+      if (!value(depth + 1)) return false;
+      skip_space();
+      if (at_ >= text_.size()) return false;
+      if (text_[at_] == '}') {
+        ++at_;
+        return reader_.end_object();
+      }
+      if (text_[at_] != ',') return false;
+      ++at_;
+      skip_space();
+    }
+  }
+
+  bool array(std::size_t depth) {
+    ++at_;
+    if (!reader_.start_array(0)) return false;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == ']') {
+      ++at_;
+      return reader_.end_array();
+    }
+    while (true) {
+      if (!value(depth + 1)) return false;
+      skip_space();
+      if (at_ >= text_.size()) return false;
+      if (text_[at_] == ']') {
+        ++at_;
+        return reader_.end_array();
+      }
+      if (text_[at_] != ',') return false;
+      ++at_;
+      skip_space();
+    }
+  }
+
+  std::string_view text_;
+  SheetReader& reader_;
+  std::size_t at_ = 0;
+  std::string name_;  // the key being read, its room kept from key to key
 };
 
 Json rows_to_json(const std::vector<entry::FieldTexts>& rows,
@@ -537,6 +711,10 @@ Result<Sheet> parse_sheet(std::string_view json_text) {
     }
     if (auto fault = encoding_fault(json_text)) return Result<Sheet>::fail(*fault);
     if (auto fault = shape_fault(json_text)) return Result<Sheet>::fail(*fault);
+    {
+      SheetReader quick;
+      if (PlainJson(json_text, quick).read()) return quick.finish();
+    }
     SheetReader reader;
     if (!Json::sax_parse(json_text, &reader)) {
       return Result<Sheet>::fail(reader.error().empty() ? "The sheet is not valid JSON"
