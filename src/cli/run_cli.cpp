@@ -154,13 +154,14 @@ class Command {
   int run() {
     auto loaded = sheet::load_sheet(args_.sheet);
     if (!loaded) return fail(EXIT_BAD_SHEET, "error", "Sheet Error", loaded.error(), {});
-    const sheet::Sheet& sheet = loaded.value();
+    sheet::Sheet sheet = std::move(loaded).value();
 
+    // The rows move into the input; a sheet of a thousand rows is not copied.
     calculation::CalculationInput input;
     input.product = sheet.product;
     input.targets = sheet.targets;
-    input.ore_rows = sheet.ores;
-    input.rf_rows = sheet.reductants_fluxes;
+    input.ore_rows = std::move(sheet.ores);
+    input.rf_rows = std::move(sheet.reductants_fluxes);
 
     CliHooks hooks(sheet.targets);
     const optimiser::OptimizeServices optimise{err_, services_.log, services_.solvers};

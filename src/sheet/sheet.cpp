@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "chemistry/constants.hpp"
+#include "common/terminal_text.hpp"
 #include "common/utf8.hpp"
 #include "entry/keystroke_rules.hpp"
 
@@ -41,10 +42,6 @@ std::string title_list(std::span<const std::string_view> titles) {
     out += in_quotes(titles[i]);
   }
   return out;
-}
-
-bool contains(std::span<const std::string_view> titles, std::string_view title) {
-  return std::find(titles.begin(), titles.end(), title) != titles.end();
 }
 
 // Where a file stands in the messages: "line L, column C", counted as the JSON parser counts
@@ -239,7 +236,8 @@ class SheetReader {
         !what.empty() && what.front() == '[' && close_bracket != std::string::npos) {
       what.erase(0, close_bracket + 2);
     }
-    error_ = "The sheet is not valid JSON: " + what;
+    // The parser quotes what it last read, which can stop inside a character.
+    error_ = "The sheet is not valid JSON: " + terminal_safe(what);
     return false;
   }
 
