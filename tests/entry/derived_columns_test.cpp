@@ -15,11 +15,11 @@ using testing::IsEmpty;
 using W = FieldWrite;
 
 std::vector<FieldWrite> recalc_ore(const FieldTexts& row) {
-  return recalc_from_oxides(row, ORE_COLUMNS, std::string_view("Mn/Fe"));
+  return recalc_from_oxides(row, chemistry::ORE_COLUMNS, std::string_view("Mn/Fe"));
 }
 
 std::vector<FieldWrite> recalc_rf(const FieldTexts& row) {
-  return recalc_from_oxides(row, RF_COLUMNS, std::nullopt);
+  return recalc_from_oxides(row, chemistry::RF_COLUMNS, std::nullopt);
 }
 
 TEST(RecalcFromOxidesTest, OreWithOnlyMnO) {
