@@ -737,10 +737,21 @@ Result<Sheet> load_sheet(const std::filesystem::path& path) {
                                  (code != 0 ? std::strerror(code) : "unknown error"));
     }
     // Read at most one byte past the limit: a device such as /dev/zero never ends.
+    const auto too_large = [&] {
+      return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": it is larger than " +
+                                 std::to_string(MAX_SHEET_BYTES) +
+                                 " bytes, more than any sheet holds");
+    };
     std::string text;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size <= MAX_SHEET_BYTES) text.reserve(static_cast<std::size_t>(size));
     std::array<char, 65536> chunk{};
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && std::filesystem::is_regular_file(path, ec)) {
+      if (size > MAX_SHEET_BYTES) return too_large();
+      text.reserve(static_cast<std::size_t>(size));
+    } else {
+      // A device or a pipe tells no size: room for the limit, filled only as far as read.
+      text.reserve(MAX_SHEET_BYTES + chunk.size());
+    }
     while (text.size() <= MAX_SHEET_BYTES && in) {
       in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
       text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
@@ -750,11 +761,7 @@ Result<Sheet> load_sheet(const std::filesystem::path& path) {
       return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": " +
                                  (code != 0 ? std::strerror(code) : "read error"));
     }
-    if (text.size() > MAX_SHEET_BYTES) {
-      return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": it is larger than " +
-                                 std::to_string(MAX_SHEET_BYTES) +
-                                 " bytes, more than any sheet holds");
-    }
+    if (text.size() > MAX_SHEET_BYTES) return too_large();
     return parse_sheet(text);
   } catch (const std::exception& ex) {
     return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": " + ex.what());
