@@ -4,9 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "calculation/target_limits.hpp"
 #include "chemistry/constants.hpp"
-#include "entry/read_float.hpp"
 #include "common/trim.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::calculation {
 namespace {
@@ -22,11 +23,10 @@ struct EntryValues {
 };
 
 EntryValues entry_values(const entry::FieldTexts& targets) {
-  return EntryValues{safe_float(entry::text_of(targets, "Mn %")),
-                     safe_float(entry::text_of(targets, "Si %")),
-                     safe_float(entry::text_of(targets, "C %")),
-                     safe_float(entry::text_of(targets, "P %")),
-                     safe_float(entry::text_of(targets, "S %"))};
+  return EntryValues{
+      safe_float(entry::text_of(targets, "Mn %")), safe_float(entry::text_of(targets, "Si %")),
+      safe_float(entry::text_of(targets, "C %")), safe_float(entry::text_of(targets, "P %")),
+      safe_float(entry::text_of(targets, "S %"))};
 }
 
 // S is entered as a fixed value; the tolerance admits a pasted 500.001e-4 and the like.
@@ -94,10 +94,12 @@ std::optional<double> safe_float(std::string_view text) {
   return entry::parse_decimal(value);
 }
 
-std::optional<Box> check_entry_rules(chemistry::Product product,
-                                     const entry::FieldTexts& targets) {
+std::optional<Box> check_entry_rules(chemistry::Product product, const entry::FieldTexts& targets) {
   const EntryValues values = entry_values(targets);
-  return product == chemistry::Product::hc_simn ? simn_rules(values) : femn_rules(values);
+  auto box = product == chemistry::Product::hc_simn ? simn_rules(values) : femn_rules(values);
+  if (box) return box;
+  // The ranges leave some fields open; what the model cannot take is refused here as well.
+  return check_target_limits(targets);
 }
 
 std::optional<Box> check_costs(const std::vector<entry::FieldTexts>& ore_rows,
