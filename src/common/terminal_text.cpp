@@ -96,13 +96,24 @@ std::string terminal_safe(std::string_view text) {
 
 TerminalSafeBuf::~TerminalSafeBuf() {
   flush_pending();
+  pass_on(line_.size());
   target_->pubsync();
 }
 
 bool TerminalSafeBuf::put(std::string_view text) {
-  if (text.empty()) return !failed_;
-  const auto size = static_cast<std::streamsize>(text.size());
-  if (target_->sputn(text.data(), size) != size) failed_ = true;
+  line_.append(text);
+  // Whole lines go on at once: an unbuffered target (standard error) would otherwise take one
+  // system call per inserted piece, and log records written beside it still fall between lines.
+  const std::size_t end = line_.rfind('\n');
+  return end == std::string::npos ? !failed_ : pass_on(end + 1);
+}
+
+bool TerminalSafeBuf::pass_on(std::size_t count) {
+  if (count > 0) {
+    const auto size = static_cast<std::streamsize>(count);
+    if (target_->sputn(line_.data(), size) != size) failed_ = true;
+    line_.erase(0, count);
+  }
   return !failed_;
 }
 
@@ -138,7 +149,7 @@ std::streamsize TerminalSafeBuf::xsputn(const char* data, std::streamsize count)
 
 int TerminalSafeBuf::sync() {
   // A flush does not cut a sequence: its end may still come.
-  if (failed_) return -1;
+  if (!pass_on(line_.size())) return -1;
   return target_->pubsync();
 }
 

@@ -18,8 +18,9 @@ namespace smeltwise {
 [[nodiscard]] std::string terminal_safe(std::string_view text);
 
 // A stream buffer that escapes, as terminal_safe does, everything written through it before
-// it reaches `target`. A UTF-8 sequence split across writes is kept until it is complete; what
-// is still incomplete at the end is escaped by flush_pending() or the destructor.
+// it reaches `target`, a whole line at a time (the rest on a flush). A UTF-8 sequence split across
+// writes is kept until it is complete; what is still incomplete at the end is escaped by
+// flush_pending() or the destructor.
 class TerminalSafeBuf final : public std::streambuf {
  public:
   explicit TerminalSafeBuf(std::streambuf* target) : target_(target) {}
@@ -37,8 +38,11 @@ class TerminalSafeBuf final : public std::streambuf {
 
  private:
   bool put(std::string_view text);
+  // Writes the first `count` bytes of line_ to the target.
+  bool pass_on(std::size_t count);
 
   std::streambuf* target_;
+  std::string line_;     // escaped text not yet passed on: the start of a line
   std::string pending_;  // the start of a UTF-8 sequence whose last bytes have not come yet
   bool failed_ = false;
 };

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace smeltwise {
 namespace {
@@ -65,6 +66,26 @@ TEST(TerminalSafeStream, ReportsATargetThatRefusesBytes) {
   TerminalSafeStream out(target);
   out << "charge";
   EXPECT_FALSE(out.finish());
+}
+
+// Standard error is unbuffered: every piece passed on would be a system call of its own, and a
+// thousand-material run wrote its console block in thousands of them.
+TEST(TerminalSafeStream, PassesWholeLinesOnAndTheRestOnAFlush) {
+  struct Recording : std::streambuf {
+    std::vector<std::string> writes;
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+      writes.emplace_back(data, static_cast<std::size_t>(count));
+      return count;
+    }
+  } recording;
+  std::ostream target(&recording);
+  TerminalSafeStream out(target);
+  out << "Ores: " << 500 << ", RF: " << 500 << '\n'
+      << "Total "
+      << "flux";
+  EXPECT_EQ(recording.writes, std::vector<std::string>{"Ores: 500, RF: 500\n"});
+  out.flush();
+  EXPECT_EQ(recording.writes, (std::vector<std::string>{"Ores: 500, RF: 500\n", "Total flux"}));
 }
 
 }  // namespace
