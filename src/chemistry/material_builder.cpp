@@ -1,11 +1,11 @@
 #include "chemistry/material_builder.hpp"
 
-#include <array>
 #include <exception>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "chemistry/grid_layout.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
 #include "entry/read_float.hpp"
@@ -18,69 +18,6 @@ using entry::read_float;
 using entry::text_of;
 
 namespace {
-
-// The columns whose positive value marks a named row as holding analysis data. They differ
-// from the fields a record carries: ores count only their oxides, reductants/fluxes their
-// proximate analysis and oxides but not alumina.
-constexpr std::array<std::string_view, 10> ORE_DATA_COLUMNS{"MnO %",  "MnO2 %",  "FeO %", "Fe2O3 %",
-                                                            "SiO2 %", "Al2O3 %", "CaO %", "MgO %",
-                                                            "P2O5 %", "SO3 %"};
-constexpr std::array<std::string_view, 11> RF_DATA_COLUMNS{"Moi %",  "VM %",  "Ash %",   "FC %",
-                                                           "SiO2 %", "FeO %", "Fe2O3 %", "P2O5 %",
-                                                           "SO3 %",  "CaO %", "MgO %"};
-
-using FieldSlot = double Material::*;
-struct FieldColumn {
-  FieldSlot field;
-  std::string_view title;
-};
-
-// Read in this order, so that any conversion warnings appear in it.
-constexpr std::array<FieldColumn, 17> ORE_FIELDS{{
-    {&Material::VM, "VM%"},
-    {&Material::Moi, "Mois%"},
-    {&Material::MnO, "MnO %"},
-    {&Material::MnO2, "MnO2 %"},
-    {&Material::FeO, "FeO %"},
-    {&Material::Fe2O3, "Fe2O3 %"},
-    {&Material::SiO2, "SiO2 %"},
-    {&Material::Al2O3, "Al2O3 %"},
-    {&Material::CaO, "CaO %"},
-    {&Material::MgO, "MgO %"},
-    {&Material::P2O5, "P2O5 %"},
-    {&Material::SO3, "SO3 %"},
-    {&Material::Mn, "Mn %"},
-    {&Material::Fe, "Fe %"},
-    {&Material::Si, "Si %"},
-    {&Material::P, "P %"},
-    {&Material::S, "S %"},
-}};
-constexpr std::array<FieldColumn, 15> RF_FIELDS{{
-    {&Material::Moi, "Moi %"},
-    {&Material::VM, "VM %"},
-    {&Material::Ash, "Ash %"},
-    {&Material::FC, "FC %"},
-    {&Material::SiO2, "SiO2 %"},
-    {&Material::FeO, "FeO %"},
-    {&Material::Fe2O3, "Fe2O3 %"},
-    {&Material::Fe, "Fe %"},
-    {&Material::P2O5, "P2O5 %"},
-    {&Material::P, "P %"},
-    {&Material::SO3, "SO3 %"},
-    {&Material::S, "S %"},
-    {&Material::Al2O3, "Al2O3 %"},
-    {&Material::CaO, "CaO %"},
-    {&Material::MgO, "MgO %"},
-}};
-
-struct GridKind {
-  Group group;
-  std::string_view name_column;
-  std::span<const std::string_view> data_columns;
-  std::span<const FieldColumn> fields;
-  std::string_view warning_label;  // "Ore" / "Reductant/Flux"
-  std::string_view error_label;    // "ore" / "reductant/flux"
-};
 
 FieldTexts trimmed(const FieldTexts& row) {
   FieldTexts out;
@@ -98,7 +35,7 @@ bool has_data(const FieldTexts& row, std::span<const std::string_view> columns) 
   return false;
 }
 
-void build_grid(const std::vector<entry::FieldTexts>& rows, const GridKind& kind,
+void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& kind,
                 std::vector<Material>& out, std::ostream& console) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     try {
@@ -107,7 +44,7 @@ void build_grid(const std::vector<entry::FieldTexts>& rows, const GridKind& kind
       if (name.empty()) continue;
       if (!has_data(row, kind.data_columns)) continue;
 
-      const double cost = read_float(text_of(row, "Cost/MT"), console);
+      const double cost = read_float(text_of(row, kind.cost_column), console);
       if (cost <= 0) {
         console << "Warning: " << kind.warning_label << " '" << name
                 << "' has invalid cost: " << shortest(cost) << "\n";
@@ -135,12 +72,8 @@ BuildOutcome build_materials(const std::vector<entry::FieldTexts>& ore_rows,
                              const std::vector<entry::FieldTexts>& rf_rows, std::ostream& console) {
   BuildOutcome outcome;
   try {
-    build_grid(ore_rows, {Group::ore, "Ore Name", ORE_DATA_COLUMNS, ORE_FIELDS, "Ore", "ore"},
-               outcome.ores, console);
-    build_grid(rf_rows,
-               {Group::rf, "Reductants & Fluxs Names", RF_DATA_COLUMNS, RF_FIELDS, "Reductant/Flux",
-                "reductant/flux"},
-               outcome.rfs, console);
+    build_grid(ore_rows, ORE_GRID, outcome.ores, console);
+    build_grid(rf_rows, RF_GRID, outcome.rfs, console);
   } catch (const std::exception& e) {
     const std::string error = e.what();
     try {

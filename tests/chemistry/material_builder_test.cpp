@@ -9,6 +9,8 @@
 namespace smeltwise::chemistry {
 namespace {
 
+using entry::FieldTexts;
+
 const Box NO_DATA{Box::Kind::warning, "No Data",
                   "No valid materials found. Please check your input data."};
 

@@ -40,7 +40,7 @@ TEST(ProductTest, PresetsInWriteOrder) {
 TEST(ProductTest, EveryPresetPassesTheTargetRule) {
   for (const Product p : {Product::hc_femn, Product::hc_simn}) {
     for (const auto& [title, text] : presets(p)) {
-      EXPECT_TRUE(validate_target(text)) << title;
+      EXPECT_TRUE(entry::validate_target(text)) << title;
     }
   }
 }
