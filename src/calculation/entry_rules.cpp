@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "chemistry/constants.hpp"
-#include "entry/read_float.hpp"
+#include "chemistry/grid_layout.hpp"
 #include "common/trim.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::calculation {
 namespace {
@@ -22,11 +22,10 @@ struct EntryValues {
 };
 
 EntryValues entry_values(const entry::FieldTexts& targets) {
-  return EntryValues{safe_float(entry::text_of(targets, "Mn %")),
-                     safe_float(entry::text_of(targets, "Si %")),
-                     safe_float(entry::text_of(targets, "C %")),
-                     safe_float(entry::text_of(targets, "P %")),
-                     safe_float(entry::text_of(targets, "S %"))};
+  return EntryValues{
+      safe_float(entry::text_of(targets, "Mn %")), safe_float(entry::text_of(targets, "Si %")),
+      safe_float(entry::text_of(targets, "C %")), safe_float(entry::text_of(targets, "P %")),
+      safe_float(entry::text_of(targets, "S %"))};
 }
 
 // S is entered as a fixed value; the tolerance admits a pasted 500.001e-4 and the like.
@@ -62,15 +61,14 @@ std::optional<Box> simn_rules(const EntryValues& v) {
   return std::nullopt;
 }
 
-template <std::size_t N>
 std::optional<Box> first_row_without_cost(const std::vector<entry::FieldTexts>& rows,
-                                          const std::array<std::string_view, N>& columns,
+                                          const chemistry::GridLayout& layout,
                                           std::string_view unnamed, std::string_view what) {
-  const std::string_view name_column = columns.front();
-  const std::string_view cost_column = columns.back();
+  const std::string_view name_column = layout.name_column;
+  const std::string_view cost_column = layout.cost_column;
   for (const auto& row : rows) {
     bool has_data = false;
-    for (const auto column : columns) {
+    for (const auto column : layout.columns) {
       if (column == name_column || column == cost_column) continue;
       if (!trim(entry::text_of(row, column)).empty()) {
         has_data = true;
@@ -94,22 +92,17 @@ std::optional<double> safe_float(std::string_view text) {
   return entry::parse_decimal(value);
 }
 
-std::optional<Box> check_entry_rules(chemistry::Product product,
-                                     const entry::FieldTexts& targets) {
+std::optional<Box> check_entry_rules(chemistry::Product product, const entry::FieldTexts& targets) {
   const EntryValues values = entry_values(targets);
   return product == chemistry::Product::hc_simn ? simn_rules(values) : femn_rules(values);
 }
 
 std::optional<Box> check_costs(const std::vector<entry::FieldTexts>& ore_rows,
                                const std::vector<entry::FieldTexts>& rf_rows) {
-  static_assert(chemistry::ORE_COLUMNS.front() == "Ore Name");
-  static_assert(chemistry::ORE_COLUMNS.back() == "Cost/MT");
-  static_assert(chemistry::RF_COLUMNS.front() == "Reductants & Fluxs Names");
-  static_assert(chemistry::RF_COLUMNS.back() == "Cost/MT");
-  if (auto box = first_row_without_cost(ore_rows, chemistry::ORE_COLUMNS, "Unnamed Ore", "ore")) {
+  if (auto box = first_row_without_cost(ore_rows, chemistry::ORE_GRID, "Unnamed Ore", "ore")) {
     return box;
   }
-  return first_row_without_cost(rf_rows, chemistry::RF_COLUMNS, "Unnamed Material", "material");
+  return first_row_without_cost(rf_rows, chemistry::RF_GRID, "Unnamed Material", "material");
 }
 
 }  // namespace smeltwise::calculation

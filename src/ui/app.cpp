@@ -23,9 +23,10 @@
 #include <string>
 
 #include "calculation/calculation.hpp"
+#include "calculation/charge_results.hpp"
 #include "chemistry/constants.hpp"
-#include "entry/keystroke_rules.hpp"
 #include "chemistry/material_builder.hpp"
+#include "entry/keystroke_rules.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/field_rules.hpp"
@@ -154,13 +155,8 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   layout->addWidget(build_product_selector(), 1, 0, Qt::AlignLeft | Qt::AlignTop);
 
   // 7-8: the grids.
-  const int ratio_col = static_cast<int>(
-      std::find(chemistry::ORE_COLUMNS.begin(), chemistry::ORE_COLUMNS.end(), "Mn/Fe") -
-      chemistry::ORE_COLUMNS.begin());
-  ores_grid = new Grid(root, QStringLiteral("MANGANESE ORES"), chemistry::ORE_COLUMNS, 7, 0,
-                       ratio_col, true, console_);
-  rf_grid = new Grid(root, QStringLiteral("REDUCTANTS AND FLUXES"), chemistry::RF_COLUMNS, 6, 0,
-                     std::nullopt, true, console_);
+  ores_grid = new Grid(root, chemistry::ORE_GRID, console_);
+  rf_grid = new Grid(root, chemistry::RF_GRID, console_);
   layout->addWidget(ores_grid->frame, 2, 0, Qt::AlignLeft);
   layout->addWidget(rf_grid->frame, 3, 0, Qt::AlignLeft);
 
@@ -339,6 +335,14 @@ QString App::target_text(const QString& title) const {
   return field ? field->text() : QString();
 }
 
+entry::FieldTexts App::target_texts() const {
+  entry::FieldTexts texts;
+  for (auto it = target_entries.constBegin(); it != target_entries.constEnd(); ++it) {
+    texts.emplace(it.key().toStdString(), it.value()->text().toStdString());
+  }
+  return texts;
+}
+
 void App::write_target(const QString& title, const QString& text) {
   if (QLineEdit* field = target_entries.value(title, nullptr)) clear_and_write(field, text);
 }
@@ -349,15 +353,6 @@ void App::_on_product_change() {
                                    ? chemistry::Product::hc_femn
                                    : chemistry::Product::hc_simn;
   for (const auto& [title, text] : chemistry::presets(p)) write_target(qs(title), qs(text));
-}
-
-double App::_read_float(const QString& text) {
-  return entry::read_float(text.toStdString(), console_);
-}
-
-chemistry::RecoveryRates App::_current_recovery() {
-  return chemistry::current_recovery(product(), target_text(QStringLiteral("Mn %")).toStdString(),
-                                     target_text(QStringLiteral("Si %")).toStdString(), console_);
 }
 
 std::pair<std::vector<chemistry::Material>, std::vector<chemistry::Material>>
@@ -376,12 +371,6 @@ optimiser::ChargeResult App::_optimize(const std::vector<chemistry::Material>& o
                                      target_text(QStringLiteral("Mn %")).toStdString(),
                                      target_text(QStringLiteral("Si %")).toStdString()};
   return optimiser::optimize(ores, rfs, target, panel, {console_, log_, solvers_});
-}
-
-Result<calculation::ChargeAssessment> App::_assess_charge(
-    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
-    const std::vector<optimiser::ChargeLine>& lines, double T, double c_value) {
-  return calculation::assess_charge(ores, rfs, lines, T, c_value, _current_recovery());
 }
 
 void App::show_box(const Box& box) {
@@ -404,9 +393,7 @@ void App::calculate() {
   try {
     calculation::CalculationInput input;
     input.product = product();
-    for (auto it = target_entries.constBegin(); it != target_entries.constEnd(); ++it) {
-      input.targets.emplace(it.key().toStdString(), it.value()->text().toStdString());
-    }
+    input.targets = target_texts();
     input.ore_rows = ores_grid->all_row_texts();
     input.rf_rows = rf_grid->all_row_texts();
 
@@ -443,8 +430,11 @@ bool App::run_progress() {
 void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
                               const std::vector<chemistry::Material>& rfs,
                               const std::vector<optimiser::ChargeLine>& lines, double T) {
+  const calculation::ResultsOutcome shown =
+      calculation::charge_results(product(), target_texts(), ores, rfs, lines, T, console_);
+  // Without charge lines there is nothing to show, and a window already shown stays.
   if (lines.empty()) {
-    dialogs_.error(root, QStringLiteral("Error"), QStringLiteral("No valid solution found"));
+    if (shown.box) show_box(*shown.box);
     return;
   }
   if (results_window) results_window->close();
@@ -458,16 +448,13 @@ void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
     connect(window, &ResultsWindow::closed, this, &App::_clear_results_window);
     window->show();
 
-    const double c_value = _read_float(target_text(QStringLiteral("C %")));
-    const Result<calculation::ChargeAssessment> assessment =
-        _assess_charge(ores, rfs, lines, T, c_value);
-    if (!assessment) {
-      dialogs_.error(root, QStringLiteral("Popup Error"),
-                     QString::fromStdString(assessment.error()));
+    // A charge that cannot be assessed leaves the opened window empty, and registered.
+    if (!shown.shows_results()) {
+      show_box(*shown.box);
       return;
     }
     QString failure;
-    if (!window->build(lines, T, *assessment, failure)) {
+    if (!window->build(lines, T, *shown.results, failure)) {
       dialogs_.error(root, QStringLiteral("Popup Error"), failure);
     }
   } catch (const std::exception& e) {

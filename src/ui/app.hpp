@@ -14,13 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/assessment.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
-#include "chemistry/recovery.hpp"
 #include "chemistry/target.hpp"
 #include "common/box.hpp"
 #include "common/result.hpp"
+#include "entry/field_texts.hpp"
 #include "log/log.hpp"
 #include "optimiser/charge.hpp"
 #include "optimiser/optimize.hpp"
@@ -84,11 +83,6 @@ class App : public QObject {
   [[nodiscard]] optimiser::ChargeResult _optimize(const std::vector<chemistry::Material>& ores,
                                                   const std::vector<chemistry::Material>& rfs,
                                                   const chemistry::Target& target);
-  [[nodiscard]] double _read_float(const QString& text);
-  [[nodiscard]] chemistry::RecoveryRates _current_recovery();
-  [[nodiscard]] Result<calculation::ChargeAssessment> _assess_charge(
-      const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
-      const std::vector<optimiser::ChargeLine>& lines, double T, double c_value);
   [[nodiscard]] static bool _validate_numeric(const QString& prospective);
   void _on_product_change();
   void _validate_startup_files();
@@ -99,6 +93,8 @@ class App : public QObject {
 
   // The product the selector shows.
   [[nodiscard]] chemistry::Product product() const;
+  // The target panel's texts by title.
+  [[nodiscard]] entry::FieldTexts target_texts() const;
   // A target field's text, "" for an unknown title.
   [[nodiscard]] QString target_text(const QString& title) const;
   // Clears a target field and writes `text` through its keystroke rule.

@@ -36,6 +36,10 @@ constexpr int NUMERIC_WIDTH_CHARS = 6;
 const QStringList OXIDE_COLUMNS{"MnO %", "MnO2 %", "FeO %", "Fe2O3 %", "SiO2 %", "P2O5 %", "SO3 %"};
 const QStringList RATIO_INPUTS{"Mn %", "Fe %"};
 
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Width of a field that shows `chars` digits of its font, as a character-sized entry does.
 int field_width(const QFont& font, int chars) {
   const QFontMetrics metrics(font);
@@ -44,24 +48,21 @@ int field_width(const QFont& font, int chars) {
 
 }  // namespace
 
-Grid::Grid(QWidget* root_window, const QString& title,
-           std::span<const std::string_view> column_titles, int row_count, int name_col,
-           std::optional<int> ratio_col, bool derive_from_oxides, std::ostream& console)
+Grid::Grid(QWidget* root_window, const chemistry::GridLayout& grid_layout, std::ostream& console)
     : QObject(nullptr),
       root(root_window),
-      frame(new QGroupBox(title, root_window)),
-      rows(row_count),
-      name_col_index(name_col),
-      ratio_col_index(ratio_col),
-      title_(title),
+      frame(new QGroupBox(qs(grid_layout.title), root_window)),
+      rows(grid_layout.rows),
+      name_col_index(grid_layout.column_index(grid_layout.name_column).value_or(0)),
+      ratio_col_index(grid_layout.ratio_column ? grid_layout.column_index(*grid_layout.ratio_column)
+                                               : std::nullopt),
+      layout_(grid_layout),
+      title_(qs(grid_layout.title)),
       console_(console) {
   // The grid lives as long as its frame.
   setParent(frame);
-  for (std::string_view c : column_titles) {
-    column_names_.emplace_back(c);
-    columns.append(QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size())));
-  }
-  for (const std::string& c : column_names_) column_views_.emplace_back(c);
+  for (std::string_view c : layout_.columns) columns.append(qs(c));
+  const QString& title = title_;
 
   // Only the frame's own title: a style sheet on a group box does not pass on to its fields.
   frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: %1; }")
@@ -126,7 +127,7 @@ Grid::Grid(QWidget* root_window, const QString& title,
     }
     _bind_ratio_updates();
   }
-  if (derive_from_oxides) _bind_oxide_updates();
+  if (layout_.derives_from_oxides) _bind_oxide_updates();
   bind_paste_events();
 }
 
@@ -146,8 +147,8 @@ QLineEdit* Grid::field(int row, const QString& title) const {
 
 entry::FieldTexts Grid::row_texts(int row) const {
   entry::FieldTexts texts;
-  for (std::size_t c = 0; c < column_names_.size(); ++c) {
-    texts.emplace(column_names_[c], entries[row][c]->text().toStdString());
+  for (std::size_t c = 0; c < layout_.columns.size(); ++c) {
+    texts.emplace(std::string(layout_.columns[c]), entries[row][c]->text().toStdString());
   }
   return texts;
 }
@@ -176,10 +177,8 @@ void Grid::_update_ratio(int row) {
 
 void Grid::recalc_from_oxides(int row) {
   if (row < 0 || row >= rows) return;
-  std::optional<std::string_view> ratio_title;
-  if (ratio_col_index) ratio_title = column_views_[*ratio_col_index];
   const std::vector<entry::FieldWrite> writes =
-      entry::recalc_from_oxides(row_texts(row), column_views_, ratio_title);
+      entry::recalc_from_oxides(row_texts(row), layout_.columns, layout_.ratio_column);
   for (const auto& [title, text] : writes) {
     if (QLineEdit* target = field(row, QString::fromStdString(title))) {
       clear_and_write(target, QString::fromStdString(text));

@@ -10,11 +10,11 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chemistry/grid_layout.hpp"
 #include "entry/field_texts.hpp"
 
 class QGroupBox;
@@ -27,11 +27,9 @@ namespace smeltwise::ui {
 class Grid : public QObject {
   Q_OBJECT
  public:
-  // `root` is the main window (clipboard and deferred calls); the caller places `frame`.
-  // Console lines of the paste go to `console`.
-  Grid(QWidget* root, const QString& title, std::span<const std::string_view> columns, int rows,
-       int name_col_index, std::optional<int> ratio_col_index = std::nullopt,
-       bool derive_from_oxides = false, std::ostream& console = std::cout);
+  // The grid `layout` describes, in a frame the caller places. `root` is the main window
+  // (clipboard and deferred calls). Console lines of the paste go to `console`.
+  Grid(QWidget* root, const chemistry::GridLayout& layout, std::ostream& console = std::cout);
 
   QWidget* root;
   QGroupBox* frame;
@@ -63,6 +61,7 @@ class Grid : public QObject {
   [[nodiscard]] entry::FieldTexts row_texts(int row) const;
   [[nodiscard]] std::vector<entry::FieldTexts> all_row_texts() const;
   [[nodiscard]] QString title() const { return title_; }
+  [[nodiscard]] const chemistry::GridLayout& layout() const { return layout_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,9 +76,8 @@ class Grid : public QObject {
   [[nodiscard]] const Binding* binding_of(const QObject* watched) const;
   void run_row_triggers(const Binding& binding);
 
+  chemistry::GridLayout layout_;
   QString title_;
-  std::vector<std::string> column_names_;
-  std::vector<std::string_view> column_views_;
   QHash<const QObject*, Binding> bindings_;
   bool paste_bound_ = false;
   std::ostream& console_;

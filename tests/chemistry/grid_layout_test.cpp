@@ -20,7 +20,9 @@ TEST_P(GridLayoutTest, EveryTitleItReadsIsOneOfItsColumns) {
   const GridLayout& layout = *GetParam();
   EXPECT_TRUE(has_column(layout, layout.name_column));
   EXPECT_TRUE(has_column(layout, layout.cost_column));
-  if (layout.ratio_column) EXPECT_TRUE(has_column(layout, *layout.ratio_column));
+  if (layout.ratio_column) {
+    EXPECT_TRUE(has_column(layout, *layout.ratio_column));
+  }
   for (const auto title : layout.data_columns) EXPECT_TRUE(has_column(layout, title)) << title;
   for (const auto& [field, title] : layout.fields) EXPECT_TRUE(has_column(layout, title)) << title;
 }

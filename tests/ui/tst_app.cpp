@@ -88,7 +88,7 @@ class TestApp : public QObject {
              QStringList({"75", "", "1.5", "7.0", "0.20", "0.05", "0.6", "1.0"}));
     QCOMPARE(app.product_var->get(), QString("HC FeMn"));
     QCOMPARE(app.product_combo->currentText(), QString("HC FeMn"));
-    QCOMPARE(f.log.records, std::vector<std::string>{"INFO - Application startup complete"});
+    QCOMPARE(f.log.lines(), std::vector<std::string>{"INFO - Application startup complete"});
     QVERIFY(f.dialogs.boxes.isEmpty());
     QVERIFY(!app.progress_window);
     QVERIFY(!app.results_window);

@@ -16,9 +16,10 @@
 #include "calculation/assessment.hpp"
 #include "calculation/calculation.hpp"
 #include "chemistry/constants.hpp"
-#include "entry/read_float.hpp"
 #include "chemistry/recovery.hpp"
 #include "common/number_text.hpp"
+#include "entry/read_float.hpp"
+#include "result_cells.hpp"
 #include "sheet/sheet.hpp"
 #include "ui/grid.hpp"
 #include "ui/progress_window.hpp"
@@ -28,10 +29,15 @@ using smeltwise::ui::App;
 using smeltwise::ui::Grid;
 using smeltwise::ui::ResultsWindow;
 using smeltwise::ui::testing::AppFixture;
+using smeltwise::ui::testing::BALANCE;
+using smeltwise::ui::testing::METAL;
 using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
+using smeltwise::ui::testing::SLAG;
+using smeltwise::ui::testing::text_at;
 namespace chemistry = smeltwise::chemistry;
 namespace calculation = smeltwise::calculation;
+namespace entry = smeltwise::entry;
 
 namespace {
 
@@ -56,13 +62,6 @@ void paste_block(QLineEdit* field, const QString& text) {
   bool passed = false;
   QTimer::singleShot(20, [&passed] { passed = true; });
   QTRY_VERIFY_WITH_TIMEOUT(passed, 2000);
-}
-
-// The results window's cell by its accessible name, e.g. "Metal Composition, row 2, Achieved %".
-QString cell(const ResultsWindow* window, const QString& name) {
-  for (const QLabel* label : window->findChildren<QLabel*>())
-    if (label->accessibleName() == name) return label->text();
-  return QStringLiteral("<no cell %1>").arg(name);
 }
 
 // What the core alone makes of a sheet: the reference the window must show.
@@ -183,7 +182,7 @@ class TestCalculate : public QObject {
         QCOMPARE(app.rf_grid->field(int(r), qs(std::string(c)))->text(),
                  qs(std::string(entry::text_of(sheet.reductants_fluxes[r], c))));
     QCOMPARE(app.product_combo->currentText(), product);
-    const std::size_t logged_before = f.log.records.size();
+    const std::size_t logged_before = f.log.lines().size();
 
     app.calculate();
 
@@ -192,7 +191,7 @@ class TestCalculate : public QObject {
     QCOMPARE(f.dialogs.pause_count, 101);
     QCOMPARE(f.dialogs.paused_ms, 101LL * 60);
     QVERIFY(!app.progress_window);
-    const auto logged = messages_from(f.log.records, logged_before);
+    const auto logged = messages_from(f.log.lines(), logged_before);
     QVERIFY(logged.size() >= 4);
     QCOMPARE(logged[0], std::string("INFO - Starting calculation process"));
     QCOMPARE(logged[1], "INFO - Product selected: " + product.toStdString());
@@ -209,38 +208,32 @@ class TestCalculate : public QObject {
     QCOMPARE(window->size(), QSize(850, 750));
 
     const smeltwise::calculation::AchievedMetal& a = ref.assessment.achieved;
-    const QString metal = "Metal Composition, row %1, %2";
     const QList<std::pair<QString, double>> achieved{{"Mn", a.Mn}, {"Fe", a.Fe}, {"Si", a.Si},
                                                      {"C", a.C},   {"P", a.P},   {"S", a.S}};
     for (int i = 0; i < achieved.size(); ++i) {
-      QCOMPARE(cell(window, metal.arg(i + 1).arg("Element")), achieved[i].first);
-      QCOMPARE(cell(window, metal.arg(i + 1).arg("Achieved %")),
-               qs(smeltwise::fixed(achieved[i].second, 3)));
+      QCOMPARE(text_at(*window, METAL, i + 1, 0), achieved[i].first);
+      QCOMPARE(text_at(*window, METAL, i + 1, 2), qs(smeltwise::fixed(achieved[i].second, 3)));
     }
     // The Fe row's target is the Fe by difference; the field then holds the achieved Fe.
-    QCOMPARE(cell(window, metal.arg(2).arg("Target %")), fe_by_difference + "0");
+    QCOMPARE(text_at(*window, METAL, 2, 1), fe_by_difference + "0");
     QCOMPARE(app.target_entries["Fe %"]->text(), qs(smeltwise::fixed(a.Fe, 3)));
-    QCOMPARE(cell(window, metal.arg(4).arg("Target %")),
-             cell(window, metal.arg(4).arg("Achieved %")));
+    QCOMPARE(text_at(*window, METAL, 4, 1), text_at(*window, METAL, 4, 2));
 
-    const QString balance = "Calculated Material Balance, row %1, %2";
     const auto& lines = ref.outcome.result.lines;
     QVERIFY(!lines.empty());
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const int row = int(i) + 1;
-      QCOMPARE(cell(window, balance.arg(row).arg("Material")), qs(lines[i].name));
-      QCOMPARE(cell(window, balance.arg(row).arg("Weight (MT)")),
-               qs(smeltwise::fixed(lines[i].weight, 3)));
-      QCOMPARE(cell(window, balance.arg(row).arg("Cost/MT")),
-               qs(smeltwise::fixed(lines[i].cost_per_mt, 2)));
+      QCOMPARE(text_at(*window, BALANCE, row, 0), qs(lines[i].name));
+      QCOMPARE(text_at(*window, BALANCE, row, 1), qs(smeltwise::fixed(lines[i].weight, 3)));
+      QCOMPARE(text_at(*window, BALANCE, row, 2), qs(smeltwise::fixed(lines[i].cost_per_mt, 2)));
     }
     bool grand_total_shown = false;
     for (const QLabel* label : window->findChildren<QLabel*>())
       grand_total_shown |= label->text() == qs(smeltwise::fixed(ref.assessment.grand_total, 2));
     QVERIFY(grand_total_shown);
-    QCOMPARE(cell(window, "Slag Chemistry, Total Slag"),
+    QCOMPARE(text_at(*window, SLAG, 0, 0),
              "Total Slag: " + qs(smeltwise::fixed(ref.assessment.slag_mass, 3)) + " MT");
-    QCOMPARE(cell(window, "Slag Chemistry, Basicity"),
+    QCOMPARE(text_at(*window, SLAG, 0, 2),
              "Basicity: " + qs(smeltwise::fixed(ref.assessment.basicity, 3)));
   }
 
@@ -300,8 +293,8 @@ class TestCalculate : public QObject {
     QCOMPARE(f.dialogs.pause_count, 101);
     QVERIFY(app.results_window);
     // Fe by difference used the C as entered: 100 - (75 + 1.5 + 7.3 + 0.20 + 0.05).
-    QCOMPARE(cell(app.results_window, "Metal Composition, row 2, Target %"), QString("15.950"));
-    QCOMPARE(cell(app.results_window, "Metal Composition, row 4, Achieved %"), QString("7.000"));
+    QCOMPARE(text_at(*app.results_window, METAL, 2, 1), QString("15.950"));
+    QCOMPARE(text_at(*app.results_window, METAL, 4, 2), QString("7.000"));
   }
 
   // The previous results window stays open when a calculation stops, and is replaced by the
@@ -344,7 +337,7 @@ class TestCalculate : public QObject {
     app.calculate();
     QCOMPARE(f.dialogs.boxes.last(), RecordingDialogs::error_box("Error", "No solution found"));
     QVERIFY(!app.results_window);
-    QCOMPARE(f.log.records.back(), std::string("ERROR - Optimization failed - no solution found"));
+    QCOMPARE(f.log.lines().back(), std::string("ERROR - Optimization failed - no solution found"));
     // The Fe by difference was written before the optimiser ran.
     QCOMPARE(app.target_entries["Fe %"]->text(), QString("16.25"));
   }
@@ -359,7 +352,7 @@ class TestCalculate : public QObject {
     app.calculate();
     QVERIFY(f.dialogs.pause_count < 101);
     QVERIFY(!app.progress_window);
-    for (const std::string& r : f.log.records)
+    for (const std::string& r : f.log.lines())
       QVERIFY(r.find("Starting optimization process") == std::string::npos);
     QVERIFY(f.dialogs.boxes.isEmpty());
     QVERIFY(!app.results_window);
@@ -388,8 +381,9 @@ class TestCalculate : public QObject {
     const auto result = app._optimize(ores, rfs, target);
     QVERIFY(result.success);
     QVERIFY(!result.lines.empty());
-    QCOMPARE(app._read_float(" 1,250.5$ "), 1250.5);
-    QCOMPARE(app._read_float("."), 0.0);
+    // The results read the fields through the window's console: an unreadable C speaks there.
+    app.write_target("C %", ".");
+    app._show_results_popup(ores, rfs, result.lines, 1.0);
     QVERIFY(f.console.str().find("Warning: Could not convert '.' to float: ") != std::string::npos);
   }
 

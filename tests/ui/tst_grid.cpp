@@ -9,6 +9,7 @@
 
 #include "c_locale.hpp"
 #include "chemistry/constants.hpp"
+#include "chemistry/grid_layout.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
 
@@ -39,10 +40,8 @@ class TestGrid : public QObject {
   void init() {
     root_ = new QWidget;
     auto* layout = new QVBoxLayout(root_);
-    ores_ = new Grid(root_, "MANGANESE ORES", chemistry::ORE_COLUMNS, 7, 0, ORE_RATIO_COL, true,
-                     console_);
-    rfs_ = new Grid(root_, "REDUCTANTS AND FLUXES", chemistry::RF_COLUMNS, 6, 0, std::nullopt, true,
-                    console_);
+    ores_ = new Grid(root_, chemistry::ORE_GRID, console_);
+    rfs_ = new Grid(root_, chemistry::RF_GRID, console_);
     layout->addWidget(ores_->frame);
     layout->addWidget(rfs_->frame);
     console_.str("");

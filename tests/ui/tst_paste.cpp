@@ -14,12 +14,14 @@
 
 #include "c_locale.hpp"
 #include "chemistry/constants.hpp"
+#include "chemistry/grid_layout.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
 
 using smeltwise::ui::Grid;
 namespace chemistry = smeltwise::chemistry;
+namespace entry = smeltwise::entry;
 
 class TestPaste : public QObject {
   Q_OBJECT
@@ -61,9 +63,8 @@ class TestPaste : public QObject {
   void init() {
     root_ = new QWidget;
     auto* layout = new QVBoxLayout(root_);
-    ores_ = new Grid(root_, "MANGANESE ORES", chemistry::ORE_COLUMNS, 7, 0, 18, true, console_);
-    rfs_ = new Grid(root_, "REDUCTANTS AND FLUXES", chemistry::RF_COLUMNS, 6, 0, std::nullopt, true,
-                    console_);
+    ores_ = new Grid(root_, chemistry::ORE_GRID, console_);
+    rfs_ = new Grid(root_, chemistry::RF_GRID, console_);
     layout->addWidget(ores_->frame);
     layout->addWidget(rfs_->frame);
     console_.str("");
