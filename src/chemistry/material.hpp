@@ -27,7 +27,8 @@ struct Contributions {
   friend bool operator==(const Contributions&, const Contributions&) = default;
 };
 
-// Products are formed left to right in the documented order, which fixes the last bits.
+// Products are formed left to right in a fixed order (see contributions.cpp), which fixes the
+// last bits.
 [[nodiscard]] Contributions compose_contributions(const Material& m);
 
 }  // namespace smeltwise::chemistry

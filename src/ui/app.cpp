@@ -114,15 +114,14 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
       app_folder_(std::move(app_folder)),
       solvers_(std::move(solvers)),
       console_(console) {
-  // 1-2: title, maximised, then the start-up record before any content exists.
+  // The start-up record comes before any content exists.
   root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
   // The normal size is the screen's too: where the desktop does not maximise (or the user
   // restores the window) it still shows the whole input.
   if (const QScreen* screen = root->screen()) root->resize(screen->availableGeometry().size());
   root->setWindowState(root->windowState() | Qt::WindowMaximized);
-  _validate_startup_files();
+  validate_startup_files();
 
-  // 3-4: menus.
   build_menus();
 
   // The content scrolls where the screen is smaller than the grids; the logo stays in the
@@ -145,36 +144,32 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   layout->setHorizontalSpacing(0);
   layout->setVerticalSpacing(12);
 
-  // 5: header and logo.
   QWidget* header = build_header();
   layout->addWidget(header, 0, 0);
   build_logo(host);
 
-  // 6: product selector, starting on the first product.
+  // The selector starts on the first product.
   product_var = new ObservableText(qs(chemistry::PRODUCTS[0]), this);
   layout->addWidget(build_product_selector(), 1, 0, Qt::AlignLeft | Qt::AlignTop);
 
-  // 7-8: the grids.
   ores_grid = new Grid(root, chemistry::ORE_GRID, console_);
   rf_grid = new Grid(root, chemistry::RF_GRID, console_);
   layout->addWidget(ores_grid->frame, 2, 0, Qt::AlignLeft);
   layout->addWidget(rf_grid->frame, 3, 0, Qt::AlignLeft);
 
-  // 9: target panel; "Total MT" starts at 1.0.
   layout->addWidget(build_target_panel(), 4, 0, Qt::AlignLeft);
   write_target(qs(chemistry::CHARGE_LABEL), QStringLiteral("1.0"));
   layout->setRowStretch(5, 1);
   layout->setColumnStretch(0, 1);
   chain_tab_order();
 
-  // 10: presets follow every write of the product, and are applied once now.
+  // Presets follow every write of the product, and are applied once now.
   connect(product_var, &ObservableText::written, this, [this](const QString& value) {
     if (product_combo->currentText() != value) product_combo->setCurrentText(value);
-    _on_product_change();
+    on_product_change();
   });
-  _on_product_change();
+  on_product_change();
 
-  // 11: no progress or results window yet (the QPointers start null).
   host->installEventFilter(this);
   // The keyboard starts where the tab order does.
   product_combo->setFocus(Qt::OtherFocusReason);
@@ -184,7 +179,7 @@ App::~App() {
   if (logo_host_ != nullptr) logo_host_->removeEventFilter(this);
 }
 
-void App::_validate_startup_files() { log_.info("Application startup complete"); }
+void App::validate_startup_files() { log_.info("Application startup complete"); }
 
 void App::build_menus() {
   QMenuBar* bar = root->menuBar();
@@ -321,10 +316,6 @@ void App::chain_tab_order() {
   for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-bool App::_validate_numeric(const QString& prospective) {
-  return entry::validate_target(prospective.toStdString());
-}
-
 chemistry::Product App::product() const {
   return chemistry::parse_product(product_var->get().toStdString())
       .value_or(chemistry::Product::hc_femn);
@@ -347,30 +338,12 @@ void App::write_target(const QString& title, const QString& text) {
   if (QLineEdit* field = target_entries.value(title, nullptr)) clear_and_write(field, text);
 }
 
-void App::_on_product_change() {
+void App::on_product_change() {
   // Any text other than "HC FeMn" takes the second column, as the selector only holds the two.
   const chemistry::Product p = product_var->get() == qs(chemistry::PRODUCTS[0])
                                    ? chemistry::Product::hc_femn
                                    : chemistry::Product::hc_simn;
   for (const auto& [title, text] : chemistry::presets(p)) write_target(qs(title), qs(text));
-}
-
-std::pair<std::vector<chemistry::Material>, std::vector<chemistry::Material>>
-App::_build_materials() {
-  chemistry::BuildOutcome built =
-      chemistry::build_materials(ores_grid->all_row_texts(), rf_grid->all_row_texts(), console_);
-  if (built.box) show_box(*built.box);
-  return {std::move(built.ores), std::move(built.rfs)};
-}
-
-optimiser::ChargeResult App::_optimize(const std::vector<chemistry::Material>& ores,
-                                       const std::vector<chemistry::Material>& rfs,
-                                       const chemistry::Target& target) {
-  const optimiser::PanelInputs panel{product(),
-                                     target_text(qs(chemistry::CHARGE_LABEL)).toStdString(),
-                                     target_text(QStringLiteral("Mn %")).toStdString(),
-                                     target_text(QStringLiteral("Si %")).toStdString()};
-  return optimiser::optimize(ores, rfs, target, panel, {console_, log_, solvers_});
 }
 
 void App::show_box(const Box& box) {
@@ -401,7 +374,7 @@ void App::calculate() {
     const calculation::CalculationOutcome outcome =
         calculation::run_calculation(input, hooks, {console_, log_, solvers_});
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
-      _show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T);
+      show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T);
     }
   } catch (const std::exception& e) {
     // Nothing may escape a button's handler; the core reports its own failures as values, so
@@ -427,9 +400,9 @@ bool App::run_progress() {
   return finished;
 }
 
-void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
-                              const std::vector<chemistry::Material>& rfs,
-                              const std::vector<optimiser::ChargeLine>& lines, double T) {
+void App::show_results_popup(const std::vector<chemistry::Material>& ores,
+                             const std::vector<chemistry::Material>& rfs,
+                             const std::vector<optimiser::ChargeLine>& lines, double T) {
   const calculation::ResultsOutcome shown =
       calculation::charge_results(product(), target_texts(), ores, rfs, lines, T, console_);
   // Without charge lines there is nothing to show, and a window already shown stays.
@@ -445,7 +418,7 @@ void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     results_window = window;
-    connect(window, &ResultsWindow::closed, this, &App::_clear_results_window);
+    connect(window, &ResultsWindow::closed, this, &App::clear_results_window);
     window->show();
 
     // A charge that cannot be assessed leaves the opened window empty, and registered.
@@ -462,7 +435,7 @@ void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
   }
 }
 
-void App::_clear_results_window(ResultsWindow* window) {
+void App::clear_results_window(ResultsWindow* window) {
   // The window deletes itself once closed; only forget it when it is the registered one.
   if (results_window == window) results_window = nullptr;
 }
@@ -477,8 +450,8 @@ void App::show_paste_help() {
 }
 
 void App::clear_all_data() {
-  for (int r = 0; r < ores_grid->rows; ++r) ores_grid->_reset_row(r);
-  for (int r = 0; r < rf_grid->rows; ++r) rf_grid->_reset_row(r);
+  for (int r = 0; r < ores_grid->rows; ++r) ores_grid->reset_row(r);
+  for (int r = 0; r < rf_grid->rows; ++r) rf_grid->reset_row(r);
   dialogs_.information(root, QStringLiteral("Data Cleared"),
                        QStringLiteral("All grid data has been cleared."));
 }

@@ -77,19 +77,13 @@ class App : public QObject {
   void clear_all_data();
   void show_help();
 
-  // Operations of the calculation, each reading the fields it needs at the moment of the call.
-  [[nodiscard]] std::pair<std::vector<chemistry::Material>, std::vector<chemistry::Material>>
-  _build_materials();
-  [[nodiscard]] optimiser::ChargeResult _optimize(const std::vector<chemistry::Material>& ores,
-                                                  const std::vector<chemistry::Material>& rfs,
-                                                  const chemistry::Target& target);
-  [[nodiscard]] static bool _validate_numeric(const QString& prospective);
-  void _on_product_change();
-  void _validate_startup_files();
-  void _show_results_popup(const std::vector<chemistry::Material>& ores,
-                           const std::vector<chemistry::Material>& rfs,
-                           const std::vector<optimiser::ChargeLine>& lines, double T);
-  void _clear_results_window(ResultsWindow* window);
+  // Parts of the Calculate command.
+  void on_product_change();
+  void validate_startup_files();
+  void show_results_popup(const std::vector<chemistry::Material>& ores,
+                          const std::vector<chemistry::Material>& rfs,
+                          const std::vector<optimiser::ChargeLine>& lines, double T);
+  void clear_results_window(ResultsWindow* window);
 
   // The product the selector shows.
   [[nodiscard]] chemistry::Product product() const;

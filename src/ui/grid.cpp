@@ -111,7 +111,7 @@ Grid::Grid(QWidget* root_window, const chemistry::GridLayout& grid_layout, std::
     layout->addWidget(reset, r + 1, column_count, Qt::AlignHCenter);
     QWidget::setTabOrder(previous, reset);
     previous = reset;
-    connect(reset, &QPushButton::clicked, this, [this, r] { _reset_row(r); });
+    connect(reset, &QPushButton::clicked, this, [this, r] { reset_row(r); });
     reset_buttons.push_back(reset);
     entries.push_back(std::move(row_fields));
   }
@@ -125,14 +125,10 @@ Grid::Grid(QWidget* root_window, const chemistry::GridLayout& grid_layout, std::
       palette.setColor(QPalette::Base, palette.color(QPalette::Window));
       ratio->setPalette(palette);
     }
-    _bind_ratio_updates();
+    bind_ratio_updates();
   }
-  if (layout_.derives_from_oxides) _bind_oxide_updates();
+  if (layout_.derives_from_oxides) bind_oxide_updates();
   bind_paste_events();
-}
-
-bool Grid::_validate_numeric(const QString& prospective) {
-  return entry::validate_grid_numeric(prospective.toStdString());
 }
 
 int Grid::column_index(const QString& title) const {
@@ -160,13 +156,13 @@ std::vector<entry::FieldTexts> Grid::all_row_texts() const {
   return all;
 }
 
-void Grid::_reset_row(int row) {
+void Grid::reset_row(int row) {
   if (row < 0 || row >= rows) return;
   // clear() empties a read-only field as well, so the ratio needs no change of state.
   for (QLineEdit* field : entries[row]) field->clear();
 }
 
-void Grid::_update_ratio(int row) {
+void Grid::update_ratio(int row) {
   if (!ratio_col_index || row < 0 || row >= rows) return;
   const QLineEdit* mn = field(row, QStringLiteral("Mn %"));
   const QLineEdit* fe = field(row, QStringLiteral("Fe %"));
@@ -186,13 +182,13 @@ void Grid::recalc_from_oxides(int row) {
   }
 }
 
-void Grid::_bind_ratio_updates() {
+void Grid::bind_ratio_updates() {
   for (auto it = bindings_.begin(); it != bindings_.end(); ++it) {
     if (RATIO_INPUTS.contains(columns[it->col])) it->ratio_trigger = true;
   }
 }
 
-void Grid::_bind_oxide_updates() {
+void Grid::bind_oxide_updates() {
   for (auto it = bindings_.begin(); it != bindings_.end(); ++it) {
     if (OXIDE_COLUMNS.contains(columns[it->col])) it->oxide_trigger = true;
   }
@@ -225,7 +221,7 @@ void Grid::bind_paste_events() {
         }
         paste->setObjectName(QStringLiteral("grid-paste"));
         paste->setEnabled(true);
-        connect(paste, &QAction::triggered, this, [this, r, c] { (void)_handle_paste(r, c); });
+        connect(paste, &QAction::triggered, this, [this, r, c] { (void)handle_paste(r, c); });
         menu->popup(f->mapToGlobal(at));
       });
     }
@@ -241,7 +237,7 @@ void Grid::run_row_triggers(const Binding& binding) {
   if (binding.oxide_trigger) {
     recalc_from_oxides(binding.row);
   } else if (binding.ratio_trigger) {
-    _update_ratio(binding.row);
+    update_ratio(binding.row);
   }
 }
 
@@ -259,7 +255,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-        return _handle_paste(binding->row, binding->col);
+        return handle_paste(binding->row, binding->col);
       }
       break;
     case QEvent::KeyRelease:
@@ -274,7 +270,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-bool Grid::_handle_paste(int row, int col) {
+bool Grid::handle_paste(int row, int col) {
   QTimer::singleShot(1, this, [this, row, col] { (void)paste_from_clipboard(row, col); });
   return true;
 }
@@ -300,7 +296,7 @@ bool Grid::paste_from_clipboard(int start_row, int start_col) {
 
     const int first = static_cast<int>(layout->first_reset_row);
     const int end = static_cast<int>(layout->end_reset_row);
-    for (int r = first; r < end; ++r) _reset_row(r);
+    for (int r = first; r < end; ++r) reset_row(r);
     for (const entry::CellWrite& write : layout->writes) {
       clear_and_write(entries[write.row][write.col], QString::fromStdString(write.text));
     }

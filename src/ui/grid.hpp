@@ -40,17 +40,16 @@ class Grid : public QObject {
   int name_col_index;
   std::optional<int> ratio_col_index;
 
-  void _reset_row(int row);
-  void _update_ratio(int row);
+  void reset_row(int row);
+  void update_ratio(int row);
   void recalc_from_oxides(int row);
-  [[nodiscard]] static bool _validate_numeric(const QString& prospective);
-  void _bind_ratio_updates();
-  void _bind_oxide_updates();
+  void bind_ratio_updates();
+  void bind_oxide_updates();
 
   // Paste (keys bound on every field by the constructor).
   void bind_paste_events();
   // Schedules the paste 1 ms later and reports the key event as handled.
-  bool _handle_paste(int row, int col);
+  bool handle_paste(int row, int col);
   // False when the clipboard held an empty text or the paste failed ("Paste error: {e}").
   bool paste_from_clipboard(int start_row = 0, int start_col = 0);
 

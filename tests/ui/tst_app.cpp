@@ -221,8 +221,10 @@ class TestApp : public QObject {
     // A system write the rule refuses leaves the field empty.
     f.app->write_target("Total MT", "1000");
     QCOMPARE(e->text(), QString());
-    QVERIFY(App::_validate_numeric("  "));
-    QVERIFY(!App::_validate_numeric("1e"));
+    f.app->write_target("Total MT", "  ");
+    QCOMPARE(e->text(), QString("  "));
+    f.app->write_target("Total MT", "1e");
+    QCOMPARE(e->text(), QString());
   }
 
   void logo_only_double_point_name() {

@@ -358,39 +358,38 @@ class TestCalculate : public QObject {
     QVERIFY(!app.results_window);
   }
 
-  // The operations behind the command read the fields at the moment of the call.
-  void build_and_optimise_from_the_fields() {
+  // The command reads the grids at the moment of the call: empty grids stop it at the
+  // builder's box, the same window filled afterwards gives a charge; the results read the
+  // target fields through the window's console.
+  void calculate_reads_the_fields_at_the_call() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    auto [no_ores, no_rfs] = app._build_materials();
-    QVERIFY(no_ores.empty() && no_rfs.empty());
+    app.calculate();
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::warning_box(
-                 "No Data", "No valid materials found. Please check your input data.")}));
+                        "No Data", "No valid materials found. Please check your input data."),
+                    RecordingDialogs::error_box("Error", "No ores provided")}));
+    QCOMPARE(f.dialogs.pause_count, 0);
+    f.dialogs.boxes.clear();
 
     const auto sheet = smeltwise::sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json");
     QVERIFY(sheet.has_value());
     fill_from_sheet(app, *sheet);
-    auto [ores, rfs] = app._build_materials();
-    QCOMPARE(ores.size(), sheet->ores.size());
-    QCOMPARE(rfs.size(), sheet->reductants_fluxes.size());
-    QCOMPARE(qs(ores[0].name), app.ores_grid->field(0, "Ore Name")->text());
-    chemistry::Target target;
-    target.Mn = 75, target.Si = 1.5, target.C = 7.0, target.P = 0.2, target.S = 0.05;
-    target.Fe = 16.25, target.S_Basicity = 0.6;
-    const auto result = app._optimize(ores, rfs, target);
-    QVERIFY(result.success);
-    QVERIFY(!result.lines.empty());
-    // The results read the fields through the window's console: an unreadable C speaks there.
+    app.calculate();
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QVERIFY(app.results_window);
+    const Reference ref = reference_of(*sheet);
+    QCOMPARE(text_at(*app.results_window, BALANCE, 1, 0), qs(ref.outcome.result.lines[0].name));
+
     app.write_target("C %", ".");
-    app._show_results_popup(ores, rfs, result.lines, 1.0);
+    app.show_results_popup(ref.outcome.ores, ref.outcome.rfs, ref.outcome.result.lines, 1.0);
     QVERIFY(f.console.str().find("Warning: Could not convert '.' to float: ") != std::string::npos);
   }
 
   void empty_charge_shows_no_window() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    app._show_results_popup({}, {}, {}, 1.0);
+    app.show_results_popup({}, {}, {}, 1.0);
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::error_box("Error", "No valid solution found")}));
     QVERIFY(!app.results_window);
@@ -404,7 +403,7 @@ class TestCalculate : public QObject {
     chemistry::Material ore;
     ore.name = "Ore A";
     ore.MnO = 0.5;
-    app._show_results_popup({ore}, {}, {{"Ghost", 1.0, 100.0}}, 1.0);
+    app.show_results_popup({ore}, {}, {{"Ghost", 1.0, 100.0}}, 1.0);
     QCOMPARE(f.dialogs.boxes.size(), 1);
     QCOMPARE(f.dialogs.boxes[0].kind, RecordedBox::Kind::error);
     QCOMPARE(f.dialogs.boxes[0].title, QString("Popup Error"));
