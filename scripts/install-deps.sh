@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
   fonts-dejavu-core)
 if [[ "${1:-run}" == test ]]; then
-  packages+=(clang libclang-rt-14-dev clang-format clang-tidy valgrind python3)
+  packages+=(clang libclang-rt-14-dev clang-format clang-tidy valgrind python3
+    dpkg-dev lintian desktop-file-utils appstream xvfb xauth xdotool)
 fi
 
 missing=()

@@ -6,13 +6,14 @@
 #   tidy      clang-tidy over the project's sources               (scripts/ci/tidy.sh, after plain)
 #   sanitize  the whole test suite under ASan + UBSan             (scripts/ci/sanitize.sh)
 #   fuzz      the libFuzzer targets, a fixed number of inputs each (scripts/ci/fuzz.sh)
+#   package   the Debian package: lintian, install, run, remove  (scripts/ci/package.sh, as root)
 # Usage: scripts/test.sh [stage...]   (no stage: all of them, in this order)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
 
 stages=("$@")
-[[ ${#stages[@]} -gt 0 ]] || stages=(format plain tidy sanitize fuzz)
+[[ ${#stages[@]} -gt 0 ]] || stages=(format plain tidy sanitize fuzz package)
 summary=()
 for stage in "${stages[@]}"; do
   script=$root/scripts/ci/$stage.sh

@@ -1,12 +1,12 @@
 # Runs of the real smeltwise-cli binary: both example sheets with --json (solved by the LP), a
-# sheet that an entry rule stops, a CSV export and --help.
+# sheet that an entry rule stops, a CSV export, --help and --version.
 #
 # Included by tests/CMakeLists.txt, this file registers the tests. Each test runs this same file
 # as a script (cmake -P) that starts the program and checks its exit code and its output
 # together; add_test's PASS_REGULAR_EXPRESSION alone would ignore the exit code.
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  # Script mode. Given: CLI (the program), SOURCE_DIR, WORKDIR, CHECK (which run).
+  # Script mode. Given: CLI (the program), SOURCE_DIR, WORKDIR, CHECK (which run), VERSION.
   set(_expected_code 0)
   if(CHECK STREQUAL "hc_femn" OR CHECK STREQUAL "hc_simn")
     set(_args solve "${SOURCE_DIR}/examples/${CHECK}.json" --json)
@@ -19,6 +19,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(_args solve "${SOURCE_DIR}/examples/hc_simn.json" --csv report.csv)
   elseif(CHECK STREQUAL "help")
     set(_args --help)
+  elseif(CHECK STREQUAL "version")
+    set(_args --version)
   else()
     message(FATAL_ERROR "unknown check '${CHECK}'")
   endif()
@@ -73,12 +75,16 @@ if(CMAKE_SCRIPT_MODE_FILE)
     if(NOT _out MATCHES "^usage: smeltwise-cli solve SHEET.json" OR NOT _out MATCHES "Exit codes")
       message(FATAL_ERROR "unexpected help text:\n${_out}")
     endif()
+  elseif(CHECK STREQUAL "version")
+    if(NOT _out STREQUAL "smeltwise-cli ${VERSION}\n")
+      message(FATAL_ERROR "unexpected version line:\n${_out}")
+    endif()
   endif()
   return()
 endif()
 
 # Configure mode: one test per check, each in its own working folder under the build tree.
-foreach(_check hc_femn hc_simn entry_rule csv help)
+foreach(_check hc_femn hc_simn entry_rule csv help version)
   set(_workdir "${CMAKE_CURRENT_BINARY_DIR}/cli_runs/${_check}")
   file(MAKE_DIRECTORY "${_workdir}")
   add_test(NAME cli_run_${_check}
@@ -87,6 +93,7 @@ foreach(_check hc_femn hc_simn entry_rule csv help)
                    "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}"
                    "-DWORKDIR=${_workdir}"
                    "-DCHECK=${_check}"
+                   "-DVERSION=${PROJECT_VERSION}"
                    -P "${CMAKE_CURRENT_LIST_FILE}"
            WORKING_DIRECTORY "${_workdir}")
   set_tests_properties(cli_run_${_check} PROPERTIES TIMEOUT 120 LABELS cli_run)

@@ -1,6 +1,7 @@
 #include "entry/keystroke_rules.hpp"
 
 #include "common/trim.hpp"
+#include "entry/paste_layout.hpp"
 
 namespace smeltwise::entry {
 namespace {
@@ -46,6 +47,12 @@ bool validate_target(std::string_view prospective) {
   if (prospective.empty()) return true;
   const std::string_view t = trim(prospective);
   return is_plain(t) || is_scientific(t);
+}
+
+std::string tidy_target_text(std::string_view prospective) {
+  const std::string_view pasted = trim_pasted(prospective);
+  if (pasted.size() == trim(prospective).size()) return std::string(prospective);
+  return std::string(pasted);
 }
 
 }  // namespace smeltwise::entry

@@ -1,6 +1,7 @@
 // The rules every entry field applies to the whole text it would hold after a change.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace smeltwise::entry {
@@ -12,5 +13,11 @@ namespace smeltwise::entry {
 // Target fields: empty; or, once trimmed, the plain form above or the plain form followed by
 // e/E, an optional sign and one or two digits.
 [[nodiscard]] bool validate_target(std::string_view prospective);
+
+// A target field's prospective text as the field keeps it, before validate_target judges it.
+// White space that only a paste brings (a no-break space from a spreadsheet, any space that
+// trim_pasted knows beyond ASCII) is trimmed away, with the rest of the surrounding white
+// space, so that every reader of the field sees a number; ASCII white space alone stays.
+[[nodiscard]] std::string tidy_target_text(std::string_view prospective);
 
 }  // namespace smeltwise::entry

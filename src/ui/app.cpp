@@ -171,8 +171,10 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   on_product_change();
 
   host->installEventFilter(this);
-  // The keyboard starts where the tab order does.
-  product_combo->setFocus(Qt::OtherFocusReason);
+  // The keyboard starts on the window itself, not on an input: a key pressed before the user
+  // chose a field must not pick a product (and overwrite the targets with its presets) or type
+  // into a field. Tab leads to the first field.
+  root->setFocus(Qt::OtherFocusReason);
 }
 
 App::~App() {
@@ -286,7 +288,9 @@ QWidget* App::build_target_panel() {
     field->setAlignment(Qt::AlignCenter);
     field->setFixedWidth(char_width(font_bold(), TARGET_WIDTH_CHARS));
     field->setAccessibleName(titles[c]);
-    apply_rule(field, &entry::validate_target);
+    // Pasted values from a spreadsheet may carry no-break spaces; the field drops them, as the
+    // grid paste does, so the value is taken and reads as a number everywhere.
+    apply_rule(field, &entry::validate_target, &entry::tidy_target_text);
     label->setBuddy(field);
     layout->addWidget(field, 1, c, Qt::AlignHCenter);
     target_entries.insert(titles[c], field);
@@ -450,6 +454,14 @@ void App::show_paste_help() {
 }
 
 void App::clear_all_data() {
+  // A grid field that kept the focus would recalculate its emptied row when the box below, or
+  // any later box or menu, takes the focus, leaving 0.000 in the derived cells. The focus goes
+  // to the window first, so the field's focus-out runs now, on the data about to be cleared.
+  if (const QWidget* focus = root->focusWidget();
+      focus != nullptr &&
+      (ores_grid->frame->isAncestorOf(focus) || rf_grid->frame->isAncestorOf(focus))) {
+    root->setFocus(Qt::OtherFocusReason);
+  }
   for (int r = 0; r < ores_grid->rows; ++r) ores_grid->reset_row(r);
   for (int r = 0; r < rf_grid->rows; ++r) rf_grid->reset_row(r);
   dialogs_.information(root, QStringLiteral("Data Cleared"),

@@ -23,7 +23,7 @@ class Dialogs {
   virtual void pause(int milliseconds) = 0;
 };
 
-// Real Qt boxes, QFileDialog and a sleeping pause.
+// Real Qt boxes, which show their text as plain text, QFileDialog and a sleeping pause.
 class QtDialogs final : public Dialogs {
  public:
   void information(QWidget* parent, const QString& title, const QString& text) override;

@@ -5,10 +5,20 @@
 
 namespace smeltwise::ui {
 
-RuleValidator::RuleValidator(KeystrokeRule rule, QObject* parent)
-    : QValidator(parent), rule_(rule) {}
+RuleValidator::RuleValidator(KeystrokeRule rule, QObject* parent, TextTidy tidy)
+    : QValidator(parent), rule_(rule), tidy_(tidy) {}
 
-QValidator::State RuleValidator::validate(QString& input, int& /*pos*/) const {
+QValidator::State RuleValidator::validate(QString& input, int& pos) const {
+  if (tidy_ != nullptr) {
+    const QString tidied = QString::fromStdString(tidy_(input.toStdString()));
+    if (tidied != input) {
+      if (!accepts(tidied)) return Invalid;
+      // The field takes the tidied text in place of what was typed or pasted.
+      input = tidied;
+      pos = static_cast<int>(input.size());
+      return Acceptable;
+    }
+  }
   return accepts(input) ? Acceptable : Invalid;
 }
 
@@ -17,19 +27,19 @@ bool RuleValidator::accepts(const QString& text) const {
   return rule_(utf8);
 }
 
-void apply_rule(QLineEdit* field, KeystrokeRule rule) {
-  field->setValidator(new RuleValidator(rule, field));
+void apply_rule(QLineEdit* field, KeystrokeRule rule, TextTidy tidy) {
+  field->setValidator(new RuleValidator(rule, field, tidy));
 }
 
 void clear_and_write(QLineEdit* field, const QString& text) {
   field->clear();
   if (text.isEmpty()) return;
+  QString kept = text;
   if (const QValidator* validator = field->validator()) {
-    QString prospective = text;
     int pos = 0;
-    if (validator->validate(prospective, pos) != QValidator::Acceptable) return;
+    if (validator->validate(kept, pos) != QValidator::Acceptable) return;
   }
-  field->setText(text);
+  field->setText(kept);
   // Show a long text (a material name) from its start.
   field->setCursorPosition(0);
 }

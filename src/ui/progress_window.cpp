@@ -1,6 +1,7 @@
 #include "ui/progress_window.hpp"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -90,9 +91,20 @@ bool ProgressWindow::animate_progress(Dialogs& dialogs) {
   return !closed_by_user_;
 }
 
+void ProgressWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape would close the dialog as a cancel. It is often pressed for the warnings box just
+  // before this window appears, and a cancel by Escape ends the command with no word; only the
+  // window's close button is the user's way out.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void ProgressWindow::reject() {
-  // The close button and Escape both arrive here; the program's own close after the animation
-  // does too, but is not the user's.
+  // The close button arrives here; the program's own close after the animation does too, but
+  // is not the user's.
   if (animating_) closed_by_user_ = true;
   QDialog::reject();
 }

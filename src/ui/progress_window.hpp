@@ -14,6 +14,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 
@@ -29,7 +30,8 @@ class ProgressWindow : public QDialog {
 
   // Shows the window centred on its screen and runs the animation: for i = 0..100 the bar is set
   // to i, pending events are processed and dialogs.pause(60) waits. Returns false as soon as the
-  // user has closed the window (close button, Escape), true when all 101 steps ran.
+  // user has closed the window with its close button, true when all 101 steps ran. Escape does
+  // not close it.
   [[nodiscard]] bool animate_progress(Dialogs& dialogs);
 
   // Moves the window so that it stands in the middle of its screen:
@@ -41,6 +43,9 @@ class ProgressWindow : public QDialog {
 
  public slots:
   void reject() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QLabel* heading_ = nullptr;

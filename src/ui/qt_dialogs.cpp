@@ -7,16 +7,29 @@
 
 namespace smeltwise::ui {
 
+namespace {
+
+// The texts carry what the user typed (material names) and file paths: a box shows them as
+// written, never as markup, so "<b>Ore" reads "<b>Ore" and not a bold "Ore".
+void show_plain_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                    const QString& text) {
+  QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
+
 void QtDialogs::information(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox::information(parent, title, text);
+  show_plain_box(parent, QMessageBox::Information, title, text);
 }
 
 void QtDialogs::warning(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox::warning(parent, title, text);
+  show_plain_box(parent, QMessageBox::Warning, title, text);
 }
 
 void QtDialogs::error(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox::critical(parent, title, text);
+  show_plain_box(parent, QMessageBox::Critical, title, text);
 }
 
 QString QtDialogs::save_file_name(QWidget* parent, const QString& default_suffix,

@@ -84,5 +84,44 @@ INSTANTIATE_TEST_SUITE_P(Table, TargetRuleTest, testing::Values(
     RuleCase{"ee5",       false}));
 // clang-format on
 
+struct TidyCase {
+  std::string text;
+  std::string kept;
+};
+
+void PrintTo(const TidyCase& c, std::ostream* os) { *os << testing::PrintToString(c.text); }
+
+class TidyTargetTextTest : public testing::TestWithParam<TidyCase> {};
+
+// The field keeps the tidied text, and the rule then judges it.
+TEST_P(TidyTargetTextTest, DropsOnlyWhiteSpaceAPasteBrings) {
+  const std::string kept = tidy_target_text(GetParam().text);
+  EXPECT_EQ(kept, GetParam().kept);
+  EXPECT_TRUE(validate_target(kept));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, TidyTargetTextTest, testing::Values(
+    TidyCase{"75\xC2\xA0",            "75"},     // no-break space after, from a spreadsheet
+    TidyCase{"\xC2\xA0""75",          "75"},     // and before
+    TidyCase{" \xE2\x80\xAF""0.05\t", "0.05"},   // narrow no-break space among ASCII ones
+    TidyCase{"\xE3\x80\x80""1.5",    "1.5"},    // ideographic space
+    TidyCase{"5e3\xC2\xA0",           "5e3"},
+    TidyCase{" 75",                   " 75"},    // ASCII white space alone stays in the field
+    TidyCase{"75 ",                   "75 "},
+    TidyCase{"",                      ""},
+    TidyCase{"62",                    "62"}));
+// clang-format on
+
+TEST(TidyTargetText, LeavesASpaceInsideTheValueForTheRuleToRefuse) {
+  const std::string kept = tidy_target_text(
+      "7\xC2\xA0"
+      "5");
+  EXPECT_EQ(kept,
+            "7\xC2\xA0"
+            "5");
+  EXPECT_FALSE(validate_target(kept));
+}
+
 }  // namespace
 }  // namespace smeltwise::entry

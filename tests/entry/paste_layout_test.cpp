@@ -11,6 +11,7 @@
 namespace smeltwise::entry {
 namespace {
 
+using chemistry::ORE_COLUMNS;
 using Writes = std::vector<CellWrite>;
 
 // A small grid of 4 rows x 5 columns whose column 3 is read-only stands in for the ore grid;

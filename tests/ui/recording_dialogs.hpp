@@ -34,12 +34,15 @@ class RecordingDialogs final : public Dialogs {
  public:
   void information(QWidget* parent, const QString& title, const QString& text) override {
     boxes.append({RecordedBox::Kind::information, title, text, parent});
+    if (on_box) on_box(boxes.last());
   }
   void warning(QWidget* parent, const QString& title, const QString& text) override {
     boxes.append({RecordedBox::Kind::warning, title, text, parent});
+    if (on_box) on_box(boxes.last());
   }
   void error(QWidget* parent, const QString& title, const QString& text) override {
     boxes.append({RecordedBox::Kind::error, title, text, parent});
+    if (on_box) on_box(boxes.last());
   }
   QString save_file_name(QWidget* /*parent*/, const QString& default_suffix,
                          const QString& filter) override {
@@ -71,6 +74,8 @@ class RecordingDialogs final : public Dialogs {
   // Runs after each pause with the number of pauses so far, e.g. to close the progress window
   // part-way as a user would.
   std::function<void(int pause_count)> on_pause;
+  // Runs after each box is recorded, e.g. to move the focus away as a real box does.
+  std::function<void(const RecordedBox& box)> on_box;
 };
 
 }  // namespace smeltwise::ui::testing

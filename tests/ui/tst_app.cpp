@@ -61,6 +61,19 @@ QWidget* next_tab_stop(QWidget* w) {
   return nullptr;
 }
 
+// Takes the keyboard focus away from `main` the way a modal box or another window does, then
+// hands it back.
+void focus_visits_another_window(QWidget& main) {
+  QWidget other;
+  other.setWindowTitle(QStringLiteral("box"));
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  other.close();
+  main.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&main));
+}
+
 const std::string NO_LOGO_LINE =
     "No logo file found. Checked: ['logo.png', 'logo.jpg', 'logo.jpeg', 'logo.gif', 'Logo.png', "
     "'Logo..png']\n";
@@ -161,6 +174,29 @@ class TestApp : public QObject {
     QVERIFY(!app.product_combo->isEditable());
   }
 
+  // Keys pressed right after the start reach no input: the product stays "HC FeMn" and the
+  // targets keep its presets until the user picks a product. Tab leads to the product list.
+  void keys_at_start_pick_no_product() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    f.root->setWindowState(Qt::WindowNoState);
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.root.get()));
+    QWidget* start = QApplication::focusWidget();
+    QVERIFY(start != nullptr);
+    QCOMPARE(start, f.root.get());
+    QTest::keyClick(start, Qt::Key_Down);
+    QTest::keyClicks(start, "h");
+    QTest::keyClick(start, Qt::Key_End);
+    QCOMPARE(app.product_var->get(), QString("HC FeMn"));
+    QCOMPARE(app.product_combo->currentText(), QString("HC FeMn"));
+    QCOMPARE(target_texts(app),
+             QStringList({"75", "", "1.5", "7.0", "0.20", "0.05", "0.6", "1.0"}));
+    QTest::keyClick(start, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), app.product_combo);
+  }
+
   void target_typing_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
@@ -225,6 +261,44 @@ class TestApp : public QObject {
     QCOMPARE(e->text(), QString("  "));
     f.app->write_target("Total MT", "1e");
     QCOMPARE(e->text(), QString());
+  }
+
+  void target_paste_with_spreadsheet_spaces_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("no-break space after") << QString::fromUtf8("75\u00a0") << "75";
+    QTest::newRow("no-break space before") << QString::fromUtf8("\u00a075") << "75";
+    QTest::newRow("narrow no-break and ASCII") << QString::fromUtf8(" \u202f75\t") << "75";
+    QTest::newRow("ASCII alone stays") << " 75"
+                                       << " 75";
+    QTest::newRow("space inside refused") << QString::fromUtf8("7\u00a05") << "";
+  }
+
+  // A value copied from a spreadsheet cell often ends in a no-break space; the target field
+  // takes it as the grid paste does, and the value is the one the calculation reads.
+  void target_paste_with_spreadsheet_spaces() {
+    QFETCH(QString, clipboard);
+    QFETCH(QString, kept);
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    QLineEdit* mn = app.target_entries["Mn %"];
+    mn->clear();
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(mn, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(mn->text(), kept);
+    // The program's own writes are tidied the same way.
+    app.write_target("Si %", QString::fromUtf8("1.5\u00a0"));
+    QCOMPARE(app.target_entries["Si %"]->text(), QString("1.5"));
+    if (kept.isEmpty()) return;
+
+    // Fe by difference from Mn 75: 100 - (75 + 1.5 + 7.0 + 0.20 + 0.05).
+    QTest::keyClicks(app.ores_grid->field(0, "Ore Name"), "Sand");
+    QTest::keyClicks(app.ores_grid->field(0, "SiO2 %"), "50");
+    QTest::keyClicks(app.ores_grid->field(0, "Cost/MT"), "10");
+    app.calculate();
+    QCOMPARE(app.target_entries["Fe %"]->text(), QString("16.25"));
+    QVERIFY(f.console.str().find("Could not convert") == std::string::npos);
   }
 
   void logo_only_double_point_name() {
@@ -327,6 +401,65 @@ class TestApp : public QObject {
     QCOMPARE(f.dialogs.boxes.size(), 2);
   }
 
+  void clear_all_data_with_the_focus_in_a_field_data() {
+    QTest::addColumn<bool>("ore_grid");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("ore oxide") << true << 0 << "MnO %";
+    QTest::newRow("ore ratio input") << true << 3 << "Fe %";
+    QTest::newRow("ore cost") << true << 6 << "Cost/MT";
+    QTest::newRow("reductant oxide") << false << 0 << "SiO2 %";
+    QTest::newRow("reductant name") << false << 5 << "Reductants & Fluxs Names";
+  }
+
+  // The field that holds the focus while the grids are cleared must not recalculate its emptied
+  // row when the "Data Cleared" box, or any later box or window, takes the focus: the derived
+  // cells would show 0.000 and the next Calculate would ask a cost for "Unnamed Ore".
+  void clear_all_data_with_the_focus_in_a_field() {
+    QFETCH(bool, ore_grid);
+    QFETCH(int, row);
+    QFETCH(QString, column);
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    f.root->setWindowState(Qt::WindowNoState);
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.root.get()));
+    smeltwise::ui::Grid* grid = ore_grid ? app.ores_grid : app.rf_grid;
+    QLineEdit* field = grid->field(row, column);
+    QVERIFY(field != nullptr);
+    QTest::keyClicks(app.ores_grid->field(0, "MnO %"), "60");
+    QCOMPARE(app.ores_grid->field(0, "Mn %")->text(), QString("46.467"));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    if (!field->validator()) {
+      QTest::keyClicks(field, "Coke");
+    } else {
+      QTest::keyClicks(field, "12");
+    }
+
+    f.dialogs.on_box = [&](const auto&) { focus_visits_another_window(*f.root); };
+    app.clear_action->trigger();
+    QCOMPARE(
+        f.dialogs.boxes,
+        QList({RecordingDialogs::info_box("Data Cleared", "All grid data has been cleared.")}));
+    // Later boxes and menus take the focus too.
+    f.dialogs.on_box = nullptr;
+    focus_visits_another_window(*f.root);
+    app.show_about();
+    focus_visits_another_window(*f.root);
+    for (const smeltwise::ui::Grid* g : {app.ores_grid, app.rf_grid})
+      for (const auto& cells : g->entries)
+        for (const QLineEdit* e : cells) QCOMPARE(e->text(), QString());
+
+    // Nothing is left that needs a cost: the next Calculate gets past the cost rule.
+    f.dialogs.boxes.clear();
+    app.calculate();
+    QVERIFY(!f.dialogs.boxes.isEmpty());
+    QCOMPARE(f.dialogs.boxes.last(), RecordingDialogs::error_box("Error", "No ores provided"));
+    for (const auto& box : f.dialogs.boxes) QVERIFY(!box.text.startsWith("Please Enter Cost"));
+  }
+
   void read_me_viewer() {
     QTemporaryDir folder;
     const QByteArray paragraph =
@@ -405,11 +538,11 @@ class TestApp : public QObject {
     QTemporaryDir folder;
     AppFixture f(folder.path());
     App& app = *f.app;
-    // The keyboard starts on the product list once the window is up.
+    // The keyboard starts on the window itself, not on an input.
     f.root->setWindowState(Qt::WindowNoState);
     f.root->show();
     QVERIFY(QTest::qWaitForWindowActive(f.root.get()));
-    QCOMPARE(QApplication::focusWidget(), app.product_combo);
+    QCOMPARE(QApplication::focusWidget(), f.root.get());
     for (const QString& t : TARGET_ORDER) QCOMPARE(app.target_entries[t]->accessibleName(), t);
     QCOMPARE(app.calc_btn->accessibleName(), QString("CALCULATE MOST ECONOMICAL COMBINATION"));
     QCOMPARE(app.product_combo->accessibleName(), QString("Product"));

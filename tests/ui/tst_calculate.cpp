@@ -358,6 +358,21 @@ class TestCalculate : public QObject {
     QVERIFY(!app.results_window);
   }
 
+  // Escape pressed while the progress window shows is no cancel: the command goes on to its
+  // answer.
+  void escape_in_the_progress_window_does_not_end_the_command() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_hopeless_ore(app);
+    f.dialogs.on_pause = [&app](int count) {
+      if (count == 10 && app.progress_window) QTest::keyClick(app.progress_window, Qt::Key_Escape);
+    };
+    app.calculate();
+    QCOMPARE(f.dialogs.pause_count, 101);
+    QVERIFY(!app.progress_window);
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Error", "No solution found")}));
+  }
+
   // The command reads the grids at the moment of the call: empty grids stop it at the
   // builder's box, the same window filled afterwards gives a charge; the results read the
   // target fields through the window's console.

@@ -226,7 +226,7 @@ class TestPaste : public QObject {
   // rule as a whole.
   void fields_outside_the_grid_keep_qt_paste() {
     QLineEdit target;
-    smeltwise::ui::apply_rule(&target, &entry::validate_target);
+    smeltwise::ui::apply_rule(&target, &smeltwise::entry::validate_target);
     set_clipboard("5e3");
     QTest::keyClick(&target, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(target.text(), QString("5e3"));

@@ -151,25 +151,14 @@ class TestProgressWindow : public QObject {
     QCOMPARE(window.size(), QSize(400, 120));
   }
 
-  void user_closes_it_midway_data() {
-    QTest::addColumn<bool>("by_escape");
-    QTest::newRow("close button") << false;
-    QTest::newRow("Escape key") << true;
-  }
-
-  // The user's close ends the animation at once: no further wait, and the caller learns it.
+  // The user's close button ends the animation at once: no further wait, and the caller learns
+  // it.
   void user_closes_it_midway() {
-    QFETCH(bool, by_escape);
     QWidget main;
     ProgressWindow window(&main);
     SteppingDialogs dialogs(window);
     dialogs.on_pause = [&](int pause_number) {
-      if (pause_number != 30) return;
-      if (by_escape) {
-        QTest::keyClick(&window, Qt::Key_Escape);
-      } else {
-        window.close();
-      }
+      if (pause_number == 30) window.close();
     };
     QVERIFY(!window.animate_progress(dialogs));
     QCOMPARE(dialogs.pauses.size(), std::size_t{30});
@@ -177,6 +166,24 @@ class TestProgressWindow : public QObject {
     QVERIFY(window.closed_by_user());
     QVERIFY(!window.isVisible());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  // Escape, often a second press meant for the warnings box, is not a cancel: the window stays
+  // and the animation runs to its end.
+  void escape_does_not_close_it() {
+    QWidget main;
+    main.show();
+    ProgressWindow window(&main);
+    SteppingDialogs dialogs(window);
+    dialogs.on_pause = [&](int pause_number) {
+      if (pause_number == 30 || pause_number == 31) QTest::keyClick(&window, Qt::Key_Escape);
+    };
+    QVERIFY(window.animate_progress(dialogs));
+    QCOMPARE(dialogs.pauses.size(), std::size_t{101});
+    QCOMPARE(window.bar()->value(), 100);
+    QVERIFY(!window.closed_by_user());
+    QVERIFY(dialogs.visible_at_pause.back());
+    QVERIFY(dialogs.modal_at_pause.back());
   }
 
   // The program closes the window after a full run; that is not the user's cancel.

@@ -1,0 +1,95 @@
+// The real boxes of the window: what they show is the text as written.
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
+#include <functional>
+
+#include "c_locale.hpp"
+#include "ui/dialogs.hpp"
+
+using smeltwise::ui::QtDialogs;
+
+namespace {
+
+struct SeenBox {
+  QString title;
+  QString text;
+  Qt::TextFormat format = Qt::AutoText;
+  Qt::TextFormat label_format = Qt::AutoText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Waits for the box that `show` opens, notes what it shows and closes it with its button.
+SeenBox seen_box(const std::function<void()>& show) {
+  SeenBox seen;
+  bool closed = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || closed) return;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.format = box->textFormat();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      seen.label_format = label->textFormat();
+    seen.icon = box->icon();
+    closed = true;
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start();
+  show();
+  poll.stop();
+  return seen;
+}
+
+}  // namespace
+
+class TestDialogs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { smeltwise::ui::testing::pin_c_locale(); }
+
+  void boxes_show_plain_text_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("information") << 0 << int(QMessageBox::Information);
+    QTest::newRow("warning") << 1 << int(QMessageBox::Warning);
+    QTest::newRow("error") << 2 << int(QMessageBox::Critical);
+  }
+
+  // A material named "<b>Ore" must not turn the box's text bold: tags are the user's text.
+  void boxes_show_plain_text() {
+    QFETCH(int, kind);
+    QFETCH(int, icon);
+    QWidget parent;
+    QtDialogs dialogs;
+    const QString text = QStringLiteral("Please Enter Cost For Optimization for ore: <b>Ore");
+    const SeenBox seen = seen_box([&] {
+      switch (kind) {
+        case 0:
+          dialogs.information(&parent, QStringLiteral("Validation Error"), text);
+          break;
+        case 1:
+          dialogs.warning(&parent, QStringLiteral("Validation Error"), text);
+          break;
+        default:
+          dialogs.error(&parent, QStringLiteral("Validation Error"), text);
+          break;
+      }
+    });
+    QCOMPARE(seen.title, QStringLiteral("Validation Error"));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.label_format, Qt::PlainText);
+    QCOMPARE(int(seen.icon), icon);
+  }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
