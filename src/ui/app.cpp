@@ -53,11 +53,13 @@ int char_width(const QFont& font, int chars) {
   return QFontMetrics(font).horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
 }
 
+}  // namespace
+
 // The core's boxes reach the user through the window's Dialogs; its field writes go through the
 // target fields' keystroke rule; its progress step is the modal progress window.
-class WindowHooks final : public calculation::CalculationHooks {
+class AppHooks final : public calculation::CalculationHooks {
  public:
-  explicit WindowHooks(App& app) : app_(app) {}
+  explicit AppHooks(App& app) : app_(app) {}
   void show_box(const Box& box) override { app_.show_box(box); }
   void write_target(const std::string& title, const std::string& text) override {
     app_.write_target(QString::fromStdString(title), QString::fromStdString(text));
@@ -67,8 +69,6 @@ class WindowHooks final : public calculation::CalculationHooks {
  private:
   App& app_;
 };
-
-}  // namespace
 
 QString paste_help_text() {
   static const QStringList lines{
@@ -154,8 +154,8 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
 
   ores_grid = new Grid(root, chemistry::ORE_GRID, console_);
   rf_grid = new Grid(root, chemistry::RF_GRID, console_);
-  layout->addWidget(ores_grid->frame, 2, 0, Qt::AlignLeft);
-  layout->addWidget(rf_grid->frame, 3, 0, Qt::AlignLeft);
+  layout->addWidget(ores_grid->frame(), 2, 0, Qt::AlignLeft);
+  layout->addWidget(rf_grid->frame(), 3, 0, Qt::AlignLeft);
 
   layout->addWidget(build_target_panel(), 4, 0, Qt::AlignLeft);
   write_target(qs(chemistry::CHARGE_LABEL), QStringLiteral("1.0"));
@@ -308,12 +308,7 @@ void App::chain_tab_order() {
   // Row by row: the product, each grid's fields and Reset buttons, the target fields in display
   // order, the Calculate button.
   QList<QWidget*> order{product_combo};
-  for (Grid* grid : {ores_grid, rf_grid}) {
-    for (int r = 0; r < grid->rows; ++r) {
-      for (QLineEdit* f : grid->entries[r]) order.append(f);
-      order.append(grid->reset_buttons[r]);
-    }
-  }
+  for (Grid* grid : {ores_grid, rf_grid}) order.append(grid->tab_chain());
   for (std::string_view t : chemistry::TARGET_COLUMNS) order.append(target_entries.value(qs(t)));
   order.append(target_entries.value(qs(chemistry::CHARGE_LABEL)));
   order.append(calc_btn);
@@ -374,7 +369,7 @@ void App::calculate() {
     input.ore_rows = ores_grid->all_row_texts();
     input.rf_rows = rf_grid->all_row_texts();
 
-    WindowHooks hooks(*this);
+    AppHooks hooks(*this);
     const calculation::CalculationOutcome outcome =
         calculation::run_calculation(input, hooks, {console_, log_, solvers_});
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
@@ -459,11 +454,11 @@ void App::clear_all_data() {
   // to the window first, so the field's focus-out runs now, on the data about to be cleared.
   if (const QWidget* focus = root->focusWidget();
       focus != nullptr &&
-      (ores_grid->frame->isAncestorOf(focus) || rf_grid->frame->isAncestorOf(focus))) {
+      (ores_grid->frame()->isAncestorOf(focus) || rf_grid->frame()->isAncestorOf(focus))) {
     root->setFocus(Qt::OtherFocusReason);
   }
-  for (int r = 0; r < ores_grid->rows; ++r) ores_grid->reset_row(r);
-  for (int r = 0; r < rf_grid->rows; ++r) rf_grid->reset_row(r);
+  for (int r = 0; r < ores_grid->rows(); ++r) ores_grid->reset_row(r);
+  for (int r = 0; r < rf_grid->rows(); ++r) rf_grid->reset_row(r);
   dialogs_.information(root, QStringLiteral("Data Cleared"),
                        QStringLiteral("All grid data has been cleared."));
 }

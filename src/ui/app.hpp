@@ -40,6 +40,9 @@ namespace smeltwise::ui {
 
 class Dialogs;
 class Grid;
+namespace testing {
+class AppTestAdapter;
+}
 
 inline constexpr const char* WINDOW_TITLE = "Smeltwise";
 inline constexpr const char* HEADER_TEXT = "MOST ECONOMICAL SMELTWISE";
@@ -60,30 +63,12 @@ class App : public QObject {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  QMainWindow* root;
-  ObservableText* product_var = nullptr;
-  Grid* ores_grid = nullptr;
-  Grid* rf_grid = nullptr;
-  QGroupBox* target_frame = nullptr;
-  QMap<QString, QLineEdit*> target_entries;
-  QPushButton* calc_btn = nullptr;
-  QPointer<ProgressWindow> progress_window;
-  QPointer<ResultsWindow> results_window;
-
   // Commands of the button and the menus.
   void calculate();
   void show_about();
   void show_paste_help();
   void clear_all_data();
   void show_help();
-
-  // Parts of the Calculate command.
-  void on_product_change();
-  void validate_startup_files();
-  void show_results_popup(const std::vector<chemistry::Material>& ores,
-                          const std::vector<chemistry::Material>& rfs,
-                          const std::vector<optimiser::ChargeLine>& lines, double T);
-  void clear_results_window(ResultsWindow* window);
 
   // The product the selector shows.
   [[nodiscard]] chemistry::Product product() const;
@@ -93,24 +78,26 @@ class App : public QObject {
   [[nodiscard]] QString target_text(const QString& title) const;
   // Clears a target field and writes `text` through its keystroke rule.
   void write_target(const QString& title, const QString& text);
-  // The modal progress window of the Calculate command; false when the user closed it.
-  bool run_progress();
-  // A box decided by the core, shown with the matching Dialogs call.
-  void show_box(const Box& box);
-
-  // Widgets other than the system's members, for tests and the window's own use.
-  QComboBox* product_combo = nullptr;
-  QLabel* header_label = nullptr;
-  QLabel* logo_label = nullptr;  // null when there is no logo
-  QAction* about_action = nullptr;
-  QAction* paste_help_action = nullptr;
-  QAction* clear_action = nullptr;
-  QAction* read_me_action = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class AppHooks;
+  friend class testing::AppTestAdapter;
+
+  void on_product_change();
+  void validate_startup_files();
+  // Opens the results window of a solved charge (closing the one shown), or says why not.
+  void show_results_popup(const std::vector<chemistry::Material>& ores,
+                          const std::vector<chemistry::Material>& rfs,
+                          const std::vector<optimiser::ChargeLine>& lines, double T);
+  void clear_results_window(ResultsWindow* window);
+  // The modal progress window of the Calculate command; false when the user closed it.
+  bool run_progress();
+  // A box decided by the core, shown with the matching Dialogs call.
+  void show_box(const Box& box);
+
   void build_menus();
   QWidget* build_header();
   void build_logo(QWidget* host);
@@ -118,6 +105,23 @@ class App : public QObject {
   QWidget* build_product_selector();
   QWidget* build_target_panel();
   void chain_tab_order();
+
+  QMainWindow* root;
+  ObservableText* product_var = nullptr;
+  Grid* ores_grid = nullptr;
+  Grid* rf_grid = nullptr;
+  QGroupBox* target_frame = nullptr;
+  QMap<QString, QLineEdit*> target_entries;
+  QPushButton* calc_btn = nullptr;
+  QPointer<ProgressWindow> progress_window;
+  QPointer<ResultsWindow> results_window;
+  QComboBox* product_combo = nullptr;
+  QLabel* header_label = nullptr;
+  QLabel* logo_label = nullptr;  // null when there is no logo
+  QAction* about_action = nullptr;
+  QAction* paste_help_action = nullptr;
+  QAction* clear_action = nullptr;
+  QAction* read_me_action = nullptr;
 
   Dialogs& dialogs_;
   log::Log& log_;

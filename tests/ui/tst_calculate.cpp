@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app_fixture.hpp"
+#include "app_test_adapter.hpp"
 #include "c_locale.hpp"
 #include "calculation/assessment.hpp"
 #include "calculation/calculation.hpp"
@@ -25,6 +26,7 @@
 #include "ui/progress_window.hpp"
 #include "ui/results_window.hpp"
 
+using smeltwise::ui::testing::ui;
 using smeltwise::ui::App;
 using smeltwise::ui::Grid;
 using smeltwise::ui::ResultsWindow;
@@ -112,9 +114,10 @@ Reference reference_of(const smeltwise::sheet::Sheet& sheet) {
 
 // A sheet's rows pasted into the grids and its product and targets set, as a user would.
 void fill_from_sheet(App& app, const smeltwise::sheet::Sheet& sheet) {
-  paste_block(app.ores_grid->entries[0][0], to_tsv(sheet.ores, chemistry::ORE_COLUMNS));
-  paste_block(app.rf_grid->entries[0][0], to_tsv(sheet.reductants_fluxes, chemistry::RF_COLUMNS));
-  app.product_var->set(qs(std::string(chemistry::product_name(sheet.product))));
+  paste_block(ui(*ui(app).ores_grid()).entries()[0][0], to_tsv(sheet.ores, chemistry::ORE_COLUMNS));
+  paste_block(ui(*ui(app).rf_grid()).entries()[0][0],
+              to_tsv(sheet.reductants_fluxes, chemistry::RF_COLUMNS));
+  ui(app).product_var()->set(qs(std::string(chemistry::product_name(sheet.product))));
   for (const auto& [title, text] : sheet.targets) app.write_target(qs(title), qs(text));
 }
 
@@ -132,9 +135,9 @@ class TestCalculate : public QObject {
 
   // Only a name, an oxide and a cost: an ore that can never make manganese metal.
   static void fill_hopeless_ore(App& app) {
-    QTest::keyClicks(app.ores_grid->field(0, "Ore Name"), "Sand");
-    QTest::keyClicks(app.ores_grid->field(0, "SiO2 %"), "50");
-    QTest::keyClicks(app.ores_grid->field(0, "Cost/MT"), "10");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "Ore Name"), "Sand");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "SiO2 %"), "50");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "Cost/MT"), "10");
   }
 
  private slots:
@@ -175,13 +178,13 @@ class TestCalculate : public QObject {
     // The paste reproduced every text of the sheet, derived columns included.
     for (std::size_t r = 0; r < sheet.ores.size(); ++r)
       for (std::string_view c : chemistry::ORE_COLUMNS)
-        QCOMPARE(app.ores_grid->field(int(r), qs(std::string(c)))->text(),
+        QCOMPARE(ui(app).ores_grid()->field(int(r), qs(std::string(c)))->text(),
                  qs(std::string(entry::text_of(sheet.ores[r], c))));
     for (std::size_t r = 0; r < sheet.reductants_fluxes.size(); ++r)
       for (std::string_view c : chemistry::RF_COLUMNS)
-        QCOMPARE(app.rf_grid->field(int(r), qs(std::string(c)))->text(),
+        QCOMPARE(ui(app).rf_grid()->field(int(r), qs(std::string(c)))->text(),
                  qs(std::string(entry::text_of(sheet.reductants_fluxes[r], c))));
-    QCOMPARE(app.product_combo->currentText(), product);
+    QCOMPARE(ui(app).product_combo()->currentText(), product);
     const std::size_t logged_before = f.log.lines().size();
 
     app.calculate();
@@ -190,7 +193,7 @@ class TestCalculate : public QObject {
              qPrintable(f.dialogs.boxes.isEmpty() ? "" : f.dialogs.boxes[0].text));
     QCOMPARE(f.dialogs.pause_count, 101);
     QCOMPARE(f.dialogs.paused_ms, 101LL * 60);
-    QVERIFY(!app.progress_window);
+    QVERIFY(!ui(app).progress_window());
     const auto logged = messages_from(f.log.lines(), logged_before);
     QVERIFY(logged.size() >= 4);
     QCOMPARE(logged[0], std::string("INFO - Starting calculation process"));
@@ -199,7 +202,7 @@ class TestCalculate : public QObject {
     QCOMPARE(logged.back(), "INFO - Optimization successful - total cost: " +
                                 smeltwise::fixed(ref.outcome.result.total_cost, 2));
 
-    ResultsWindow* window = app.results_window;
+    ResultsWindow* window = ui(app).results_window();
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
     QVERIFY(window->isWindow());
@@ -216,7 +219,7 @@ class TestCalculate : public QObject {
     }
     // The Fe row's target is the Fe by difference; the field then holds the achieved Fe.
     QCOMPARE(text_at(*window, METAL, 2, 1), fe_by_difference + "0");
-    QCOMPARE(app.target_entries["Fe %"]->text(), qs(smeltwise::fixed(a.Fe, 3)));
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), qs(smeltwise::fixed(a.Fe, 3)));
     QCOMPARE(text_at(*window, METAL, 4, 1), text_at(*window, METAL, 4, 2));
 
     const auto& lines = ref.outcome.result.lines;
@@ -246,15 +249,15 @@ class TestCalculate : public QObject {
     QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box(
                                   "Validation Error", "Please Enter Mn between 64 to 76")}));
     QCOMPARE(f.dialogs.pause_count, 0);
-    QVERIFY(!app.results_window);
-    QCOMPARE(app.target_entries["Fe %"]->text(), QString());
+    QVERIFY(!ui(app).results_window());
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), QString());
   }
 
   void row_without_cost_is_named() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    QTest::keyClicks(app.ores_grid->field(2, "Ore Name"), "  Karoo  ");
-    QTest::keyClicks(app.ores_grid->field(2, "MnO %"), "40");
+    QTest::keyClicks(ui(app).ores_grid()->field(2, "Ore Name"), "  Karoo  ");
+    QTest::keyClicks(ui(app).ores_grid()->field(2, "MnO %"), "40");
     app.calculate();
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::error_box(
@@ -266,8 +269,8 @@ class TestCalculate : public QObject {
   void nameless_row_with_derived_zeros_needs_a_cost() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    app.ores_grid->recalc_from_oxides(0);
-    QCOMPARE(app.ores_grid->field(0, "Mn %")->text(), QString("0.000"));
+    ui(app).ores_grid()->recalc_from_oxides(0);
+    QCOMPARE(ui(app).ores_grid()->field(0, "Mn %")->text(), QString("0.000"));
     app.calculate();
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::error_box(
@@ -289,12 +292,12 @@ class TestCalculate : public QObject {
             "Validation Warnings",
             QString::fromUtf8("Warnings:\n\n• C% corrected to 7.00% (HC FeMn saturation range: "
                               "6.0-7.0%)")));
-    QCOMPARE(app.target_entries["C %"]->text(), QString("7.00"));
+    QCOMPARE(ui(app).target_entries()["C %"]->text(), QString("7.00"));
     QCOMPARE(f.dialogs.pause_count, 101);
-    QVERIFY(app.results_window);
+    QVERIFY(ui(app).results_window());
     // Fe by difference used the C as entered: 100 - (75 + 1.5 + 7.3 + 0.20 + 0.05).
-    QCOMPARE(text_at(*app.results_window, METAL, 2, 1), QString("15.950"));
-    QCOMPARE(text_at(*app.results_window, METAL, 4, 2), QString("7.000"));
+    QCOMPARE(text_at(*ui(app).results_window(), METAL, 2, 1), QString("15.950"));
+    QCOMPARE(text_at(*ui(app).results_window(), METAL, 4, 2), QString("7.000"));
   }
 
   // The previous results window stays open when a calculation stops, and is replaced by the
@@ -306,28 +309,28 @@ class TestCalculate : public QObject {
     App& app = *f.app;
     fill_from_sheet(app, *sheet);
     app.calculate();
-    QPointer<ResultsWindow> first = app.results_window.data();
+    QPointer<ResultsWindow> first = ui(app).results_window().data();
     QVERIFY(first);
 
     app.write_target("Mn %", "80");
     app.calculate();
     QCOMPARE(f.dialogs.boxes.last().text, QString("Please Enter Mn between 64 to 76"));
-    QCOMPARE(app.results_window.data(), first.data());
+    QCOMPARE(ui(app).results_window().data(), first.data());
     QVERIFY(first->isVisible());
 
     app.write_target("Mn %", "75");
     app.calculate();
-    QVERIFY(app.results_window);
-    QVERIFY(app.results_window.data() != first.data());
+    QVERIFY(ui(app).results_window());
+    QVERIFY(ui(app).results_window().data() != first.data());
     QTRY_VERIFY(first.isNull());  // closed and gone
     QCOMPARE(f.root->findChildren<ResultsWindow*>().size(), 1);
 
     // Closed by hand: forgotten; the next result opens a new window.
-    app.results_window->close();
-    QTRY_VERIFY(!app.results_window);
+    ui(app).results_window()->close();
+    QTRY_VERIFY(!ui(app).results_window());
     app.calculate();
-    QVERIFY(app.results_window);
-    QVERIFY(app.results_window->isVisible());
+    QVERIFY(ui(app).results_window());
+    QVERIFY(ui(app).results_window()->isVisible());
   }
 
   void no_solution_leaves_the_results_window() {
@@ -336,10 +339,10 @@ class TestCalculate : public QObject {
     fill_hopeless_ore(app);
     app.calculate();
     QCOMPARE(f.dialogs.boxes.last(), RecordingDialogs::error_box("Error", "No solution found"));
-    QVERIFY(!app.results_window);
+    QVERIFY(!ui(app).results_window());
     QCOMPARE(f.log.lines().back(), std::string("ERROR - Optimization failed - no solution found"));
     // The Fe by difference was written before the optimiser ran.
-    QCOMPARE(app.target_entries["Fe %"]->text(), QString("16.25"));
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), QString("16.25"));
   }
 
   void closing_the_progress_window_ends_the_command() {
@@ -347,15 +350,15 @@ class TestCalculate : public QObject {
     App& app = *f.app;
     fill_hopeless_ore(app);
     f.dialogs.on_pause = [&app](int count) {
-      if (count == 10 && app.progress_window) app.progress_window->close();
+      if (count == 10 && ui(app).progress_window()) ui(app).progress_window()->close();
     };
     app.calculate();
     QVERIFY(f.dialogs.pause_count < 101);
-    QVERIFY(!app.progress_window);
+    QVERIFY(!ui(app).progress_window());
     for (const std::string& r : f.log.lines())
       QVERIFY(r.find("Starting optimization process") == std::string::npos);
     QVERIFY(f.dialogs.boxes.isEmpty());
-    QVERIFY(!app.results_window);
+    QVERIFY(!ui(app).results_window());
   }
 
   // Escape pressed while the progress window shows is no cancel: the command goes on to its
@@ -365,11 +368,12 @@ class TestCalculate : public QObject {
     App& app = *f.app;
     fill_hopeless_ore(app);
     f.dialogs.on_pause = [&app](int count) {
-      if (count == 10 && app.progress_window) QTest::keyClick(app.progress_window, Qt::Key_Escape);
+      if (count == 10 && ui(app).progress_window())
+        QTest::keyClick(ui(app).progress_window(), Qt::Key_Escape);
     };
     app.calculate();
     QCOMPARE(f.dialogs.pause_count, 101);
-    QVERIFY(!app.progress_window);
+    QVERIFY(!ui(app).progress_window());
     QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Error", "No solution found")}));
   }
 
@@ -392,22 +396,23 @@ class TestCalculate : public QObject {
     fill_from_sheet(app, *sheet);
     app.calculate();
     QVERIFY(f.dialogs.boxes.isEmpty());
-    QVERIFY(app.results_window);
+    QVERIFY(ui(app).results_window());
     const Reference ref = reference_of(*sheet);
-    QCOMPARE(text_at(*app.results_window, BALANCE, 1, 0), qs(ref.outcome.result.lines[0].name));
+    QCOMPARE(text_at(*ui(app).results_window(), BALANCE, 1, 0),
+             qs(ref.outcome.result.lines[0].name));
 
     app.write_target("C %", ".");
-    app.show_results_popup(ref.outcome.ores, ref.outcome.rfs, ref.outcome.result.lines, 1.0);
+    ui(app).show_results_popup(ref.outcome.ores, ref.outcome.rfs, ref.outcome.result.lines, 1.0);
     QVERIFY(f.console.str().find("Warning: Could not convert '.' to float: ") != std::string::npos);
   }
 
   void empty_charge_shows_no_window() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    app.show_results_popup({}, {}, {}, 1.0);
+    ui(app).show_results_popup({}, {}, {}, 1.0);
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::error_box("Error", "No valid solution found")}));
-    QVERIFY(!app.results_window);
+    QVERIFY(!ui(app).results_window());
   }
 
   // A charge line that names no material: the window stays open and registered, with the
@@ -418,14 +423,14 @@ class TestCalculate : public QObject {
     chemistry::Material ore;
     ore.name = "Ore A";
     ore.MnO = 0.5;
-    app.show_results_popup({ore}, {}, {{"Ghost", 1.0, 100.0}}, 1.0);
+    ui(app).show_results_popup({ore}, {}, {{"Ghost", 1.0, 100.0}}, 1.0);
     QCOMPARE(f.dialogs.boxes.size(), 1);
     QCOMPARE(f.dialogs.boxes[0].kind, RecordedBox::Kind::error);
     QCOMPARE(f.dialogs.boxes[0].title, QString("Popup Error"));
     QVERIFY(f.dialogs.boxes[0].text.contains("Ghost"));
-    QVERIFY(app.results_window);
-    QVERIFY(app.results_window->isVisible());
-    QCOMPARE(app.target_entries["Fe %"]->text(), QString());
+    QVERIFY(ui(app).results_window());
+    QVERIFY(ui(app).results_window()->isVisible());
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), QString());
   }
 };
 

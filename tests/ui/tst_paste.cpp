@@ -12,6 +12,7 @@
 #include <QtTest/QtTest>
 #include <sstream>
 
+#include "app_test_adapter.hpp"
 #include "c_locale.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/grid_layout.hpp"
@@ -19,6 +20,7 @@
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
 
+using smeltwise::ui::testing::ui;
 using smeltwise::ui::Grid;
 namespace chemistry = smeltwise::chemistry;
 namespace entry = smeltwise::entry;
@@ -53,7 +55,7 @@ class TestPaste : public QObject {
   // Row r of `grid` as "text|text|...".
   static QString row_of(const Grid* grid, int r) {
     QStringList texts;
-    for (const QLineEdit* f : grid->entries[r]) texts << f->text();
+    for (const QLineEdit* f : ui(*grid).entries()[r]) texts << f->text();
     return texts.join('|');
   }
 
@@ -65,8 +67,8 @@ class TestPaste : public QObject {
     auto* layout = new QVBoxLayout(root_);
     ores_ = new Grid(root_, chemistry::ORE_GRID, console_);
     rfs_ = new Grid(root_, chemistry::RF_GRID, console_);
-    layout->addWidget(ores_->frame);
-    layout->addWidget(rfs_->frame);
+    layout->addWidget(ores_->frame());
+    layout->addWidget(rfs_->frame());
     console_.str("");
   }
 
