@@ -48,8 +48,11 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
       chemistry::build_materials(input.ore_rows, input.rf_rows, services.console);
   outcome.ores = std::move(built.ores);
   outcome.rfs = std::move(built.rfs);
+  outcome.warnings = std::move(built.notes);
   if (built.box) show(outcome, hooks, *built.box);
   if (outcome.ores.empty()) {
+    // The rows left out are the likely reason; say so before stopping.
+    if (!outcome.warnings.empty()) show(outcome, hooks, warnings_box(outcome.warnings));
     end_with(outcome, hooks, Box{Box::Kind::error, "Error", "No ores provided"}, Status::stopped);
     return outcome;
   }
@@ -60,7 +63,8 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
   if (prepared.c_text) hooks.write_target("C %", *prepared.c_text);
   outcome.target = prepared.target;
   outcome.T = prepared.T;
-  outcome.warnings = std::move(prepared.warnings);
+  outcome.warnings.insert(outcome.warnings.end(), prepared.warnings.begin(),
+                          prepared.warnings.end());
   if (!outcome.warnings.empty()) show(outcome, hooks, warnings_box(outcome.warnings));
 
   if (!hooks.run_progress()) {

@@ -44,6 +44,8 @@ struct CalculationOutcome {
   std::vector<chemistry::Material> ores, rfs;
   chemistry::Target target;
   double T = 1.0;
+  // The builder's notes (rows left out, analyses over 100 %), then the target warnings: the
+  // texts of the "Validation Warnings" box.
   std::vector<std::string> warnings;
   optimiser::ChargeResult result;
 };

@@ -3,9 +3,8 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "chemistry/constants.hpp"
-#include "entry/read_float.hpp"
 #include "common/number_text.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::calculation {
 namespace {
@@ -49,9 +48,7 @@ std::string csv_cell(std::string_view text, bool is_text) {
 
 ReportTargets read_report_targets(const std::function<std::string(std::string_view title)>& text_of,
                                   std::ostream& console) {
-  auto read = [&](std::string_view title) {
-    return entry::read_float(text_of(title), console);
-  };
+  auto read = [&](std::string_view title) { return entry::read_float(text_of(title), console); };
   ReportTargets targets;
   targets.Mn = read("Mn %");
   targets.Fe = read("Fe %");
@@ -95,9 +92,7 @@ void write_csv_report(const ReportInput& input, std::ostream& out) {
   write_row(out, {{"Slag/Metal Ratio"}, number(input.slag_mass / input.T, 3)});
   write_row(out, {{"Basicity"}, number(input.basicity, 3)});
   write_row(out, {{"Mn/Fe Ratio (Ores Blend)"}, number(input.mn_fe_ratio, 3)});
-  const double mno_pct =
-      input.slag_mass > chemistry::EPS ? input.MnO_slag / input.slag_mass * 100.0 : 0.0;
-  write_row(out, {{"MnO in Slag (%)"}, number(mno_pct, 2)});
+  write_row(out, {{"MnO in Slag (%)"}, number(slag_share_pct(input.MnO_slag, input.slag_mass), 2)});
   write_row(out, {});
   write_row(out, {{"MATERIAL BALANCE"}});
   write_row(out, {{"Material"}, {"Weight (MT)"}, {"Cost/MT"}, {"Total Cost"}});

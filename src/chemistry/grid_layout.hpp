@@ -32,8 +32,9 @@ struct GridLayout {
   // The record's fields, read in this order so that conversion warnings appear in it.
   std::span<const FieldColumn> fields;
   Group group = Group::ore;
-  std::string_view warning_label;  // "Ore" / "Reductant/Flux", for console lines
-  std::string_view error_label;    // "ore" / "reductant/flux"
+  std::string_view warning_label;   // "Ore" / "Reductant/Flux", for console lines
+  std::string_view error_label;     // "ore" / "reductant/flux"
+  std::string_view no_data_reason;  // why a named row without data is left out
 
   // The index of a column title, or nullopt.
   [[nodiscard]] constexpr std::optional<int> column_index(std::string_view title) const {
@@ -107,6 +108,7 @@ inline constexpr GridLayout ORE_GRID{
     .group = Group::ore,
     .warning_label = "Ore",
     .error_label = "ore",
+    .no_data_reason = "it has no oxide above 0",
 };
 
 inline constexpr GridLayout RF_GRID{
@@ -122,6 +124,8 @@ inline constexpr GridLayout RF_GRID{
     .group = Group::rf,
     .warning_label = "Reductant/Flux",
     .error_label = "reductant/flux",
+    .no_data_reason =
+        "it has no moisture, volatile matter, ash, fixed carbon or oxide other than Al2O3 above 0",
 };
 
 static_assert(ORE_GRID.column_index(ORE_GRID.name_column) == 0);

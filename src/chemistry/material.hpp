@@ -27,8 +27,9 @@ struct Contributions {
   friend bool operator==(const Contributions&, const Contributions&) = default;
 };
 
-// Products are formed left to right in a fixed order (see contributions.cpp), which fixes the
-// last bits.
+// What one tonne of `m`, as charged, brings into the furnace. Every share is read as one of the
+// dry material and scaled by 1 - moisture; a reductant/flux with ash reads its oxides as shares
+// of the ash. Each product keeps one factor order, which fixes the last bits.
 [[nodiscard]] Contributions compose_contributions(const Material& m);
 
 }  // namespace smeltwise::chemistry

@@ -1,10 +1,13 @@
 #include "chemistry/material_builder.hpp"
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "chemistry/analysis_sums.hpp"
 #include "chemistry/grid_layout.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
@@ -35,19 +38,44 @@ bool has_data(const FieldTexts& row, std::span<const std::string_view> columns) 
   return false;
 }
 
+// A user cannot see the console, so every row passed over is also named in a note: the grid,
+// the row number (from 1), the name where there is one, and why.
+std::string left_out_note(const GridLayout& kind, std::size_t r, std::string_view name,
+                          std::string_view why) {
+  if (name.empty()) return fmt::format("{} row {} is left out: {}", kind.warning_label, r + 1, why);
+  return fmt::format("{} row {} '{}' is left out: {}", kind.warning_label, r + 1, name, why);
+}
+
+// A nameless row is worth a note only when something was typed into it.
+bool has_any_text(const FieldTexts& trimmed_row) {
+  for (const auto& [title, text] : trimmed_row)
+    if (!text.empty()) return true;
+  return false;
+}
+
 void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& kind,
-                std::vector<Material>& out, std::ostream& console) {
+                std::vector<Material>& out, std::vector<std::string>& notes,
+                std::ostream& console) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     try {
       const FieldTexts row = trimmed(rows[r]);
       const std::string name(text_of(row, kind.name_column));
-      if (name.empty()) continue;
-      if (!has_data(row, kind.data_columns)) continue;
+      if (name.empty()) {
+        if (has_any_text(row)) notes.push_back(left_out_note(kind, r, "", "it has no name"));
+        continue;
+      }
+      if (!has_data(row, kind.data_columns)) {
+        notes.push_back(left_out_note(kind, r, name, kind.no_data_reason));
+        continue;
+      }
 
-      const double cost = read_float(text_of(row, kind.cost_column), console);
+      const std::string_view cost_text = text_of(row, kind.cost_column);
+      const double cost = read_float(cost_text, console);
       if (cost <= 0) {
         console << "Warning: " << kind.warning_label << " '" << name
                 << "' has invalid cost: " << shortest(cost) << "\n";
+        notes.push_back(left_out_note(
+            kind, r, name, fmt::format("its cost '{}' is not a number above 0", cost_text)));
         continue;
       }
 
@@ -58,10 +86,14 @@ void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& ki
         m.*field = read_float(text_of(row, title), console) / 100;
       }
       m.group = kind.group;
+      for (auto& warning : overfull_analysis_warnings(m, kind.warning_label))
+        notes.push_back(std::move(warning));
       out.push_back(std::move(m));
     } catch (const std::exception& e) {
       console << "Error processing " << kind.error_label << " row " << r << ": " << e.what()
               << "\n";
+      notes.push_back(
+          left_out_note(kind, r, "", fmt::format("it could not be read ({})", e.what())));
     }
   }
 }
@@ -72,8 +104,8 @@ BuildOutcome build_materials(const std::vector<entry::FieldTexts>& ore_rows,
                              const std::vector<entry::FieldTexts>& rf_rows, std::ostream& console) {
   BuildOutcome outcome;
   try {
-    build_grid(ore_rows, ORE_GRID, outcome.ores, console);
-    build_grid(rf_rows, RF_GRID, outcome.rfs, console);
+    build_grid(ore_rows, ORE_GRID, outcome.ores, outcome.notes, console);
+    build_grid(rf_rows, RF_GRID, outcome.rfs, outcome.notes, console);
   } catch (const std::exception& e) {
     const std::string error = e.what();
     try {
@@ -81,8 +113,9 @@ BuildOutcome build_materials(const std::vector<entry::FieldTexts>& ore_rows,
     } catch (...) {
       // The console itself may be what failed; the box still reports it.
     }
-    return BuildOutcome{
-        {}, {}, Box{Box::Kind::error, "Data Error", "Error building materials: " + error}};
+    BuildOutcome failed;
+    failed.box = Box{Box::Kind::error, "Data Error", "Error building materials: " + error};
+    return failed;
   }
   if (outcome.ores.empty() && outcome.rfs.empty()) {
     outcome.box = Box{Box::Kind::warning, "No Data",

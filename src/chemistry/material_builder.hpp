@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "chemistry/material.hpp"
@@ -17,6 +18,9 @@ struct BuildOutcome {
   // "No Data" (warning) when both lists are empty, "Data Error" (error) on a failure outside
   // the rows; the window shows it, the command-line program reports it.
   std::optional<Box> box;
+  // For the user, in grid order: each row left out and why, and each material whose analysis
+  // adds up to more than the whole. The materials are built all the same.
+  std::vector<std::string> notes;
 };
 
 // Rows in grid order, each keyed by the grid's column titles. Console lines go to `console`.

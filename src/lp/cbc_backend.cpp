@@ -7,14 +7,13 @@
 #include <cmath>
 #include <coin/CbcModel.hpp>
 #include <coin/ClpSimplex.hpp>
-#include <coin/CoinError.hpp>
 #include <coin/CoinFinite.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
-#include <exception>
 #include <string>
 
 #include "lp/clp_backend.hpp"
 #include "lp/column_form.hpp"
+#include "lp/engine_guard.hpp"
 
 namespace smeltwise::lp {
 namespace {
@@ -46,6 +45,13 @@ SolveOutcome branch_and_bound(OsiClpSolverInterface& root, const ColumnForm& f,
   auto* lp = dynamic_cast<OsiClpSolverInterface*>(cbc.solver());
   if (lp == nullptr) return abnormal_outcome("CBC: the LP solver is not CLP");
   SolveOutcome relaxation = read_clp_outcome(*lp->getModelPtr(), model);
+  // The search starts from an optimal root only; a merely feasible root point is no charge for
+  // a model with integer variables.
+  if (relaxation.status == Status::feasible) {
+    return abnormal_outcome(fmt::format(
+        "CBC: the root LP stopped short of optimal (CLP status {}, secondary status {})",
+        lp->getModelPtr()->status(), lp->getModelPtr()->secondaryStatus()));
+  }
   if (relaxation.status != Status::optimal) return relaxation;
 
   const double limit_s = static_cast<double>(model.time_limit_ms) / 1000.0;
@@ -124,16 +130,7 @@ Status cbc_status_outcome(const CbcReport& r) {
 }
 
 SolveOutcome CbcBackend::solve(const ModelView& model) {
-  try {
-    return solve_with_cbc(model);
-  } catch (const CoinError& e) {
-    return abnormal_outcome(
-        fmt::format("CBC: {} ({}::{})", e.message(), e.className(), e.methodName()));
-  } catch (const std::exception& e) {
-    return abnormal_outcome(fmt::format("CBC: {}", e.what()));
-  } catch (...) {
-    return abnormal_outcome("CBC: unknown failure");
-  }
+  return guarded_solve("CBC", [&] { return solve_with_cbc(model); });
 }
 
 }  // namespace smeltwise::lp

@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <coin/ClpSimplex.hpp>
-#include <coin/CoinError.hpp>
 #include <coin/CoinFinite.hpp>
-#include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lp/column_form.hpp"
+#include "lp/engine_guard.hpp"
+#include "lp/point_check.hpp"
 
 namespace smeltwise::lp {
 using Status = SolveOutcome::Status;
@@ -18,8 +20,10 @@ namespace {
 std::string clp_failure_text(int status, int secondary_status) {
   switch (status) {
     case 0:
-      return fmt::format("CLP: optimal only for the scaled problem (secondary status {})",
-                         secondary_status);
+      if (clp_optimal_only_when_scaled(status, secondary_status))
+        return fmt::format("CLP: optimal only for the scaled problem (secondary status {})",
+                           secondary_status);
+      return fmt::format("CLP: finished with secondary status {}", secondary_status);
     case 4:
       return fmt::format("CLP: stopped on numerical difficulties (secondary status {})",
                          secondary_status);
@@ -68,41 +72,43 @@ bool clp_optimal_only_when_scaled(int status, int secondary_status) {
   return status == 0 && secondary_status >= 2 && secondary_status <= 4;
 }
 
+bool clp_point_worth_checking(int status, int secondary_status) {
+  if (status == 0) return secondary_status != 0 && secondary_status != 6;
+  return status == 3 && secondary_status == 10;
+}
+
 SolveOutcome read_clp_outcome(ClpSimplex& clp, const ModelView& model) {
   if (clp_optimal_only_when_scaled(clp.status(), clp.secondaryStatus())) {
     clp.scaling(0);
     clp.primal();
   }
+  const int status = clp.status();
+  const int secondary = clp.secondaryStatus();
   SolveOutcome out;
-  out.status = clp_status_outcome(clp.status(), clp.secondaryStatus());
-  if (out.status == Status::abnormal) {
-    out.error = clp_failure_text(clp.status(), clp.secondaryStatus());
-  } else if (out.status == Status::optimal) {
-    const double* x = clp.primalColumnSolution();
-    out.values.assign(x, x + clp.numberColumns());
-    out.objective = objective_at(model, out.values);
+  out.status = clp_status_outcome(status, secondary);
+  if (out.status != Status::optimal && !clp_point_worth_checking(status, secondary)) {
+    if (out.status == Status::abnormal) out.error = clp_failure_text(status, secondary);
+    return out;
   }
-  return out;
-}
 
-SolveOutcome abnormal_outcome(std::string error) {
-  SolveOutcome out;
-  out.status = Status::abnormal;
-  out.error = std::move(error);
+  const double* x = clp.primalColumnSolution();
+  std::vector<double> values(x, x + clp.numberColumns());
+  if (out.status != Status::optimal) {
+    const std::string fault = point_fault(model, values);
+    if (!fault.empty()) {
+      if (out.status == Status::abnormal)
+        out.error = fmt::format("{}; {}", clp_failure_text(status, secondary), fault);
+      return out;
+    }
+    out.status = Status::feasible;
+  }
+  out.values = std::move(values);
+  out.objective = objective_at(model, out.values);
   return out;
 }
 
 SolveOutcome ClpBackend::solve(const ModelView& model) {
-  try {
-    return solve_lp_with_clp(model);
-  } catch (const CoinError& e) {
-    return abnormal_outcome(
-        fmt::format("CLP: {} ({}::{})", e.message(), e.className(), e.methodName()));
-  } catch (const std::exception& e) {
-    return abnormal_outcome(fmt::format("CLP: {}", e.what()));
-  } catch (...) {
-    return abnormal_outcome("CLP: unknown failure");
-  }
+  return guarded_solve("CLP", [&] { return solve_lp_with_clp(model); });
 }
 
 }  // namespace smeltwise::lp

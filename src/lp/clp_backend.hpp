@@ -13,27 +13,32 @@ class ClpBackend final : public Backend {
   [[nodiscard]] SolveOutcome solve(const ModelView& model) override;
 };
 
-// How CLP's status() and secondaryStatus() read as an outcome. Optimal is status 0 with no
-// secondary status, or with 6 (a model without nonzero coefficients, which CLP settles without a
-// simplex run; its answers for such models were checked). Status 0 with secondary 2 to 4 (optimal
-// only for the scaled problem) is abnormal here, since the unscaled point may break a row; callers
-// first try to clean it up (read_clp_outcome). Stopped on time or iterations (3) is not_solved:
-// the point CLP holds then is not known to be feasible. Any other code is abnormal.
+// How CLP's status() and secondaryStatus() read as an outcome when the point CLP holds is not
+// looked at. Optimal is status 0 with no secondary status, or with 6 (a model without nonzero
+// coefficients, which CLP settles without a simplex run; its answers for such models were
+// checked). Status 0 with any other secondary status (2 to 4: optimal only for the scaled
+// problem) is abnormal, since the unscaled point may break a row. Stopped on time or iterations
+// (3) is not_solved. Any other code is abnormal. read_clp_outcome looks at the point where
+// clp_point_worth_checking says so.
 [[nodiscard]] SolveOutcome::Status clp_status_outcome(int status, int secondary_status);
 
 // Whether status() and secondaryStatus() say the optimum holds for the scaled problem only.
 [[nodiscard]] bool clp_optimal_only_when_scaled(int status, int secondary_status);
 
+// Whether CLP may hold a usable point although it does not call it optimal: status 0 with a
+// secondary status other than 0 and 6, or stopped (3) as primal feasible (secondary 10).
+[[nodiscard]] bool clp_point_worth_checking(int status, int secondary_status);
+
 // One dual simplex run of `model` on a fresh ClpSimplex, silent, with the model's time limit as
-// a wall-clock limit. May throw CoinError: callers catch at their edge.
+// a wall-clock limit. May throw CoinError: callers run it through guarded_solve.
 [[nodiscard]] SolveOutcome solve_lp_with_clp(const ModelView& model);
 
 // Reads the outcome of a solve that `clp` has just run on `model`: on a scaled-only optimum it
 // re-solves once without scaling from the final basis, then maps the status and copies the values.
-// May throw CoinError: callers catch at their edge.
+// Where CLP stopped short of calling its point optimal (clp_point_worth_checking), the point is
+// feasible when it keeps every row and bound within FEASIBILITY_TOLERANCE, and keeps the mapped
+// status otherwise (abnormal, with the row or bound it breaks in the error). May throw CoinError:
+// callers run it through guarded_solve.
 [[nodiscard]] SolveOutcome read_clp_outcome(ClpSimplex& clp, const ModelView& model);
-
-// Text for an engine failure caught at an adapter's edge.
-[[nodiscard]] SolveOutcome abnormal_outcome(std::string error);
 
 }  // namespace smeltwise::lp

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <exception>
 
 #include "lp/cbc_backend.hpp"
 #include "lp/clp_backend.hpp"
+#include "lp/engine_guard.hpp"
 
 namespace smeltwise::lp {
 namespace {
@@ -167,16 +167,10 @@ MPSolver::ResultStatus MPSolver::Solve() {
     return ABNORMAL;
   }
 
-  SolveOutcome outcome;
-  try {
-    outcome = backend_->solve(ModelView{variables_, constraints_, objective_, time_limit_ms_});
-  } catch (const std::exception& e) {
-    error_ = e.what();
-    return ABNORMAL;
-  } catch (...) {
-    error_ = "the solver engine failed with an unknown error";
-    return ABNORMAL;
-  }
+  // Backends of our own do not throw; one supplied from outside might.
+  const SolveOutcome outcome = guarded_solve("", [&] {
+    return backend_->solve(ModelView{variables_, constraints_, objective_, time_limit_ms_});
+  });
 
   const ResultStatus status = to_result_status(outcome.status);
   if (status == ABNORMAL) {

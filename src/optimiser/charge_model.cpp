@@ -1,6 +1,7 @@
 #include "optimiser/charge_model.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +48,8 @@ MaterialTerms terms_of(const chemistry::Contributions& k, const chemistry::Recov
   return t;
 }
 
+using Coefficient = std::function<double(const MaterialTerms&)>;
+
 // Builds one row over the weight variables; exact zeros are not stored.
 class RowBuilder {
  public:
@@ -54,8 +57,7 @@ class RowBuilder {
              const std::vector<MaterialTerms>& terms)
       : solver_(solver), x_(x), terms_(terms) {}
 
-  template <class Coefficient>
-  lp::MPConstraint* row(double lb, double ub, Coefficient coefficient) {
+  lp::MPConstraint* row(double lb, double ub, const Coefficient& coefficient) {
     lp::MPConstraint* c = solver_.MakeRowConstraint(lb, ub);
     for (std::size_t j = 0; j < x_.size(); ++j) {
       const double a = coefficient(terms_[j]);
@@ -64,11 +66,158 @@ class RowBuilder {
     return c;
   }
 
+  lp::MPVariable* deviation(const char* name) {
+    return solver_.MakeNumVar(0.0, lp::MPSolver::infinity(), name);
+  }
+
  private:
   lp::MPSolver& solver_;
   const std::vector<lp::MPVariable*>& x_;
   const std::vector<MaterialTerms>& terms_;
 };
+
+// The amounts under and over an aim that the objective charges for.
+struct Deviations {
+  lp::MPVariable* under = nullptr;
+  lp::MPVariable* over = nullptr;
+};
+
+// A row held at `aim` by its two deviations: row + under - over = aim.
+void balance(RowBuilder& rows, double aim, const Coefficient& coefficient, Deviations d) {
+  lp::MPConstraint* c = rows.row(aim, aim, coefficient);
+  c->SetCoefficient(d.under, 1);
+  c->SetCoefficient(d.over, -1);
+}
+
+// A quantity kept inside a hard window and drawn towards its aim: the row "at least `lower`",
+// the row "at most `upper`", then the balance at `aim`. The variables of a model come in a fixed
+// order, so where the deviations are created (before the window or just before the balance) is
+// part of the model.
+struct SoftWindow {
+  const char* under_name;
+  const char* over_name;
+  double lower, upper, aim;
+  Coefficient lower_row, upper_row, aim_row;
+  bool deviations_first = false;
+};
+
+Deviations add_soft_window(RowBuilder& rows, const SoftWindow& w) {
+  Deviations d;
+  if (w.deviations_first) d = {rows.deviation(w.under_name), rows.deviation(w.over_name)};
+  rows.row(w.lower, lp::MPSolver::infinity(), w.lower_row);
+  rows.row(-lp::MPSolver::infinity(), w.upper, w.upper_row);
+  if (!w.deviations_first) d = {rows.deviation(w.under_name), rows.deviation(w.over_name)};
+  balance(rows, w.aim, w.aim_row, d);
+  return d;
+}
+
+// A metal element's window: the same row, `low` to `high` times the target mass, aimed at it.
+SoftWindow metal_window(const char* under_name, const char* over_name, double mass, double low,
+                        double high, const Coefficient& metal) {
+  return {under_name, over_name, mass * low, mass * high, mass, metal, metal, metal};
+}
+
+// What the objective charges for besides the material costs and the slag.
+struct PenaltyVariables {
+  Deviations mn, fe, si, bas, mgO;
+  lp::MPVariable* mno_slack = nullptr;
+};
+
+// The target masses and aims of one model.
+struct Aims {
+  double mn_mass, fe_mass, si_mass, p_mass, c_metal, bas, mgO_target, mno_min_pct, T;
+  bool simn;
+};
+
+Aims aims_of(const ChargeModelInputs& in) {
+  const auto& t = in.target;
+  const double T = in.T;
+  const bool simn = in.product == Product::hc_simn;
+  return {t.Mn / 100 * T,
+          t.Fe / 100 * T,
+          t.Si / 100 * T,
+          t.P / 100 * T,
+          T * (t.C / 100),
+          target_basicity(t),
+          simn ? 0.1 : 0.08,
+          simn ? 0.13 : 0.28,
+          T,
+          simn};
+}
+
+// Mn and Fe windows, the carbon supply, the P ceiling, and Si: a ceiling for HC FeMn, a window
+// for HC SiMn.
+void add_metal_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
+  const double inf = lp::MPSolver::infinity();
+  const auto mn = [](const MaterialTerms& m) { return m.mn_metal; };
+  const auto fe = [](const MaterialTerms& m) { return m.fe_metal; };
+  const auto si = [](const MaterialTerms& m) { return m.si_metal; };
+  p.mn = add_soft_window(rows, metal_window("mn_lo", "mn_hi", a.mn_mass, 0.99, 1.01, mn));
+  p.fe = add_soft_window(rows, metal_window("fe_lo", "fe_hi", a.fe_mass, 0.75, 1.25, fe));
+
+  // Fixed carbon for reduction with 15 % excess plus the carbon dissolved in the metal.
+  rows.row(a.c_metal, inf, [](const MaterialTerms& m) { return m.c_net; });
+  rows.row(-inf, a.p_mass + 0.001 * a.T, [](const MaterialTerms& m) { return m.p_metal; });
+
+  if (!a.simn) {
+    rows.row(-inf, a.si_mass + 0.005 * a.T, si);
+  } else {
+    SoftWindow window = metal_window("si_lo", "si_hi", a.si_mass, 0.9, 1.1, si);
+    window.deviations_first = true;
+    p.si = add_soft_window(rows, window);
+  }
+}
+
+// Slag basicity (CaO + MgO) / (SiO2 left in the slag + Al2O3) within 95 % to 105 % of the aim,
+// the MgO share, the slag mass window of HC SiMn and the MnO floor.
+void add_slag_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
+  const double inf = lp::MPSolver::infinity();
+  const double bas = a.bas;
+  p.bas = add_soft_window(rows, {"bas_lo", "bas_hi", 0.0, 0.0, 0.0,
+                                 [bas](const MaterialTerms& m) { return m.b - 0.95 * bas * m.ac; },
+                                 [bas](const MaterialTerms& m) { return m.b - 1.05 * bas * m.ac; },
+                                 [bas](const MaterialTerms& m) { return m.b - bas * m.ac; }});
+
+  p.mgO = {rows.deviation("mgO_lo"), rows.deviation("mgO_hi")};
+  const double mgO_target = a.mgO_target;
+  balance(
+      rows, 0.0, [mgO_target](const MaterialTerms& m) { return m.mgO - mgO_target * m.sl; }, p.mgO);
+
+  if (a.simn) {
+    rows.row(0.8 * a.T, inf, [](const MaterialTerms& m) { return m.sl; });
+    rows.row(-inf, 1.1 * a.T, [](const MaterialTerms& m) { return m.sl; });
+  }
+
+  p.mno_slack = rows.deviation("mno_slack");
+  const double mno_min_pct = a.mno_min_pct;
+  lp::MPConstraint* mno_min = rows.row(
+      0.0, inf, [mno_min_pct](const MaterialTerms& m) { return m.mo - mno_min_pct * m.sl; });
+  mno_min->SetCoefficient(p.mno_slack, 1);
+}
+
+void charge_both(lp::MPObjective& objective, Deviations d, double weight) {
+  objective.SetCoefficient(d.under, weight);
+  objective.SetCoefficient(d.over, weight);
+}
+
+// Material cost plus the slag penalty per MT of each material, then the product's penalties.
+void set_objective(lp::MPSolver& solver, const ChargeModelInputs& in,
+                   const std::vector<lp::MPVariable*>& x, const std::vector<MaterialTerms>& terms,
+                   const PenaltyVariables& p, bool simn) {
+  const ObjectiveWeights& weights = simn ? SIMN_WEIGHTS : FEMN_WEIGHTS;
+  lp::MPObjective* objective = solver.MutableObjective();
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const double a = weights.slag * terms[j].sl + in.lp_mats[j].first.cost;
+    if (a != 0.0) objective->SetCoefficient(x[j], a);
+  }
+  charge_both(*objective, p.fe, weights.fe);
+  objective->SetCoefficient(p.mno_slack, weights.mno_slack);
+  charge_both(*objective, p.mn, weights.mn);
+  if (simn) charge_both(*objective, p.si, weights.si);
+  charge_both(*objective, p.bas, weights.bas);
+  charge_both(*objective, p.mgO, weights.mgO);
+  objective->SetMinimization();
+}
 
 // A solver that only holds a model; used to read the model back as arrays.
 class HoldOnlyBackend final : public lp::Backend {
@@ -78,125 +227,23 @@ class HoldOnlyBackend final : public lp::Backend {
 
 }  // namespace
 
-double target_basicity(const chemistry::Target& target) {
-  return target.S_Basicity <= 0 ? 0.6 : target.S_Basicity;
-}
-
 std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver, const ChargeModelInputs& in) {
-  const double inf = solver.solver_infinity();
-  const auto& R = in.rec;
-  const auto& t = in.target;
-  const double T = in.T;
-  const bool simn = in.product == Product::hc_simn;
-
-  const double mn_mass = t.Mn / 100 * T;
-  const double fe_mass = t.Fe / 100 * T;
-  const double si_mass = t.Si / 100 * T;
-  const double p_mass = t.P / 100 * T;
-  const double c_metal = T * (t.C / 100);
-  const double bas = target_basicity(t);
-  const double mgO_target = simn ? 0.1 : 0.08;
-  const double mno_min_pct = simn ? 0.13 : 0.28;
-  const ObjectiveWeights& weights = simn ? SIMN_WEIGHTS : FEMN_WEIGHTS;
-
   std::vector<MaterialTerms> terms;
   terms.reserve(in.lp_mats.size());
-  for (const auto& [m, k] : in.lp_mats) terms.push_back(terms_of(k, R));
+  for (const auto& [m, k] : in.lp_mats) terms.push_back(terms_of(k, in.rec));
 
   std::vector<lp::MPVariable*> x;
   x.reserve(in.lp_mats.size());
   for (std::size_t j = 0; j < in.lp_mats.size(); ++j) {
-    x.push_back(solver.MakeNumVar(0.0, inf, "x_" + std::to_string(j)));
+    x.push_back(solver.MakeNumVar(0.0, solver.solver_infinity(), "x_" + std::to_string(j)));
   }
+
+  const Aims aims = aims_of(in);
   RowBuilder rows(solver, x, terms);
-  auto deviation = [&](const char* name) { return solver.MakeNumVar(0.0, inf, name); };
-
-  // Mn: hard window of 99 % to 101 %, then the balance with its deviations.
-  rows.row(mn_mass * 0.99, inf, [](const MaterialTerms& m) { return m.mn_metal; });
-  rows.row(-inf, mn_mass * 1.01, [](const MaterialTerms& m) { return m.mn_metal; });
-  lp::MPVariable* mn_lo = deviation("mn_lo");
-  lp::MPVariable* mn_hi = deviation("mn_hi");
-  lp::MPConstraint* mn_balance =
-      rows.row(mn_mass, mn_mass, [](const MaterialTerms& m) { return m.mn_metal; });
-  mn_balance->SetCoefficient(mn_lo, 1);
-  mn_balance->SetCoefficient(mn_hi, -1);
-
-  // Fe: hard window of 75 % to 125 %, then the balance.
-  rows.row(fe_mass * 0.75, inf, [](const MaterialTerms& m) { return m.fe_metal; });
-  rows.row(-inf, fe_mass * 1.25, [](const MaterialTerms& m) { return m.fe_metal; });
-  lp::MPVariable* fe_lo = deviation("fe_lo");
-  lp::MPVariable* fe_hi = deviation("fe_hi");
-  lp::MPConstraint* fe_balance =
-      rows.row(fe_mass, fe_mass, [](const MaterialTerms& m) { return m.fe_metal; });
-  fe_balance->SetCoefficient(fe_lo, 1);
-  fe_balance->SetCoefficient(fe_hi, -1);
-
-  // Fixed carbon for reduction with 15 % excess plus the carbon dissolved in the metal.
-  rows.row(c_metal, inf, [](const MaterialTerms& m) { return m.c_net; });
-  rows.row(-inf, p_mass + 0.001 * T, [](const MaterialTerms& m) { return m.p_metal; });
-
-  lp::MPVariable* si_lo = nullptr;
-  lp::MPVariable* si_hi = nullptr;
-  if (!simn) {
-    rows.row(-inf, si_mass + 0.005 * T, [](const MaterialTerms& m) { return m.si_metal; });
-  } else {
-    si_lo = deviation("si_lo");
-    si_hi = deviation("si_hi");
-    rows.row(si_mass * 0.9, inf, [](const MaterialTerms& m) { return m.si_metal; });
-    rows.row(-inf, si_mass * 1.1, [](const MaterialTerms& m) { return m.si_metal; });
-    lp::MPConstraint* si_balance =
-        rows.row(si_mass, si_mass, [](const MaterialTerms& m) { return m.si_metal; });
-    si_balance->SetCoefficient(si_lo, 1);
-    si_balance->SetCoefficient(si_hi, -1);
-  }
-
-  // Slag basicity (CaO + MgO) / (SiO2 left in the slag + Al2O3).
-  rows.row(0.0, inf, [bas](const MaterialTerms& m) { return m.b - 0.95 * bas * m.ac; });
-  rows.row(-inf, 0.0, [bas](const MaterialTerms& m) { return m.b - 1.05 * bas * m.ac; });
-  lp::MPVariable* bas_lo = deviation("bas_lo");
-  lp::MPVariable* bas_hi = deviation("bas_hi");
-  lp::MPConstraint* bas_balance =
-      rows.row(0.0, 0.0, [bas](const MaterialTerms& m) { return m.b - bas * m.ac; });
-  bas_balance->SetCoefficient(bas_lo, 1);
-  bas_balance->SetCoefficient(bas_hi, -1);
-
-  // MgO share of the slag.
-  lp::MPVariable* mgO_lo = deviation("mgO_lo");
-  lp::MPVariable* mgO_hi = deviation("mgO_hi");
-  lp::MPConstraint* mgO_share = rows.row(
-      0.0, 0.0, [mgO_target](const MaterialTerms& m) { return m.mgO - mgO_target * m.sl; });
-  mgO_share->SetCoefficient(mgO_lo, 1);
-  mgO_share->SetCoefficient(mgO_hi, -1);
-
-  if (simn) {
-    rows.row(0.8 * T, inf, [](const MaterialTerms& m) { return m.sl; });
-    rows.row(-inf, 1.1 * T, [](const MaterialTerms& m) { return m.sl; });
-  }
-
-  lp::MPVariable* mno_slack = deviation("mno_slack");
-  lp::MPConstraint* mno_min = rows.row(
-      0.0, inf, [mno_min_pct](const MaterialTerms& m) { return m.mo - mno_min_pct * m.sl; });
-  mno_min->SetCoefficient(mno_slack, 1);
-
-  lp::MPObjective* objective = solver.MutableObjective();
-  for (std::size_t j = 0; j < x.size(); ++j) {
-    const double a = weights.slag * terms[j].sl + in.lp_mats[j].first.cost;
-    if (a != 0.0) objective->SetCoefficient(x[j], a);
-  }
-  objective->SetCoefficient(fe_lo, weights.fe);
-  objective->SetCoefficient(fe_hi, weights.fe);
-  objective->SetCoefficient(mno_slack, weights.mno_slack);
-  objective->SetCoefficient(mn_lo, weights.mn);
-  objective->SetCoefficient(mn_hi, weights.mn);
-  if (simn) {
-    objective->SetCoefficient(si_lo, weights.si);
-    objective->SetCoefficient(si_hi, weights.si);
-  }
-  objective->SetCoefficient(bas_lo, weights.bas);
-  objective->SetCoefficient(bas_hi, weights.bas);
-  objective->SetCoefficient(mgO_lo, weights.mgO);
-  objective->SetCoefficient(mgO_hi, weights.mgO);
-  objective->SetMinimization();
+  PenaltyVariables penalties;
+  add_metal_rows(rows, aims, penalties);
+  add_slag_rows(rows, aims, penalties);
+  set_objective(solver, in, x, terms, penalties, aims.simn);
   return x;
 }
 

@@ -13,6 +13,7 @@
 #include "lp/column_form.hpp"
 #include "lp/linear_solver.hpp"
 #include "optimiser/model_list.hpp"
+#include "optimiser/target_basicity.hpp"
 
 namespace smeltwise::optimiser {
 
@@ -24,9 +25,6 @@ struct ChargeModelInputs {
   chemistry::Product product = chemistry::Product::hc_femn;
   double T = 1.0;
 };
-
-// Basicity aimed at: the target's, or 0.6 where that is 0 or less (both products).
-[[nodiscard]] double target_basicity(const chemistry::Target& target);
 
 // Adds the whole model to `solver`, which should be empty: the weight variables "x_0".. in
 // model-list order, then the rows in their fixed order with the deviation and slack variables

@@ -13,11 +13,11 @@
 namespace smeltwise::optimiser {
 
 // Never throws; a failure is logged as "Greedy fallback failed: {error}" and gives the
-// unsuccessful result. Lines carry `source` indexes into ores-then-reductants/fluxes; a
-// successful result names "greedy" as its backend.
+// unsuccessful result. Lines carry `source` indexes into ores-then-reductants/fluxes, and every
+// later stage reads a line's analysis through that index, so same-named materials keep their
+// own. A successful result names "greedy" as its backend.
 [[nodiscard]] ChargeResult greedy_fallback(const std::vector<MaterialContributions>& ore_ct,
                                            const std::vector<MaterialContributions>& rf_ct,
-                                           const ContributionsByName& all_mats_ct,
                                            const chemistry::RecoveryRates& rec,
                                            const chemistry::Target& target, double T,
                                            log::Log& log);

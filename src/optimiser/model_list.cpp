@@ -10,9 +10,6 @@ MaterialLists compose_material_lists(const std::vector<chemistry::Material>& ore
   lists.rf_ct.reserve(rfs.size());
   for (const auto& m : rfs) lists.rf_ct.emplace_back(m, chemistry::compose_contributions(m));
 
-  for (const auto* list : {&lists.ore_ct, &lists.rf_ct}) {
-    for (const auto& [m, k] : *list) lists.all_mats_ct.insert_or_assign(m.name, k);
-  }
   lists.lp_mats.reserve(lists.ore_ct.size() + lists.rf_ct.size());
   lists.lp_mats.insert(lists.lp_mats.end(), lists.ore_ct.begin(), lists.ore_ct.end());
   lists.lp_mats.insert(lists.lp_mats.end(), lists.rf_ct.begin(), lists.rf_ct.end());

@@ -2,9 +2,6 @@
 // the working lists that the linear program and the greedy fallback both read.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,13 +10,10 @@
 namespace smeltwise::optimiser {
 
 using MaterialContributions = std::pair<chemistry::Material, chemistry::Contributions>;
-// Name -> contributions; ores entered first, a later same name replaces the earlier entry.
-using ContributionsByName = std::map<std::string, chemistry::Contributions, std::less<>>;
 
 struct MaterialLists {
   std::vector<MaterialContributions> ore_ct;  // ores in grid order
   std::vector<MaterialContributions> rf_ct;   // reductants/fluxes in grid order
-  ContributionsByName all_mats_ct;
   // The model list: ore_ct then rf_ct. Material j owns the weight variable x_j, and a charge
   // line's `source` is its position here.
   std::vector<MaterialContributions> lp_mats;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "chemistry/constants.hpp"
-#include "entry/read_float.hpp"
 #include "common/number_text.hpp"
+#include "entry/read_float.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/greedy_fallback.hpp"
 #include "optimiser/model_list.hpp"
@@ -126,8 +126,7 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   }
 
   services.log.warning("All LP solvers failed, trying greedy fallback");
-  return greedy_fallback(lists.ore_ct, lists.rf_ct, lists.all_mats_ct, rec, target, T,
-                         services.log);
+  return greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log);
 }
 
 }  // namespace smeltwise::optimiser

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculation/assessment.hpp"
+#include "calculation/target_preparation.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/recovery.hpp"
 #include "common/number_text.hpp"
@@ -21,8 +22,8 @@
 namespace smeltwise::calculation {
 namespace {
 
-using entry::FieldTexts;
 using chemistry::Product;
+using entry::FieldTexts;
 using smeltwise::testing::LogLevel;
 using smeltwise::testing::LogRecord;
 using smeltwise::testing::RecordingLog;
@@ -147,8 +148,8 @@ TEST_F(CalculateCommand, ARowWithDataButNoCostStopsBeforeAnyMaterialIsBuilt) {
   EXPECT_EQ(console.str(), "");
 }
 
-// The builder's own box comes first, then the command's.
-TEST_F(CalculateCommand, NoUsableRowShowsNoDataAndThenNoOresProvided) {
+// The builder's own box comes first, then why each row was left out, then the command's.
+TEST_F(CalculateCommand, NoUsableRowShowsNoDataThenWhyThenNoOresProvided) {
   CalculationInput in = femn_input();
   in.ore_rows = {ore_row({{"Ore Name", "Elements only"}, {"Mn %", "40"}, {"Cost/MT", "100"}})};
   in.rf_rows = {rf_row(
@@ -156,12 +157,46 @@ TEST_F(CalculateCommand, NoUsableRowShowsNoDataAndThenNoOresProvided) {
   const CalculationOutcome out = run(in);
 
   EXPECT_EQ(out.status, Status::stopped);
-  EXPECT_THAT(hooks.events, ElementsAre("box: No Data", "box: Error"));
-  ASSERT_EQ(out.boxes.size(), 2u);
+  EXPECT_THAT(hooks.events, ElementsAre("box: No Data", "box: Validation Warnings", "box: Error"));
+  ASSERT_EQ(out.boxes.size(), 3u);
   EXPECT_EQ(out.boxes[0], (Box{Box::Kind::warning, "No Data",
                                "No valid materials found. Please check your input data."}));
-  EXPECT_EQ(out.boxes[1], (Box{Box::Kind::error, "Error", "No ores provided"}));
-  EXPECT_EQ(out.final_box, out.boxes[1]);
+  EXPECT_EQ(out.boxes[1],
+            (Box{Box::Kind::warning, "Validation Warnings",
+                 "Warnings:\n\n"
+                 "\u2022 Ore row 1 'Elements only' is left out: it has no oxide above 0\n"
+                 "\u2022 Reductant/Flux row 1 'Alumina only' is left out: it has no moisture, "
+                 "volatile matter, ash, fixed carbon or oxide other than Al2O3 above 0"}));
+  EXPECT_EQ(out.boxes[2], (Box{Box::Kind::error, "Error", "No ores provided"}));
+  EXPECT_EQ(out.final_box, out.boxes[2]);
+  EXPECT_EQ(out.warnings.size(), 2u);
+}
+
+// Rows left out and impossible analyses reach the user in the one warnings box, before the
+// target's own warnings and before the calculation goes on; the usable rows still solve.
+TEST_F(CalculateCommand, RowsLeftOutAndOverfullAnalysesAreWarnedBeforeTheProgressWindow) {
+  CalculationInput in = femn_input();
+  in.targets["C %"] = "7.3";
+  in.ore_rows = {in.ore_rows[0], ore_row({{"MnO %", "50"}, {"Cost/MT", "150"}}),
+                 ore_row({{"Ore Name", "Free ore"}, {"MnO %", "50"}, {"Cost/MT", "0"}}),
+                 ore_row({{"Ore Name", "Dotted"}, {"MnO %", "50"}, {"Cost/MT", "."}}),
+                 ore_row({{"Ore Name", "Slip"}, {"MnO %", "999.999"}, {"Cost/MT", "90"}})};
+  const CalculationOutcome out = run(in);
+
+  EXPECT_EQ(out.status, Status::solved);
+  EXPECT_THAT(hooks.events, ElementsAre("write: Fe % = 15.95", "write: C % = 7.00",
+                                        "box: Validation Warnings", "progress"));
+  EXPECT_THAT(
+      out.warnings,
+      ElementsAre("Ore row 2 is left out: it has no name",
+                  "Ore row 3 'Free ore' is left out: its cost '0' is not a number above 0",
+                  "Ore row 4 'Dotted' is left out: its cost '.' is not a number above 0",
+                  "Ore 'Slip': volatile matter and oxides add up to 999.999 % of the dry ore, "
+                  "more than 100 %",
+                  "C% corrected to 7.00% (HC FeMn saturation range: 6.0-7.0%)"));
+  EXPECT_EQ(out.boxes.back(), warnings_box(out.warnings));
+  ASSERT_EQ(out.ores.size(), 2u);
+  EXPECT_EQ(out.ores[1].name, "Slip");
 }
 
 TEST_F(CalculateCommand, ReductantsWithoutOresStopWithNoOresProvidedAlone) {
@@ -203,6 +238,54 @@ TEST_F(CalculateCommand, ClosingTheProgressWindowEndsWithoutOptimising) {
               ElementsAre("Starting calculation process", "Product selected: HC FeMn"));
   EXPECT_EQ(solvers_asked, 0);
   EXPECT_EQ(console.str().find("OPTIMIZATION START"), std::string::npos);
+}
+
+// Two shipments of one ore carry one name and two analyses. When the greedy charge decides,
+// each line must count with its own lot, in every stage and in the assessment: the charge and
+// what it achieves are those of the same lots under distinct names.
+TEST_F(CalculateCommand, TwoLotsOfOneOreChargeAndAssessAsDistinctOres) {
+  script = smeltwise::testing::reports(lp::SolveOutcome::Status::infeasible);
+  const auto lots = [](const char* first, const char* second) {
+    CalculationInput in = femn_input();
+    // The first lot ranks first (more Mn per Fe) and brings no MnO; the second brings MnO.
+    in.ore_rows = {ore_row({{"Ore Name", first},
+                            {"MnO2 %", "50"},
+                            {"Fe2O3 %", "2"},
+                            {"SiO2 %", "12"},
+                            {"Cost/MT", "180"}}),
+                   ore_row({{"Ore Name", second},
+                            {"MnO %", "55"},
+                            {"Fe2O3 %", "5"},
+                            {"SiO2 %", "6"},
+                            {"Al2O3 %", "3"},
+                            {"Cost/MT", "200"}})};
+    return in;
+  };
+  const CalculationOutcome same = run(lots("Lot", "Lot"));
+  const CalculationOutcome distinct = run(lots("Lot A", "Lot B"));
+  ASSERT_EQ(same.status, Status::solved);
+  ASSERT_EQ(distinct.status, Status::solved);
+  EXPECT_EQ(same.result.backend, "greedy");
+
+  ASSERT_EQ(same.result.lines.size(), distinct.result.lines.size());
+  for (std::size_t i = 0; i < same.result.lines.size(); ++i) {
+    EXPECT_EQ(same.result.lines[i].weight, distinct.result.lines[i].weight) << "line " << i;
+  }
+  EXPECT_EQ(same.result.total_cost, distinct.result.total_cost);
+
+  const chemistry::RecoveryRates rec =
+      chemistry::current_recovery(Product::hc_femn, "75", "1.5", console);
+  const auto assess = [&](const CalculationOutcome& out) {
+    return assess_charge(out.ores, out.rfs, out.result.lines, out.T, out.target.C, rec);
+  };
+  const auto a = assess(same);
+  const auto b = assess(distinct);
+  ASSERT_TRUE(a.has_value());
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(a->achieved.Mn, b->achieved.Mn);
+  EXPECT_EQ(a->achieved.Fe, b->achieved.Fe);
+  EXPECT_EQ(a->basicity, b->basicity);
+  EXPECT_EQ(a->slag_mass, b->slag_mass);
 }
 
 TEST_F(CalculateCommand, NoChargeFromAnyBackendOrTheFallbackIsNoSolution) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ios>
+#include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <string>
+#include <vector>
 
 namespace smeltwise::chemistry {
 namespace {
@@ -132,13 +135,78 @@ TEST(BuildMaterialsTest, EveryReductantColumnFeedsItsField) {
   EXPECT_FALSE(b.outcome.box.has_value());
 }
 
-TEST(BuildMaterialsTest, RowsWithoutNameAreSkippedSilently) {
-  const Build b = build({ore("   ", "100", {{"MnO %", "50"}}), ore("", "100", {{"MnO %", "50"}})},
-                        {rf(" \t", "100", {{"FC %", "80"}})});
+// The console says nothing of a nameless row, but the notes do; an empty row is no news.
+TEST(BuildMaterialsTest, RowsWithoutNameAreSkippedWithANote) {
+  const Build b =
+      build({ore("   ", "100", {{"MnO %", "50"}}), FieldTexts{}, ore("", "100", {{"MnO %", "50"}})},
+            {rf(" \t", "100", {{"FC %", "80"}})});
   EXPECT_TRUE(b.outcome.ores.empty());
   EXPECT_TRUE(b.outcome.rfs.empty());
   EXPECT_EQ(b.outcome.box, NO_DATA);
   EXPECT_EQ(b.console, "");
+  EXPECT_EQ(b.outcome.notes, (std::vector<std::string>{
+                                 "Ore row 1 is left out: it has no name",
+                                 "Ore row 3 is left out: it has no name",
+                                 "Reductant/Flux row 1 is left out: it has no name",
+                             }));
+}
+
+struct LeftOutRow {
+  const char* why;
+  std::vector<FieldTexts> ores, rfs;
+  std::vector<std::string> notes;
+};
+
+void PrintTo(const LeftOutRow& r, std::ostream* os) { *os << r.why; }
+
+class RowsLeftOutTest : public ::testing::TestWithParam<LeftOutRow> {};
+
+// Every row the builder passes over is named with its grid, row number, name and reason; which
+// rows are passed over does not change.
+TEST_P(RowsLeftOutTest, NamesEveryRowLeftOut) {
+  const Build b = build(GetParam().ores, GetParam().rfs);
+  EXPECT_EQ(b.outcome.notes, GetParam().notes);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, RowsLeftOutTest,
+    ::testing::Values(
+        LeftOutRow{"nameless_ore_with_analysis_and_cost",
+                   {ore("Good", "100", {{"MnO %", "50"}}), ore("", "120", {{"MnO %", "45"}})}, {},
+                   {"Ore row 2 is left out: it has no name"}},
+        LeftOutRow{"empty_rows_are_no_news",
+                   {FieldTexts{}, ore("", "", {{"MnO %", " "}})}, {rf("", "", {})},
+                   {}},
+        LeftOutRow{"cost_zero",
+                   {ore("Free", "0", {{"MnO %", "50"}})}, {},
+                   {"Ore row 1 'Free' is left out: its cost '0' is not a number above 0"}},
+        LeftOutRow{"cost_lone_point",
+                   {}, {rf("Coke", ".", {{"FC %", "80"}})},
+                   {"Reductant/Flux row 1 'Coke' is left out: its cost '.' is not a number above 0"}},
+        LeftOutRow{"negative_cost",
+                   {ore("Owed", "-5", {{"MnO %", "50"}})}, {},
+                   {"Ore row 1 'Owed' is left out: its cost '-5' is not a number above 0"}},
+        LeftOutRow{"ore_with_element_columns_only",
+                   {ore("Elements only", "100", {{"Mn %", "48"}, {"Fe %", "5"}})}, {},
+                   {"Ore row 1 'Elements only' is left out: it has no oxide above 0"}},
+        LeftOutRow{"flux_with_alumina_only",
+                   {}, {rf("Good", "90", {{"FC %", "80"}}), rf("Alumina", "100", {{"Al2O3 %", "40"}})},
+                   {"Reductant/Flux row 2 'Alumina' is left out: it has no moisture, volatile matter, "
+                    "ash, fixed carbon or oxide other than Al2O3 above 0"}},
+        LeftOutRow{"usable_rows_give_no_note",
+                   {ore("A", "100", {{"MnO %", "50"}})}, {rf("B", "90", {{"FC %", "80"}})},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
+
+// The analysis check warns and keeps the material.
+TEST(BuildMaterialsTest, OverfullAnalysisIsBuiltWithAWarning) {
+  const Build b = build({ore("Slip", "100", {{"MnO %", "999.999"}})}, {});
+  ASSERT_EQ(b.outcome.ores.size(), 1u);
+  EXPECT_EQ(b.outcome.notes, (std::vector<std::string>{
+                                 "Ore 'Slip': volatile matter and oxides add up to 999.999 % of "
+                                 "the dry ore, more than 100 %"}));
 }
 
 // The has-data test looks at oxides only for ores and at everything but alumina for

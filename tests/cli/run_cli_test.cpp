@@ -388,9 +388,11 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
   FailureCase{"rf_cost_rule", R"({"ores": [{"Ore Name": "Ore A", "MnO2 %": "55", "Cost/MT": "200"}],
                                   "reductants_fluxes": [{"FC %": "80"}]})",
               EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Cost For Optimization for material: Unnamed Material")},
-  // The builder's box comes first, then the command ends as the window's does.
+  // The builder's box comes first, then why the row was left out, then the command ends as the
+  // window's does.
   FailureCase{"no_usable_row", R"({"ores": [{"Ore Name": "Named only", "Cost/MT": "100"}]})",
-              EXIT_BAD_SHEET, failure("error", "Error", "No ores provided", {NO_DATA})},
+              EXIT_BAD_SHEET, failure("error", "Error", "No ores provided",
+                                      {NO_DATA, "Ore row 1 'Named only' is left out: it has no oxide above 0"})},
   FailureCase{"no_ore_but_flux", R"({"reductants_fluxes": [{"Reductants & Fluxs Names": "Lime", "CaO %": "90", "Cost/MT": "50"}]})",
               EXIT_BAD_SHEET, failure("error", "Error", "No ores provided")},
   FailureCase{"refused_cell", R"({"ores": [{"Ore Name": "A", "MnO %": "60.5555"}]})",

@@ -18,6 +18,7 @@ struct ClpRow {
   int secondary;
   Status expected;
   bool scaled_only;
+  bool check_point;  // the point CLP holds may still be usable
 };
 
 void PrintTo(const ClpRow& row, std::ostream* os) { *os << row.why; }
@@ -28,28 +29,30 @@ TEST_P(ClpStatusTest, MapsToTheOutcome) {
   const ClpRow& r = GetParam();
   EXPECT_EQ(clp_status_outcome(r.status, r.secondary), r.expected);
   EXPECT_EQ(clp_optimal_only_when_scaled(r.status, r.secondary), r.scaled_only);
+  EXPECT_EQ(clp_point_worth_checking(r.status, r.secondary), r.check_point);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codes, ClpStatusTest,
-    ::testing::Values(  //   why                                  status sec  expected             scaled_only
-        ClpRow{"optimal",                                         0,     0,   Status::optimal,     false},
-        ClpRow{"optimal_empty_model",                             0,     6,   Status::optimal,     false},
-        ClpRow{"scaled_only_primal_infeasibilities",              0,     2,   Status::abnormal,    true},
-        ClpRow{"scaled_only_dual_infeasibilities",                0,     3,   Status::abnormal,    true},
-        ClpRow{"scaled_only_both",                                0,     4,   Status::abnormal,    true},
-        ClpRow{"optimal_with_unknown_secondary",                  0,     7,   Status::abnormal,    false},
-        ClpRow{"primal_infeasible",                               1,     0,   Status::infeasible,  false},
-        ClpRow{"primal_infeasible_empty_model",                   1,     6,   Status::infeasible,  false},
-        ClpRow{"dual_infeasible_is_unbounded",                    2,     0,   Status::unbounded,   false},
-        ClpRow{"stopped_on_iterations",                           3,     0,   Status::not_solved,  false},
-        ClpRow{"stopped_on_time",                                 3,     9,   Status::not_solved,  false},
-        ClpRow{"stopped_primal_feasible_is_not_verified",         3,     10,  Status::not_solved,  false},
-        ClpRow{"numerical_difficulties",                          4,     0,   Status::abnormal,    false},
-        ClpRow{"stopped_by_event_handler",                        5,     0,   Status::abnormal,    false},
-        ClpRow{"never_solved",                                    -1,    0,   Status::abnormal,    false},
-        ClpRow{"unknown_code",                                    6,     0,   Status::abnormal,    false}),
+    ::testing::Values(  //   why                                  status sec  expected             scaled_only  check_point
+        ClpRow{"optimal",                                         0,     0,   Status::optimal,     false,       false},
+        ClpRow{"optimal_empty_model",                             0,     6,   Status::optimal,     false,       false},
+        ClpRow{"scaled_only_primal_infeasibilities",              0,     2,   Status::abnormal,    true,        true},
+        ClpRow{"scaled_only_dual_infeasibilities",                0,     3,   Status::abnormal,    true,        true},
+        ClpRow{"scaled_only_both",                                0,     4,   Status::abnormal,    true,        true},
+        ClpRow{"optimal_giving_up_with_flagged_variables",        0,     5,   Status::abnormal,    false,       true},
+        ClpRow{"optimal_with_postsolve_doubt",                    0,     7,   Status::abnormal,    false,       true},
+        ClpRow{"primal_infeasible",                               1,     0,   Status::infeasible,  false,       false},
+        ClpRow{"primal_infeasible_empty_model",                   1,     6,   Status::infeasible,  false,       false},
+        ClpRow{"dual_infeasible_is_unbounded",                    2,     0,   Status::unbounded,   false,       false},
+        ClpRow{"stopped_on_iterations",                           3,     0,   Status::not_solved,  false,       false},
+        ClpRow{"stopped_on_time",                                 3,     9,   Status::not_solved,  false,       false},
+        ClpRow{"stopped_primal_feasible_is_checked",              3,     10,  Status::not_solved,  false,       true},
+        ClpRow{"numerical_difficulties",                          4,     0,   Status::abnormal,    false,       false},
+        ClpRow{"stopped_by_event_handler",                        5,     0,   Status::abnormal,    false,       false},
+        ClpRow{"never_solved",                                    -1,    0,   Status::abnormal,    false,       false},
+        ClpRow{"unknown_code",                                    6,     0,   Status::abnormal,    false,       false}),
     [](const auto& info) { return std::string(info.param.why); });
 // clang-format on
 

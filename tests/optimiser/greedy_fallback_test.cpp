@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,7 @@ struct Case {
   Target target{.Mn = 70, .Fe = 20, .C = 7, .S_Basicity = 1.0};
   testing::RecordingLog log;
 
-  ChargeResult run() {
-    ContributionsByName by_name;
-    for (const auto& [m, k] : ores) by_name.insert_or_assign(m.name, k);
-    for (const auto& [m, k] : rfs) by_name.insert_or_assign(m.name, k);
-    return greedy_fallback(ores, rfs, by_name, FEMN_RATES, target, T, log);
-  }
+  ChargeResult run() { return greedy_fallback(ores, rfs, FEMN_RATES, target, T, log); }
 };
 
 // Rich ranks first by Mn per Fe; Coke and Anthracite tie on cost; Fines has too little carbon;
@@ -172,18 +168,42 @@ TEST(GreedyStageTwo, CarbonNeedCountsMnOOnly) {
   EXPECT_DOUBLE_EQ(r.lines[1].weight, c_need / 0.8);
 }
 
-// The line's MnO is looked up by name among the ores, where the last of a name counts.
-TEST(GreedyStageTwo, SameNamedOresLendTheLastOnesMnO) {
+// Two lots of one ore: the carbon need reads the MnO of the lot the line was made from, not of
+// another lot of the same name.
+TEST(GreedyStageTwo, SameNamedOresEachKeepTheirOwnMnO) {
   Case c;
   c.ores = {ore("Dup", 200, {.Mn = 0.5, .Fe = 0.01, .Mn_from_MnO = 0.5}),
             ore("Dup", 100, {.Mn = 0.4, .Fe = 0.2, .Mn_from_MnO = 0.1})};
   c.rfs = {rf("Coke", 300, {.C = 0.8})};
   const ChargeResult r = c.run();
   const double w_ore = 7.0 / (0.5 * 0.82);
-  const double c_need = 1.15 * STOICH_C.MnO * (0.0 + 0.1 * w_ore) * 0.82 + T * (7.0 / 100);
+  const double c_need = 1.15 * STOICH_C.MnO * (0.0 + 0.5 * w_ore) * 0.82 + T * (7.0 / 100);
   ASSERT_EQ(r.lines.size(), 2u);
   EXPECT_EQ(r.lines[0].source, 0u);
   EXPECT_DOUBLE_EQ(r.lines[1].weight, c_need / 0.8);
+}
+
+// Naming two lots alike changes nothing but the names on the lines: the same weights in every
+// stage, the same cost.
+TEST(GreedyFallback, TwoLotsOfOneOreChargeAsDistinctOres) {
+  const auto lots = [](const char* first, const char* second) {
+    Case c;
+    c.ores = {ore(first, 200, {.Mn = 0.5, .Fe = 0.01, .SiO2 = 0.05, .Mn_from_MnO = 0.45}),
+              ore(second, 150, {.Mn = 0.45, .Fe = 0.02, .SiO2 = 0.2, .Mn_from_MnO = 0.1})};
+    c.rfs = {rf("Coke", 300, {.C = 0.8, .SiO2 = 0.05}), rf("Limestone", 50, {.CaO = 0.5})};
+    return c;
+  };
+  Case same = lots("Lot", "Lot");
+  Case distinct = lots("Lot A", "Lot B");
+  const ChargeResult a = same.run();
+  const ChargeResult b = distinct.run();
+  ASSERT_TRUE(b.success);
+  ASSERT_EQ(a.lines.size(), b.lines.size());
+  for (std::size_t i = 0; i < a.lines.size(); ++i) {
+    EXPECT_EQ(a.lines[i].weight, b.lines[i].weight) << "line " << i;
+    EXPECT_EQ(a.lines[i].source, b.lines[i].source) << "line " << i;
+  }
+  EXPECT_EQ(a.total_cost, b.total_cost);
 }
 
 TEST(GreedyStageThree, WithoutReductantTheOreAloneSetsTheDeficit) {
@@ -238,8 +258,8 @@ TEST(GreedyStageThree, CheapestReductantThatIsAlsoTheFirstFluxGetsTwoLines) {
   EXPECT_DOUBLE_EQ(r.total_cost, w_ore * 200 + w_red * 10 + bd / 0.4 * 10);
 }
 
-// Where an ore and a reductant share a name, the basicity sums read the reductant for both lines.
-TEST(GreedyStageThree, SharedNameUsesTheReductantsContributions) {
+// Where an ore and a reductant share a name, each line's basicity sums read its own material.
+TEST(GreedyStageThree, SharedNameKeepsEachLinesOwnContributions) {
   Case c;
   c.ores = {ore("Twin", 200, {.Mn = 0.5, .Fe = 0.05, .SiO2 = 0.3, .Mn_from_MnO = 0.5})};
   c.rfs = {rf("Twin", 100, {.C = 0.8, .SiO2 = 0.1}), rf("Limestone", 50, {.CaO = 0.5})};
@@ -247,7 +267,7 @@ TEST(GreedyStageThree, SharedNameUsesTheReductantsContributions) {
   const double w_ore = 7.0 / (0.5 * 0.82);
   const double c_need = 1.15 * STOICH_C.MnO * (0.0 + 0.5 * w_ore) * 0.82 + T * (7.0 / 100);
   const double w_red = c_need / 0.8;
-  const double ta = 0.0 + 0.1 * w_ore + 0.1 * w_red;
+  const double ta = 0.0 + 0.3 * w_ore + 0.1 * w_red;
   ASSERT_EQ(r.lines.size(), 3u);
   EXPECT_DOUBLE_EQ(r.lines[1].weight, w_red);
   EXPECT_DOUBLE_EQ(r.lines[2].weight, (1.0 * ta - 0.0) / 0.5);
@@ -263,19 +283,6 @@ TEST(GreedyResult, NothingUsableIsUnsuccessfulWithoutALogLine) {
   EXPECT_EQ(r.total_cost, 0.0);
   EXPECT_EQ(r.backend, "");
   EXPECT_THAT(c.log.records(), IsEmpty());
-}
-
-TEST(GreedyResult, AnErrorIsLoggedAndGivesTheUnsuccessfulResult) {
-  testing::RecordingLog log;
-  const std::vector<MaterialContributions> ores{ore("Rich", 200, {.Mn = 0.5, .Fe = 0.05})};
-  const ChargeResult r =
-      greedy_fallback(ores, {}, /*all_mats_ct=*/{}, FEMN_RATES, Target{.Mn = 70}, T, log);
-  EXPECT_FALSE(r.success);
-  EXPECT_THAT(r.lines, IsEmpty());
-  ASSERT_EQ(log.records().size(), 1u);
-  EXPECT_EQ(log.records()[0].level, testing::LogLevel::error);
-  EXPECT_THAT(log.records()[0].message, ::testing::StartsWith("Greedy fallback failed: "));
-  EXPECT_THAT(log.records()[0].message, ::testing::HasSubstr("Rich"));
 }
 
 }  // namespace

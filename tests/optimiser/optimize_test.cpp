@@ -168,8 +168,8 @@ TEST(OptimizeChain, UnavailableBackendsAreSkippedSilentlyThenGreedyDecides) {
   const MaterialLists lists = compose_material_lists(two_ores(), two_rfs());
   testing::RecordingLog unused;
   const ChargeResult greedy =
-      greedy_fallback(lists.ore_ct, lists.rf_ct, lists.all_mats_ct,
-                      {0.82, 0.9, 0.1, 0.8, 0.05, 1.0}, fixtures::femn_target(), 10, unused);
+      greedy_fallback(lists.ore_ct, lists.rf_ct, {0.82, 0.9, 0.1, 0.8, 0.05, 1.0},
+                      fixtures::femn_target(), 10, unused);
   ASSERT_TRUE(greedy.success);
   EXPECT_TRUE(r.success);
   EXPECT_EQ(r.lines, greedy.lines);
