@@ -21,11 +21,11 @@
 #include "ui/grid.hpp"
 #include "ui/help_viewer.hpp"
 
-using smeltwise::ui::testing::ui;
 using smeltwise::ui::App;
 using smeltwise::ui::HelpViewer;
 using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::RecordingDialogs;
+using smeltwise::ui::testing::ui;
 
 namespace {
 

@@ -26,7 +26,6 @@
 #include "ui/progress_window.hpp"
 #include "ui/results_window.hpp"
 
-using smeltwise::ui::testing::ui;
 using smeltwise::ui::App;
 using smeltwise::ui::Grid;
 using smeltwise::ui::ResultsWindow;
@@ -37,6 +36,7 @@ using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::SLAG;
 using smeltwise::ui::testing::text_at;
+using smeltwise::ui::testing::ui;
 namespace chemistry = smeltwise::chemistry;
 namespace calculation = smeltwise::calculation;
 namespace entry = smeltwise::entry;

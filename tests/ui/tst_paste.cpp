@@ -20,8 +20,8 @@
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
 
-using smeltwise::ui::testing::ui;
 using smeltwise::ui::Grid;
+using smeltwise::ui::testing::ui;
 namespace chemistry = smeltwise::chemistry;
 namespace entry = smeltwise::entry;
 
