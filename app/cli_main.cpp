@@ -1,4 +1,9 @@
 // smeltwise-cli: sets up the log like the window program, then hands over to run_cli.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -9,6 +14,24 @@
 #include "log/log.hpp"
 #include "log/log_setup.hpp"
 
+namespace {
+
+// A standard stream the program was started without would be taken by the next file opened
+// (the log), and what was meant for it would land in that file. Such a slot is held by
+// /dev/null; true when standard output was among them.
+bool hold_closed_standard_streams() {
+  bool out_closed = false;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) out_closed = true;
+    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (held != fd && held >= 0) ::close(held);
+  }
+  return out_closed;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   namespace log = smeltwise::log;
   // Answered before the log starts: asking for the version is not a run worth a record.
@@ -16,7 +39,15 @@ int main(int argc, char** argv) {
     std::cout << "smeltwise-cli " << smeltwise::common::VERSION << '\n';
     return 0;
   }
-  log::start_program_log(argc > 0 ? argv[0] : "smeltwise-cli");
+  // The report's output then ends with a refused write (an error, reported) rather than the
+  // signal that ends the process when a file size limit is reached.
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (hold_closed_standard_streams()) std::cout.setstate(std::ios::badbit);
+
+  const std::filesystem::path exe = log::start_program_log(argc > 0 ? argv[0] : "smeltwise-cli");
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return smeltwise::cli::run_cli(args, std::cout, std::cerr, {log::process_log()});
+  smeltwise::cli::CliServices services{log::process_log()};
+  services.log_file =
+      log::log_folder(log::run_mode_of(exe), exe, log::process_env) / log::LOG_FILE_NAME;
+  return smeltwise::cli::run_cli(args, std::cout, std::cerr, services);
 }

@@ -1,6 +1,7 @@
 // The sheet loader. Any text either loads as a sheet whose every field holds a text its field's
-// rule accepts (checked against the rules' grammars) and that saves and loads back unchanged, or
-// is refused with a message that names where the fault is.
+// rule accepts (checked against the rules' grammars), within the sheet's limits of rows and
+// text length, and that saves and loads back unchanged, or is refused with a message in UTF-8
+// that names where the fault is or which limit was passed.
 #include <cstddef>
 #include <cstdint>
 #include <regex>
@@ -9,6 +10,7 @@
 
 #include "chemistry/constants.hpp"
 #include "chemistry/product.hpp"
+#include "common/utf8.hpp"
 #include "fuzz_check.hpp"
 #include "sheet/sheet.hpp"
 
@@ -20,11 +22,15 @@ namespace {
 template <class Columns>
 void check_rows(const std::vector<smeltwise::entry::FieldTexts>& rows, const Columns& columns,
                 std::string_view input) {
+  check(rows.size() <= smeltwise::sheet::MAX_ROWS, "a grid holds no more rows than the limit",
+        input);
   for (const auto& row : rows) {
     check(row.size() == columns.size(), "a row holds every column and no other", input);
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const auto it = row.find(columns[c]);
       check(it != row.end(), "a row holds every column", input);
+      check(it->second.size() <= smeltwise::sheet::MAX_TEXT_BYTES,
+            "a loaded text is within the length limit", input);
       if (c == 0) continue;  // the name field takes any text
       check(full_match(it->second, smeltwise::fuzz::grid_numeric_grammar()),
             "a loaded grid field passes the grid rule", input);
@@ -44,6 +50,8 @@ bool names_a_place(const std::string& message) {
                                 R"(^(product|targets|ores|reductants_fluxes)(:|, )|)"
                                 R"(^Unknown key "[\s\S]*" in the sheet|)"
                                 R"(^The sheet must be a JSON object|)"
+                                R"(^The sheet is not UTF-8 text: it seems to be UTF-|)"
+                                R"(^The sheet is larger than [0-9]+ bytes|)"
                                 R"(^The key "[\s\S]*" appears twice in [\s\S]+;|)"
                                 R"(: the number [-+.eE0-9]+ is too large to read$)");
   return std::regex_search(message, place);
@@ -56,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto loaded = smeltwise::sheet::parse_sheet(text);
   if (!loaded) {
     check(!loaded.error().empty(), "a refusal has a message", text);
+    check(!smeltwise::first_invalid_utf8(loaded.error()).has_value(),
+          "a refusal's message is UTF-8 text", text);
     check(names_a_place(loaded.error()), ("a refusal names a place: " + loaded.error()).c_str(),
           text);
     return 0;

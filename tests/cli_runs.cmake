@@ -21,6 +21,33 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(_args --help)
   elseif(CHECK STREQUAL "version")
     set(_args --version)
+  elseif(CHECK STREQUAL "stdout_full" OR CHECK STREQUAL "stdout_closed")
+    # Standard output that cannot be written: reported on stderr, and no success.
+    if(CHECK STREQUAL "stdout_full")
+      execute_process(COMMAND "${CLI}" solve "${SOURCE_DIR}/examples/hc_femn.json"
+                      WORKING_DIRECTORY "${WORKDIR}" OUTPUT_FILE /dev/full
+                      RESULT_VARIABLE _code ERROR_VARIABLE _err)
+      set(_reason ": No space left on device")
+    else()
+      execute_process(COMMAND sh -c "exec \"$0\" solve \"$1\" >&-" "${CLI}"
+                              "${SOURCE_DIR}/examples/hc_femn.json"
+                      WORKING_DIRECTORY "${WORKDIR}"
+                      RESULT_VARIABLE _code ERROR_VARIABLE _err)
+      set(_reason "")
+    endif()
+    if(NOT _code STREQUAL "74"
+       OR NOT _err MATCHES "smeltwise-cli: cannot write to standard output${_reason}\n$")
+      message(FATAL_ERROR "exit code ${_code}, expected 74 and the message\nstderr:\n${_err}")
+    endif()
+    # The closed output's slot must not have been taken by the log file.
+    get_filename_component(_cli_dir "${CLI}" DIRECTORY)
+    if(EXISTS "${_cli_dir}/varkel_calculator.log")
+      file(READ "${_cli_dir}/varkel_calculator.log" _log)
+      if(_log MATCHES "Metal Composition")
+        message(FATAL_ERROR "the report went into the log file")
+      endif()
+    endif()
+    return()
   else()
     message(FATAL_ERROR "unknown check '${CHECK}'")
   endif()
@@ -84,7 +111,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # Configure mode: one test per check, each in its own working folder under the build tree.
-foreach(_check hc_femn hc_simn entry_rule csv help version)
+foreach(_check hc_femn hc_simn entry_rule csv help version stdout_full stdout_closed)
   set(_workdir "${CMAKE_CURRENT_BINARY_DIR}/cli_runs/${_check}")
   file(MAKE_DIRECTORY "${_workdir}")
   add_test(NAME cli_run_${_check}

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "calculation/target_limits.hpp"
 #include "chemistry/grid_layout.hpp"
 #include "common/trim.hpp"
 #include "entry/read_float.hpp"
@@ -94,7 +95,10 @@ std::optional<double> safe_float(std::string_view text) {
 
 std::optional<Box> check_entry_rules(chemistry::Product product, const entry::FieldTexts& targets) {
   const EntryValues values = entry_values(targets);
-  return product == chemistry::Product::hc_simn ? simn_rules(values) : femn_rules(values);
+  auto box = product == chemistry::Product::hc_simn ? simn_rules(values) : femn_rules(values);
+  if (box) return box;
+  // The ranges leave some fields open; what the model cannot take is refused here as well.
+  return check_target_limits(targets);
 }
 
 std::optional<Box> check_costs(const std::vector<entry::FieldTexts>& ore_rows,

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/field_texts.hpp"
 #include "chemistry/product.hpp"
 #include "common/box.hpp"
+#include "entry/field_texts.hpp"
 
 namespace smeltwise::calculation {
 
@@ -15,7 +15,8 @@ namespace smeltwise::calculation {
 // (a lone point, "e5") also counts as no value, so its rule is skipped.
 [[nodiscard]] std::optional<double> safe_float(std::string_view text);
 
-// The first failing entry rule of the product as a "Validation Error" box, or nullopt.
+// The first failing entry rule of the product as a "Validation Error" box, or nullopt. After the
+// product's table come the limits of the values the model can take (target_limits.hpp).
 // `targets` holds the target panel's texts by title.
 [[nodiscard]] std::optional<Box> check_entry_rules(chemistry::Product product,
                                                    const entry::FieldTexts& targets);

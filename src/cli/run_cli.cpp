@@ -16,6 +16,8 @@
 #include "calculation/target_preparation.hpp"
 #include "cli/cli_report.hpp"
 #include "common/number_text.hpp"
+#include "common/terminal_text.hpp"
+#include "common/whole_file.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "sheet/sheet.hpp"
 
@@ -34,7 +36,8 @@ struct Arguments {
 };
 
 // The command line, or the reason it is not understood.
-Result<Arguments> parse_arguments(const std::vector<std::string>& args) {
+Result<Arguments> parse_arguments(const std::vector<std::string>& args,
+                                  const std::filesystem::path& log_file) {
   Arguments parsed;
   if (args.empty()) return Result<Arguments>::fail("no command given");
   const std::string& command = args.front();
@@ -85,6 +88,11 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args) {
     return Result<Arguments>::fail("the CSV report \"" + *parsed.csv +
                                    "\" would overwrite the sheet");
   }
+  // Nor may it replace the log that records this very run.
+  if (parsed.csv && !log_file.empty() && std::filesystem::equivalent(log_file, *parsed.csv, ec)) {
+    return Result<Arguments>::fail("the CSV report \"" + *parsed.csv +
+                                   "\" would overwrite the log file");
+  }
   parsed.sheet = std::move(*sheet);
   return Result<Arguments>::ok(std::move(parsed));
 }
@@ -125,25 +133,12 @@ std::vector<Box> interrupting_boxes(const calculation::CalculationOutcome& outco
   return boxes;
 }
 
-// Writes the CSV report; the error text on failure, as the window's "Export Error" box shows it.
+// Writes the CSV report whole or not at all; the error text on failure, as the window's "Export
+// Error" box shows it.
 std::optional<std::string> write_report(const std::string& path,
                                         const calculation::ReportInput& input) {
   try {
-    const std::string bytes = calculation::csv_report(input);
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      const int code = errno;
-      return "Cannot open '" + path +
-             "' for writing: " + (code != 0 ? std::strerror(code) : "unknown error");
-    }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      const int code = errno;
-      return "Error writing '" + path + "': " + (code != 0 ? std::strerror(code) : "write failed");
-    }
-    return std::nullopt;
+    return write_whole_file(path, calculation::csv_report(input));
   } catch (const std::exception& ex) {
     return "Error writing '" + path + "': " + ex.what();
   }
@@ -157,13 +152,14 @@ class Command {
   int run() {
     auto loaded = sheet::load_sheet(args_.sheet);
     if (!loaded) return fail(EXIT_BAD_SHEET, "error", "Sheet Error", loaded.error(), {});
-    const sheet::Sheet& sheet = loaded.value();
+    sheet::Sheet sheet = std::move(loaded).value();
 
+    // The rows move into the input; a sheet of a thousand rows is not copied.
     calculation::CalculationInput input;
     input.product = sheet.product;
     input.targets = sheet.targets;
-    input.ore_rows = sheet.ores;
-    input.rf_rows = sheet.reductants_fluxes;
+    input.ore_rows = std::move(sheet.ores);
+    input.rf_rows = std::move(sheet.reductants_fluxes);
 
     CliHooks hooks(sheet.targets);
     const optimiser::OptimizeServices optimise{err_, services_.log, services_.solvers};
@@ -296,7 +292,8 @@ the greedy fallback, and the assessment of the charge.
 Options
   --json          print exactly one JSON document on stdout instead of the readable report
   --csv FILE      also write the CSV report to FILE (as EXPORT TO EXCEL right after the
-                  results window opened: the Fe target is the achieved Fe). FILE is replaced.
+                  results window opened: the Fe target is the achieved Fe). FILE is replaced
+                  once the whole report is written; a failed write leaves it as it was.
   -h, --help      print this text
 
 Output
@@ -360,16 +357,22 @@ Exit codes
   2   the sheet cannot be used: unreadable file, bad JSON, unknown product, key or column, a
       text a field would refuse, a failed entry rule or cost rule, no usable ore
   3   no solution found
-  64  the command line is not understood, or --csv names the sheet itself
+  64  the command line is not understood, or --csv names the sheet itself or the log file
   70  an internal failure (a fault of the program, not of the sheet)
+  74  standard output could not be written (full disk, closed output); a command that failed
+      for another reason keeps that reason's code
+  Control characters in the readable report and the messages (in names, texts and paths) are
+  written escaped: \r, \b, \f, \u00XX, and \xNN for a byte that is not UTF-8.
 )";
 }
 
-int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            const CliServices& services) {
+namespace {
+
+int run_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const CliServices& services) {
   const bool json = mentions_json(args);
   try {
-    auto parsed = parse_arguments(args);
+    auto parsed = parse_arguments(args, services.log_file);
     if (!parsed) {
       err << "smeltwise-cli: " << parsed.error() << '\n'
           << USAGE << "Run smeltwise-cli --help for the sheet format and the exit codes.\n";
@@ -388,6 +391,26 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (json) out << dump_document(json_failure("error", "Error", ex.what(), {}));
     return EXIT_INTERNAL;
   }
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const CliServices& services) {
+  TerminalSafeStream safe_out(out);
+  TerminalSafeStream safe_err(err);
+  const int code = run_command(args, safe_out, safe_err, services);
+  // A report that never reached its reader is no success, whatever the command found.
+  errno = 0;
+  const bool written = safe_out.finish() && out.flush();
+  const int reason = errno;
+  if (!written) {
+    safe_err << "smeltwise-cli: cannot write to standard output"
+             << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()) << '\n';
+  }
+  safe_err.finish();
+  if (!written && code == EXIT_CHARGE_FOUND) return EXIT_OUTPUT_FAILED;
+  return code;
 }
 
 }  // namespace smeltwise::cli

@@ -1,6 +1,7 @@
 // smeltwise-cli: the Calculate command without windows, driven by a sheet file.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,19 +19,25 @@ inline constexpr int EXIT_BAD_SHEET = 2;
 inline constexpr int EXIT_NO_SOLUTION = 3;
 // The command line itself was not understood (sysexits' EX_USAGE).
 inline constexpr int EXIT_USAGE = 64;
+// Standard output could not be written (sysexits' EX_IOERR); a command that failed already
+// keeps its own code.
+inline constexpr int EXIT_OUTPUT_FAILED = 74;
 // The program broke down in a way no input should cause (sysexits' EX_SOFTWARE).
 inline constexpr int EXIT_INTERNAL = 70;
 
 struct CliServices {
   log::Log& log;
   optimiser::SolverFactory solvers = optimiser::default_solver_factory();
+  // The file the process log is appended to; the CSV report may not replace it. Empty: none.
+  std::filesystem::path log_file = {};
 };
 
 // The text of --help: usage, the sheet format, the outputs and the exit codes.
 [[nodiscard]] std::string help_text();
 
 // args excludes the program name. Own output to `out`; diagnostics, console lines and messages
-// to `err`. Never throws.
+// to `err`; control characters in both are escaped (terminal_text.hpp). When `out` cannot be
+// written, says so on `err` and returns EXIT_OUTPUT_FAILED in place of success. Never throws.
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const CliServices& services);
 

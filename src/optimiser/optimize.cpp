@@ -14,6 +14,7 @@
 
 #include "chemistry/constants.hpp"
 #include "common/number_text.hpp"
+#include "common/terminal_text.hpp"
 #include "entry/read_float.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/greedy_fallback.hpp"
@@ -42,7 +43,7 @@ void write_flux_debug(std::ostream& out, const std::vector<MaterialContributions
   out << "=== FLUX MATERIALS DEBUG ===\n";
   out << "Total flux materials: " << rf_ct.size() << '\n';
   for (const auto& [m, k] : rf_ct) {
-    out << m.name << ": CaO=" << fixed(k.CaO, 3) << ", MgO=" << fixed(k.MgO, 3)
+    out << terminal_safe(m.name) << ": CaO=" << fixed(k.CaO, 3) << ", MgO=" << fixed(k.MgO, 3)
         << ", Cost=" << shortest(m.cost) << '\n';
     if (k.CaO > 0.01 || k.MgO > 0.01) {
       out << "  -> Flux material! CaO+MgO=" << fixed(k.CaO + k.MgO, 3)

@@ -2,17 +2,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "chemistry/constants.hpp"
+#include "common/terminal_text.hpp"
+#include "common/utf8.hpp"
 #include "entry/keystroke_rules.hpp"
 
 namespace smeltwise::sheet {
@@ -20,142 +28,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Builds the document like nlohmann's own DOM parser, with two differences that keep a sheet
-// faithful to what the user wrote: a number becomes the text it is written with (the parser's
-// value would lose "0.20" to 0.2), and a key repeated in one object is an error instead of the
-// last one silently winning.
-class SheetSax {
- public:
-  explicit SheetSax(Json& root) : root_(root) {}
-
-  bool null() { return put(Json(nullptr)) != nullptr; }
-  bool boolean(bool value) { return put(Json(value)) != nullptr; }
-  bool number_integer(Json::number_integer_t value) {
-    return put(Json(std::to_string(value))) != nullptr;
-  }
-  bool number_unsigned(Json::number_unsigned_t value) {
-    return put(Json(std::to_string(value))) != nullptr;
-  }
-  bool number_float(Json::number_float_t /*value*/, const std::string& raw) {
-    // The scanner stores the C library's decimal point, which is not "." in every locale.
-    std::string text = raw;
-    for (char& c : text) {
-      const bool keeps = (c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-';
-      if (!keeps) c = '.';
-    }
-    return put(Json(std::move(text))) != nullptr;
-  }
-  bool string(std::string& value) { return put(Json(std::move(value))) != nullptr; }
-  bool binary(Json::binary_t& /*value*/) {
-    error_ = "The sheet is not valid JSON: binary values are not allowed";
-    return false;
-  }
-
-  bool start_object(std::size_t /*elements*/) { return open(Json::object()); }
-  bool key(std::string& name) {
-    Frame& frame = frames_.back();
-    if (frame.value->contains(name)) {
-      error_ =
-          "The key \"" + name + "\" appears twice in " + where() + "; each key may be given once";
-      return false;
-    }
-    key_ = name;
-    return true;
-  }
-  bool end_object() { return close(); }
-  bool start_array(std::size_t /*elements*/) { return open(Json::array()); }
-  bool end_array() { return close(); }
-
-  bool parse_error(std::size_t /*position*/, const std::string& last_token,
-                   const Json::exception& ex) {
-    // A number beyond a double (1e999) is the one fault the parser reports without a position;
-    // name the field it was meant for instead.
-    if (ex.id == NUMBER_OVERFLOW) {
-      std::string place = frames_.empty() ? "The sheet" : child_path();
-      const bool in_row = frames_.size() >= 2 && frames_.back().value->is_object() &&
-                          frames_[frames_.size() - 2].value->is_array();
-      if (in_row) place = frames_.back().path + ", column \"" + key_ + "\"";
-      error_ = place + ": the number " + last_token + " is too large to read";
-      return false;
-    }
-    std::string what = ex.what();
-    // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
-    if (const auto close_bracket = what.find("] ");
-        !what.empty() && what.front() == '[' && close_bracket != std::string::npos) {
-      what.erase(0, close_bracket + 2);
-    }
-    error_ = "The sheet is not valid JSON: " + what;
-    return false;
-  }
-
-  [[nodiscard]] const std::string& error() const { return error_; }
-
- private:
-  static constexpr int NUMBER_OVERFLOW = 406;  // nlohmann's out_of_range.406
-
-  struct Frame {
-    Json* value;
-    std::string path;  // as used in messages: "the sheet", "targets", "ores row 2"
-  };
-
-  // Where a value at the current position lands, in the words of the messages.
-  [[nodiscard]] std::string child_path() const {
-    if (frames_.empty()) return "the sheet";
-    const Frame& frame = frames_.back();
-    if (frame.value->is_array()) {
-      const std::string row = std::to_string(frame.value->size() + 1);
-      return frame.path + ", row " + row;
-    }
-    return frames_.size() == 1 ? key_ : frame.path + ", \"" + key_ + "\"";
-  }
-  [[nodiscard]] std::string where() const {
-    return frames_.empty() ? "the sheet" : frames_.back().path;
-  }
-
-  Json* put(Json value) {
-    if (frames_.empty()) {
-      root_ = std::move(value);
-      return &root_;
-    }
-    Json& top = *frames_.back().value;
-    if (top.is_array()) {
-      top.push_back(std::move(value));
-      return &top.back();
-    }
-    Json& slot = top[key_];
-    slot = std::move(value);
-    return &slot;
-  }
-  bool open(Json container) {
-    std::string path = child_path();
-    Json* value = put(std::move(container));
-    frames_.push_back({value, std::move(path)});
-    return true;
-  }
-  bool close() {
-    frames_.pop_back();
-    return true;
-  }
-
-  Json& root_;
-  std::vector<Frame> frames_;
-  std::string key_;
-  std::string error_;
-};
-
 std::string in_quotes(std::string_view text) {
   std::string out = "\"";
   out += text;
   out += '"';
   return out;
-}
-
-std::string kind_of(const Json& value) {
-  if (value.is_null()) return "null";
-  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-  if (value.is_array()) return "a list";
-  if (value.is_object()) return "an object";
-  return "a value of another kind";
 }
 
 std::string title_list(std::span<const std::string_view> titles) {
@@ -167,8 +44,119 @@ std::string title_list(std::span<const std::string_view> titles) {
   return out;
 }
 
-bool contains(std::span<const std::string_view> titles, std::string_view title) {
-  return std::find(titles.begin(), titles.end(), title) != titles.end();
+// Where a file stands in the messages: "line L, column C", counted as the JSON parser counts
+// (lines by line feed, columns in bytes from 1).
+std::string place_of(std::string_view text, std::size_t at) {
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(at - line_start + 1);
+}
+
+// What a text that is not UTF-8 seems to be, where that is plain from its first bytes or from
+// where its zero bytes stand; empty when it is not plain.
+std::string_view seeming_encoding(std::string_view text) {
+  const auto starts = [&](std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+  };
+  using namespace std::string_view_literals;
+  if (starts("\xFF\xFE\x00\x00"sv)) return "UTF-32 (little-endian)";
+  if (starts("\x00\x00\xFE\xFF"sv)) return "UTF-32 (big-endian)";
+  if (starts("\xFF\xFE"sv)) return "UTF-16 (little-endian)";
+  if (starts("\xFE\xFF"sv)) return "UTF-16 (big-endian)";
+  // Text of mostly ASCII characters in UTF-16 has a zero in every other byte.
+  const std::size_t pairs = std::min<std::size_t>(text.size() / 2, 256);
+  if (pairs == 0) return {};
+  std::size_t even_zeros = 0;
+  std::size_t odd_zeros = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    even_zeros += text[2 * i] == '\0' ? 1 : 0;
+    odd_zeros += text[2 * i + 1] == '\0' ? 1 : 0;
+  }
+  if (odd_zeros * 4 >= pairs * 3 && even_zeros * 4 < pairs) return "UTF-16 (little-endian)";
+  if (even_zeros * 4 >= pairs * 3 && odd_zeros * 4 < pairs) return "UTF-16 (big-endian)";
+  return {};
+}
+
+// A sheet is UTF-8 text; a zero byte is no part of any JSON text either.
+std::optional<std::string> encoding_fault(std::string_view text) {
+  // Most sheets are ASCII throughout; the decoder starts at the first byte that is not.
+  std::size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80 &&
+         text[ascii] != '\0') {
+    ++ascii;
+  }
+  if (ascii == text.size()) return std::nullopt;
+  std::optional<std::size_t> invalid = first_invalid_utf8(text.substr(ascii));
+  if (invalid) *invalid += ascii;
+  const std::size_t zero = text.find('\0');
+  if (!invalid && zero == std::string_view::npos) return std::nullopt;
+  const std::string_view seems = seeming_encoding(text);
+  if (!seems.empty()) {
+    return "The sheet is not UTF-8 text: it seems to be " + std::string(seems) +
+           "; save it as UTF-8";
+  }
+  const std::size_t at = std::min(invalid.value_or(text.size()), zero);
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X",
+                static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+  return "The sheet is not UTF-8 text: the byte " + std::string(byte) + " at " +
+         place_of(text, at) + (text[at] == '\0' ? " is a zero byte" : " starts no UTF-8 character");
+}
+
+// The limits of nesting and of one text (or number), found in one pass before parsing, so that
+// the parser never holds more than a real sheet needs.
+std::optional<std::string> shape_fault(std::string_view text) {
+  std::size_t depth = 0;
+  std::size_t token_start = 0;
+  bool in_string = false;
+  bool in_number = false;
+  const auto too_long = [&] {
+    return "The sheet holds a text or number of more than " + std::to_string(MAX_TEXT_BYTES) +
+           " bytes at " + place_of(text, token_start) + " (a field holds at most " +
+           std::to_string(MAX_TEXT_BYTES) + " bytes)";
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      if (i - token_start > MAX_TEXT_BYTES + 1) return too_long();
+      continue;
+    }
+    const bool number_char =
+        (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    if (in_number) {
+      if (number_char) {
+        if (i - token_start >= MAX_TEXT_BYTES) return too_long();
+        continue;
+      }
+      in_number = false;
+    }
+    if (c == '"') {
+      in_string = true;
+      token_start = i;
+    } else if (number_char) {
+      in_number = true;
+      token_start = i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MAX_NESTING) {
+        return "The sheet nests lists and objects more than " + std::to_string(MAX_NESTING) +
+               " deep at " + place_of(text, i) + " (a sheet needs three)";
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::nullopt;
 }
 
 constexpr std::string_view GRID_RULE =
@@ -178,113 +166,507 @@ constexpr std::string_view TARGET_RULE =
     "a target field takes up to three digits, optionally a point and up to three decimals, "
     "optionally followed by e or E, a sign and one or two digits";
 
-// One grid section: a list of rows, each an object of column texts.
-Result<std::vector<entry::FieldTexts>> parse_rows(const Json& section, std::string_view name,
-                                                      std::span<const std::string_view> columns) {
-  using Rows = std::vector<entry::FieldTexts>;
-  if (!section.is_array()) {
-    return Result<Rows>::fail(std::string(name) + ": expected a list of rows, found " +
-                              (section.is_string() ? "a text" : kind_of(section)));
+constexpr std::array<std::string_view, 4> TOP_KEYS{KEY_PRODUCT, KEY_TARGETS, KEY_ORES,
+                                                   KEY_REDUCTANTS_FLUXES};
+
+template <class Titles>
+int index_of(const Titles& titles, std::string_view title) {
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    if (titles[i] == title) return static_cast<int>(i);
   }
-  const std::string_view name_column = columns.front();
-  Rows rows;
-  for (std::size_t r = 0; r < section.size(); ++r) {
-    const Json& row = section[r];
-    const std::string where = std::string(name) + ", row " + std::to_string(r + 1);
-    if (!row.is_object()) {
-      return Result<Rows>::fail(where + ": expected an object of column texts, found " +
-                                (row.is_string() ? "a text" : kind_of(row)));
-    }
-    entry::FieldTexts texts;
-    for (const std::string_view title : columns) texts.emplace(std::string(title), "");
-    for (const auto& [title, value] : row.items()) {
-      if (!contains(columns, title)) {
-        return Result<Rows>::fail(where + ": unknown column " + in_quotes(title) +
-                                  " (the columns are " + title_list(columns) + ")");
-      }
-      const std::string cell = where + ", column " + in_quotes(title);
-      if (!value.is_string()) {
-        return Result<Rows>::fail(cell + ": expected a text or a number, found " + kind_of(value));
-      }
-      const auto& text = value.get_ref<const std::string&>();
-      if (title != name_column && !entry::validate_grid_numeric(text)) {
-        return Result<Rows>::fail(cell + ": the text " + in_quotes(text) + " is refused (" +
-                                  std::string(GRID_RULE) + ")");
-      }
-      texts[title] = text;
-    }
-    rows.push_back(std::move(texts));
-  }
-  return Result<Rows>::ok(std::move(rows));
+  return -1;
 }
 
-Result<Sheet> parse_document(const Json& root) {
-  constexpr std::array<std::string_view, 4> keys{KEY_PRODUCT, KEY_TARGETS, KEY_ORES,
-                                                 KEY_REDUCTANTS_FLUXES};
-  if (!root.is_object()) {
-    return Result<Sheet>::fail("The sheet must be a JSON object with the keys " + title_list(keys) +
-                               ", found " +
-                               (root.is_string() ? "a text or a number" : kind_of(root)));
+// Reads the sheet straight from the parser's events into its rows: no document is built. Every
+// key is checked for repeats at any depth, and the first fault of each part of the sheet is
+// kept, to be reported in the order the parts are checked: the top level, "product",
+// "targets", "ores", "reductants_fluxes". A JSON fault anywhere comes before all of them.
+class SheetReader {
+ public:
+  bool null() { return scalar("null"); }
+  bool boolean(bool value) { return scalar(value ? "true" : "false"); }
+  bool number_integer(Json::number_integer_t value) { return text(std::to_string(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return text(std::to_string(value)); }
+  bool number_float(Json::number_float_t /*value*/, const std::string& raw) {
+    // The scanner stores the C library's decimal point, which is not "." in every locale.
+    std::string written = raw;
+    for (char& c : written) {
+      const bool keeps = (c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-';
+      if (!keeps) c = '.';
+    }
+    return text(std::move(written));
   }
-  for (const auto& [key, value] : root.items()) {
-    if (!contains(keys, key)) {
-      return Result<Sheet>::fail("Unknown key " + in_quotes(key) + " in the sheet (the keys are " +
-                                 title_list(keys) + ")");
+  bool string(std::string& value) { return text(std::move(value)); }
+  bool binary(Json::binary_t& /*value*/) {
+    error_ = "The sheet is not valid JSON: binary values are not allowed";
+    return false;
+  }
+
+  bool start_object(std::size_t /*elements*/) { return open(true); }
+  bool key(std::string& name) {
+    Frame& frame = frames_.back();
+    key_index_ = frame.known_key(name);
+    if (!frame.add_key(name, key_index_)) {
+      error_ = "The key \"" + name + "\" appears twice in " + frame.path +
+               "; each key may be given once";
+      return false;
+    }
+    key_ = name;  // a copy keeps key_'s room for the next key
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t /*elements*/) { return open(false); }
+  bool end_array() { return close(); }
+
+  bool parse_error(std::size_t /*position*/, const std::string& last_token,
+                   const Json::exception& ex) {
+    // A number beyond a double (1e999) is the one fault the parser reports without a position;
+    // name the field it was meant for instead.
+    if (ex.id == NUMBER_OVERFLOW) {
+      std::string place = frames_.empty() ? "The sheet" : child_path();
+      const bool in_row =
+          frames_.size() >= 2 && frames_.back().object && !frames_[frames_.size() - 2].object;
+      if (in_row) place = frames_.back().path + ", column \"" + key_ + "\"";
+      error_ = place + ": the number " + last_token + " is too large to read";
+      return false;
+    }
+    std::string what = ex.what();
+    // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
+    if (const auto close_bracket = what.find("] ");
+        !what.empty() && what.front() == '[' && close_bracket != std::string::npos) {
+      what.erase(0, close_bracket + 2);
+    }
+    // The parser quotes what it last read, which can stop inside a character.
+    error_ = "The sheet is not valid JSON: " + terminal_safe(what);
+    return false;
+  }
+
+  [[nodiscard]] const std::string& error() const { return error_; }
+
+  // The sheet, or the first fault in the order the parts are checked.
+  Result<Sheet> finish() {
+    for (const std::string* fault : {&root_fault_, &key_fault_, &product_fault_, &targets_fault_,
+                                     &section_fault_[0], &section_fault_[1]}) {
+      if (!fault->empty()) return Result<Sheet>::fail(*fault);
+    }
+    Sheet sheet;
+    sheet.product = product_;
+    sheet.targets = start_targets(product_);
+    for (auto& [title, value] : targets_) sheet.targets[title] = std::move(value);
+    sheet.ores = std::move(rows_[0]);
+    sheet.reductants_fluxes = std::move(rows_[1]);
+    return Result<Sheet>::ok(std::move(sheet));
+  }
+
+ private:
+  static constexpr int NUMBER_OVERFLOW = 406;  // nlohmann's out_of_range.406
+
+  // What an open list or object is to the sheet.
+  enum class Role { root, targets, section, row, other };
+
+  struct Frame {
+    bool object = false;
+    Role role = Role::other;
+    int section = 0;          // for a section or a row: 0 ores, 1 reductants/fluxes
+    std::size_t count = 0;    // values put so far (lists)
+    std::string path;         // as used in messages: "the sheet", "targets", "ores, row 2"
+    std::uint64_t known = 0;  // keys seen among the titles the role knows
+    std::unique_ptr<std::unordered_set<std::string>> others;  // every other key seen
+
+    // False when the key was given before in this object.
+    // `known_index` is known_key(name).
+    bool add_key(const std::string& name, int known_index) {
+      if (known_index >= 0) {
+        const std::uint64_t bit = std::uint64_t{1} << known_index;
+        if ((known & bit) != 0) return false;
+        known |= bit;
+        return true;
+      }
+      if (!others) others = std::make_unique<std::unordered_set<std::string>>();
+      return others->insert(name).second;
+    }
+    [[nodiscard]] int known_key(std::string_view name) const {
+      switch (role) {
+        case Role::root:
+          return index_of(TOP_KEYS, name);
+        case Role::targets:
+          return index_of(target_titles(), name);
+        case Role::row:
+          return section == 0 ? index_of(chemistry::ORE_COLUMNS, name)
+                              : index_of(chemistry::RF_COLUMNS, name);
+        default:
+          return -1;
+      }
+    }
+  };
+
+  [[nodiscard]] bool failed() const {
+    return !root_fault_.empty() || !key_fault_.empty() || !product_fault_.empty() ||
+           !targets_fault_.empty() || !section_fault_[0].empty() || !section_fault_[1].empty();
+  }
+
+  static void keep_first(std::string& slot, std::string fault) {
+    if (slot.empty()) slot = std::move(fault);
+  }
+
+  static std::span<const std::string_view> columns_of(int section) {
+    if (section == 0) return chemistry::ORE_COLUMNS;
+    return chemistry::RF_COLUMNS;
+  }
+  static std::string_view section_name(int section) {
+    return section == 0 ? KEY_ORES : KEY_REDUCTANTS_FLUXES;
+  }
+
+  // Where a value at the current position lands, in the words of the messages.
+  [[nodiscard]] std::string child_path() const {
+    if (frames_.empty()) return "the sheet";
+    const Frame& frame = frames_.back();
+    if (!frame.object) return frame.path + ", row " + std::to_string(frame.count + 1);
+    return frames_.size() == 1 ? key_ : frame.path + ", \"" + key_ + "\"";
+  }
+
+  // What a value of another kind is called in the messages; `kind` is "null", "true", "false",
+  // "a list" or "an object", or empty for a text or a number.
+  bool place(std::string* value, std::string_view kind) {
+    if (frames_.empty()) {
+      if (kind == "an object") return true;
+      root_fault_ = "The sheet must be a JSON object with the keys " + title_list(TOP_KEYS) +
+                    ", found " + (value ? "a text or a number" : std::string(kind));
+      return true;
+    }
+    Frame& parent = frames_.back();
+    const std::string found = value ? "a text" : std::string(kind);
+    switch (parent.role) {
+      case Role::root:
+        return place_top(value, kind, found);
+      case Role::targets:
+        return place_target(value, kind);
+      case Role::section:
+        return place_row(parent, found);
+      case Role::row:
+        return place_cell(parent, value, kind);
+      case Role::other:
+        return true;
+    }
+    return true;
+  }
+
+  bool place_top(std::string* value, std::string_view kind, const std::string& found) {
+    const int index = index_of(TOP_KEYS, key_);
+    if (index < 0) {
+      keep_first(key_fault_, "Unknown key " + in_quotes(key_) + " in the sheet (the keys are " +
+                                 title_list(TOP_KEYS) + ")");
+      return true;
+    }
+    if (index == 0) {
+      if (!value) {
+        product_fault_ = "product: expected a text, found " + std::string(kind);
+      } else if (const auto product = chemistry::parse_product(*value)) {
+        product_ = *product;
+      } else {
+        product_fault_ = "product: unknown product " + in_quotes(*value) + " (expected " +
+                         title_list(chemistry::PRODUCTS) + ")";
+      }
+    } else if (index == 1) {
+      if (kind != "an object") {
+        targets_fault_ = "targets: expected an object of target texts, found " + found;
+      }
+    } else if (kind != "a list") {
+      section_fault_[index - 2] = std::string(key_) + ": expected a list of rows, found " + found;
+    }
+    return true;
+  }
+
+  bool place_target(std::string* value, std::string_view kind) {
+    if (!targets_fault_.empty()) return true;
+    if (index_of(target_titles(), key_) < 0) {
+      targets_fault_ = "targets: unknown target " + in_quotes(key_) + " (the targets are " +
+                       title_list(target_titles()) + ")";
+      return true;
+    }
+    const std::string where = "targets, " + in_quotes(key_);
+    if (!value) {
+      targets_fault_ = where + ": expected a text or a number, found " + std::string(kind);
+    } else if (!entry::validate_target(*value)) {
+      targets_fault_ = where + ": the text " + in_quotes(*value) + " is refused (" +
+                       std::string(TARGET_RULE) + ")";
+    } else {
+      targets_.emplace_back(key_, std::move(*value));
+    }
+    return true;
+  }
+
+  bool place_row(Frame& section, const std::string& found) {
+    if (section.count + 1 > MAX_ROWS) {
+      error_ = std::string(section_name(section.section)) + ": more than " +
+               std::to_string(MAX_ROWS) + " rows (a sheet holds at most " +
+               std::to_string(MAX_ROWS) + " rows in each grid)";
+      return false;
+    }
+    if (found != "an object") {
+      keep_first(section_fault_[section.section],
+                 child_path() + ": expected an object of column texts, found " + found);
+    }
+    return true;
+  }
+
+  bool place_cell(Frame& row, std::string* value, std::string_view kind) {
+    std::string& fault = section_fault_[row.section];
+    if (!fault.empty()) return true;
+    const auto columns = columns_of(row.section);
+    const int column = key_index_;
+    if (column < 0) {
+      fault = row.path + ": unknown column " + in_quotes(key_) + " (the columns are " +
+              title_list(columns) + ")";
+      return true;
+    }
+    const auto cell = [&] { return row.path + ", column " + in_quotes(key_); };
+    if (!value) {
+      fault = cell() + ": expected a text or a number, found " + std::string(kind);
+    } else if (column != 0 && !entry::validate_grid_numeric(*value)) {
+      fault = cell() + ": the text " + in_quotes(*value) + " is refused (" +
+              std::string(GRID_RULE) + ")";
+    } else if (!failed()) {
+      rows_[row.section].back()[key_] = std::move(*value);
+    }
+    return true;
+  }
+
+  bool text(std::string value) {
+    const bool ok = place(&value, "");
+    if (!frames_.empty()) ++frames_.back().count;
+    return ok;
+  }
+  bool scalar(std::string_view kind) {
+    const bool ok = place(nullptr, kind);
+    if (!frames_.empty()) ++frames_.back().count;
+    return ok;
+  }
+
+  bool open(bool object) {
+    Frame frame;
+    frame.object = object;
+    frame.path = child_path();
+    const std::string_view kind = object ? "an object" : "a list";
+    if (!place(nullptr, kind)) return false;
+    frame.role = role_inside(object);
+    if (!frames_.empty()) frame.section = frames_.back().section;
+    if (frame.role == Role::section) frame.section = index_of(TOP_KEYS, key_) - 2;
+    if (frame.role == Role::row && !failed()) {
+      rows_[frame.section].push_back(empty_row(frame.section));
+    }
+    if (!frames_.empty()) ++frames_.back().count;
+    frames_.push_back(std::move(frame));
+    return true;
+  }
+
+  // The role of a list or object about to open at the current position.
+  [[nodiscard]] Role role_inside(bool object) const {
+    if (frames_.empty()) return object ? Role::root : Role::other;
+    const Frame& parent = frames_.back();
+    switch (parent.role) {
+      case Role::root: {
+        const int index = index_of(TOP_KEYS, key_);
+        if (index == 1 && object) return Role::targets;
+        if (index >= 2 && !object) return Role::section;
+        return Role::other;
+      }
+      case Role::section:
+        return object ? Role::row : Role::other;
+      default:
+        return Role::other;
     }
   }
 
-  Sheet sheet;
-  if (const auto it = root.find(KEY_PRODUCT); it != root.end()) {
-    if (!it->is_string()) {
-      return Result<Sheet>::fail("product: expected a text, found " + kind_of(*it));
+  entry::FieldTexts empty_row(int section) {
+    entry::FieldTexts& blank = blank_rows_[section];
+    if (blank.empty()) {
+      for (const std::string_view title : columns_of(section))
+        blank.emplace(std::string(title), "");
     }
-    const auto& name = it->get_ref<const std::string&>();
-    const auto product = chemistry::parse_product(name);
-    if (!product) {
-      return Result<Sheet>::fail("product: unknown product " + in_quotes(name) + " (expected " +
-                                 title_list(chemistry::PRODUCTS) + ")");
-    }
-    sheet.product = *product;
+    return blank;
   }
 
-  sheet.targets = start_targets(sheet.product);
-  if (const auto it = root.find(KEY_TARGETS); it != root.end()) {
-    if (!it->is_object()) {
-      return Result<Sheet>::fail("targets: expected an object of target texts, found " +
-                                 (it->is_string() ? "a text" : kind_of(*it)));
-    }
-    const auto titles = target_titles();
-    for (const auto& [title, value] : it->items()) {
-      if (!contains(titles, title)) {
-        return Result<Sheet>::fail("targets: unknown target " + in_quotes(title) +
-                                   " (the targets are " + title_list(titles) + ")");
-      }
-      const std::string where = "targets, " + in_quotes(title);
-      if (!value.is_string()) {
-        return Result<Sheet>::fail(where + ": expected a text or a number, found " +
-                                   kind_of(value));
-      }
-      const auto& text = value.get_ref<const std::string&>();
-      if (!entry::validate_target(text)) {
-        return Result<Sheet>::fail(where + ": the text " + in_quotes(text) + " is refused (" +
-                                   std::string(TARGET_RULE) + ")");
-      }
-      sheet.targets[title] = text;
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  std::vector<Frame> frames_;
+  std::string key_;
+  int key_index_ = -1;  // key_ among the titles the innermost object's role knows, or -1
+  std::string error_;   // a JSON fault or a limit: reading stopped there
+
+  std::string root_fault_, key_fault_, product_fault_, targets_fault_;
+  std::array<std::string, 2> section_fault_;
+
+  chemistry::Product product_ = chemistry::Product::hc_femn;
+  std::vector<std::pair<std::string, std::string>> targets_;
+  std::array<std::vector<entry::FieldTexts>, 2> rows_;
+  std::array<entry::FieldTexts, 2> blank_rows_;
+};
+
+// A quick reader for the plain JSON that sheets are made of: texts without escapes, numbers
+// of ordinary size, no byte-order mark. It sends the reader the very events the full parser
+// sends, in the same order. Anything else (an escape, a long or negative-zero number, a fault
+// of any kind) makes it give up, and the text is read again by the full parser, whose words
+// the messages keep.
+class PlainJson {
+ public:
+  PlainJson(std::string_view text, SheetReader& reader) : text_(text), reader_(reader) {}
+
+  // True when the whole text was read and every event taken.
+  bool read() {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") return false;
+    skip_space();
+    if (!value(0)) return false;
+    skip_space();
+    return at_ == text_.size();
+  }
+
+ private:
+  void skip_space() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      ++at_;
     }
   }
 
-  if (const auto it = root.find(KEY_ORES); it != root.end()) {
-    auto rows = parse_rows(*it, KEY_ORES, chemistry::ORE_COLUMNS);
-    if (!rows) return Result<Sheet>::fail(rows.error());
-    sheet.ores = std::move(rows).value();
+  // A text between quotes, at the opening quote; false for an escape or a control character.
+  bool text(std::string& out) {
+    const std::size_t start = ++at_;
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        out.assign(text_.substr(start, at_ - start));
+        ++at_;
+        return true;
+      }
+      if (c == '\\' || c < 0x20) return false;
+      ++at_;
+    }
+    return false;
   }
-  if (const auto it = root.find(KEY_REDUCTANTS_FLUXES); it != root.end()) {
-    auto rows = parse_rows(*it, KEY_REDUCTANTS_FLUXES, chemistry::RF_COLUMNS);
-    if (!rows) return Result<Sheet>::fail(rows.error());
-    sheet.reductants_fluxes = std::move(rows).value();
+
+  bool number() {
+    const std::size_t start = at_;
+    if (text_[at_] == '-') ++at_;
+    const std::size_t digits_start = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    const std::size_t digits = at_ - digits_start;
+    if (digits == 0 || (digits > 1 && text_[digits_start] == '0')) return false;
+    bool is_float = false;
+    if (at_ < text_.size() && text_[at_] == '.') {
+      is_float = true;
+      const std::size_t frac = ++at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      if (at_ == frac) return false;
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      is_float = true;
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      const std::size_t exp = at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      if (at_ == exp) return false;
+    }
+    const std::string literal(text_.substr(start, at_ - start));
+    if (!is_float) {
+      // Integers as the full parser gives them: their value written out again.
+      if (digits > 18 || literal == "-0") return false;
+      if (literal.front() == '-') return reader_.number_integer(std::stoll(literal));
+      return reader_.number_unsigned(std::stoull(literal));
+    }
+    // A number beyond a double is the full parser's to report.
+    if (!std::isfinite(std::strtod(literal.c_str(), nullptr))) return false;
+    return reader_.number_float(0.0, literal);
   }
-  return Result<Sheet>::ok(std::move(sheet));
-}
+
+  bool literal(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool value(std::size_t depth) {
+    if (at_ >= text_.size() || depth > MAX_NESTING) return false;
+    const char c = text_[at_];
+    switch (c) {
+      case '{':
+        return object(depth);
+      case '[':
+        return array(depth);
+      case '"': {
+        std::string out;
+        return text(out) && reader_.string(out);
+      }
+      case 't':
+        return literal("true") && reader_.boolean(true);
+      case 'f':
+        return literal("false") && reader_.boolean(false);
+      case 'n':
+        return literal("null") && reader_.null();
+      default:
+        return (c == '-' || (c >= '0' && c <= '9')) && number();
+    }
+  }
+
+  bool object(std::size_t depth) {
+    ++at_;
+    if (!reader_.start_object(0)) return false;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == '}') {
+      ++at_;
+      return reader_.end_object();
+    }
+    while (true) {
+      if (at_ >= text_.size() || text_[at_] != '"') return false;
+      if (!text(name_) || !reader_.key(name_)) return false;
+      skip_space();
+      if (at_ >= text_.size() || text_[at_] != ':') return false;
+      ++at_;
+      skip_space();
+      if (!value(depth + 1)) return false;
+      skip_space();
+      if (at_ >= text_.size()) return false;
+      if (text_[at_] == '}') {
+        ++at_;
+        return reader_.end_object();
+      }
+      if (text_[at_] != ',') return false;
+      ++at_;
+      skip_space();
+    }
+  }
+
+  bool array(std::size_t depth) {
+    ++at_;
+    if (!reader_.start_array(0)) return false;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == ']') {
+      ++at_;
+      return reader_.end_array();
+    }
+    while (true) {
+      if (!value(depth + 1)) return false;
+      skip_space();
+      if (at_ >= text_.size()) return false;
+      if (text_[at_] == ']') {
+        ++at_;
+        return reader_.end_array();
+      }
+      if (text_[at_] != ',') return false;
+      ++at_;
+      skip_space();
+    }
+  }
+
+  std::string_view text_;
+  SheetReader& reader_;
+  std::size_t at_ = 0;
+  std::string name_;  // the key being read, its room kept from key to key
+};
 
 Json rows_to_json(const std::vector<entry::FieldTexts>& rows,
                   std::span<const std::string_view> columns) {
@@ -321,12 +703,22 @@ entry::FieldTexts start_targets(chemistry::Product product) {
 
 Result<Sheet> parse_sheet(std::string_view json_text) {
   try {
-    Json root;
-    SheetSax sax(root);
-    if (!Json::sax_parse(json_text, &sax)) {
-      return Result<Sheet>::fail(sax.error().empty() ? "The sheet is not valid JSON" : sax.error());
+    if (json_text.size() > MAX_SHEET_BYTES) {
+      return Result<Sheet>::fail("The sheet is larger than " + std::to_string(MAX_SHEET_BYTES) +
+                                 " bytes, more than any sheet holds");
     }
-    return parse_document(root);
+    if (auto fault = encoding_fault(json_text)) return Result<Sheet>::fail(*fault);
+    if (auto fault = shape_fault(json_text)) return Result<Sheet>::fail(*fault);
+    {
+      SheetReader quick;
+      if (PlainJson(json_text, quick).read()) return quick.finish();
+    }
+    SheetReader reader;
+    if (!Json::sax_parse(json_text, &reader)) {
+      return Result<Sheet>::fail(reader.error().empty() ? "The sheet is not valid JSON"
+                                                        : reader.error());
+    }
+    return reader.finish();
   } catch (const std::exception& ex) {
     return Result<Sheet>::fail(std::string("The sheet could not be read: ") + ex.what());
   }
@@ -344,14 +736,33 @@ Result<Sheet> load_sheet(const std::filesystem::path& path) {
       return Result<Sheet>::fail("Cannot open the sheet " + path.string() + ": " +
                                  (code != 0 ? std::strerror(code) : "unknown error"));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read at most one byte past the limit: a device such as /dev/zero never ends.
+    const auto too_large = [&] {
+      return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": it is larger than " +
+                                 std::to_string(MAX_SHEET_BYTES) +
+                                 " bytes, more than any sheet holds");
+    };
+    std::string text;
+    std::array<char, 65536> chunk{};
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && std::filesystem::is_regular_file(path, ec)) {
+      if (size > MAX_SHEET_BYTES) return too_large();
+      text.reserve(static_cast<std::size_t>(size));
+    } else {
+      // A device or a pipe tells no size: room for the limit, filled only as far as read.
+      text.reserve(MAX_SHEET_BYTES + chunk.size());
+    }
+    while (text.size() <= MAX_SHEET_BYTES && in) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
       const int code = errno;
       return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": " +
                                  (code != 0 ? std::strerror(code) : "read error"));
     }
-    return parse_sheet(text.str());
+    if (text.size() > MAX_SHEET_BYTES) return too_large();
+    return parse_sheet(text);
   } catch (const std::exception& ex) {
     return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": " + ex.what());
   }

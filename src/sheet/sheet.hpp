@@ -14,14 +14,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "entry/field_texts.hpp"
 #include "chemistry/product.hpp"
 #include "common/result.hpp"
+#include "entry/field_texts.hpp"
 
 namespace smeltwise::sheet {
 
@@ -30,6 +31,14 @@ inline constexpr std::string_view KEY_PRODUCT = "product";
 inline constexpr std::string_view KEY_TARGETS = "targets";
 inline constexpr std::string_view KEY_ORES = "ores";
 inline constexpr std::string_view KEY_REDUCTANTS_FLUXES = "reductants_fluxes";
+
+// Limits no real sheet reaches (a sheet holds a few dozen rows, three levels deep, of short
+// texts); a file past one is refused with a message naming the limit, before it can cost time
+// or memory out of proportion.
+inline constexpr std::size_t MAX_SHEET_BYTES = 16U << 20;  // the whole file
+inline constexpr std::size_t MAX_NESTING = 32;             // lists and objects inside each other
+inline constexpr std::size_t MAX_TEXT_BYTES = 4096;        // one text or number, as written
+inline constexpr std::size_t MAX_ROWS = 5000;              // rows of one grid
 
 // The eight fields of the target panel in display order: TARGET_COLUMNS, then "Total MT".
 [[nodiscard]] std::array<std::string_view, 8> target_titles();
@@ -46,7 +55,9 @@ struct Sheet {
 // The target panel as the window shows it at start for `product`.
 [[nodiscard]] entry::FieldTexts start_targets(chemistry::Product product);
 
-// Parses sheet JSON. The error names the section, row (from 1), column and text at fault.
+// Parses sheet JSON. The error names the section, row (from 1), column and text at fault, or
+// the limit passed; a text that is not UTF-8 is refused as such, saying what it seems to be
+// (UTF-16, UTF-32) where that is plain. Time and memory grow in step with the text.
 [[nodiscard]] Result<Sheet> parse_sheet(std::string_view json_text);
 // Reads and parses a sheet file; an unreadable file fails with the system's reason.
 [[nodiscard]] Result<Sheet> load_sheet(const std::filesystem::path& path);

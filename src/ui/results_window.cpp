@@ -10,10 +10,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -22,6 +25,7 @@
 
 #include "calculation/csv_report.hpp"
 #include "common/number_text.hpp"
+#include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/style.hpp"
 
@@ -289,8 +293,17 @@ void ResultsWindow::export_popup_data() {
                    QStringLiteral("%1: '%2'").arg(reason, shown_path));
   };
 
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // The report goes to a new file that replaces the old one only once complete: a write that
+  // fails part-way (a full disk, a file size limit) leaves the old file as it was. A device or
+  // a pipe is written directly: it keeps no content, and a file must never take its place.
+  const QFileInfo existing(path);
+  const bool in_place = existing.exists() && !existing.isFile() && !existing.isDir();
+  QFile device(path);
+  QSaveFile whole(path);
+  QFileDevice& file = in_place ? static_cast<QFileDevice&>(device) : whole;
+  const auto mode = in_place ? QIODevice::WriteOnly | QIODevice::Truncate
+                             : QIODevice::WriteOnly | QIODevice::Unbuffered;
+  if (!file.open(mode)) {
     fail(file.errorString());
     return;
   }
@@ -301,18 +314,34 @@ void ResultsWindow::export_popup_data() {
   try {
     report = report_bytes();
   } catch (const std::exception& failure) {
+    if (!in_place) whole.cancelWriting();
     fail(QString::fromLocal8Bit(failure.what()));
     return;
   }
   const QByteArray bytes(report.data(), static_cast<qsizetype>(report.size()));
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    fail(file.errorString());
-    return;
-  }
-  file.close();
-  if (file.error() != QFileDevice::NoError) {
-    fail(file.errorString());
-    return;
+  if (in_place) {
+    if (device.write(bytes) != bytes.size() || !device.flush()) {
+      fail(device.errorString());
+      return;
+    }
+  } else {
+    // Unbuffered, each write reports what really reached the file; a buffered QSaveFile was
+    // seen to commit a file cut short by a size limit as a success.
+    errno = 0;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+      const qint64 n = whole.write(bytes.constData() + written, bytes.size() - written);
+      if (n <= 0) break;
+      written += static_cast<qsizetype>(n);
+    }
+    if (written != bytes.size() || !whole.commit()) {
+      const int code = errno;
+      const QString reason =
+          code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : whole.errorString();
+      whole.cancelWriting();
+      fail(reason + QStringLiteral(". Nothing was saved; the file is left as it was"));
+      return;
+    }
   }
   dialogs_.information(this, QStringLiteral("Saved"),
                        QStringLiteral("Report exported successfully!"));

@@ -136,6 +136,22 @@ TEST_F(CalculateCommand, AFailingEntryRuleShowsOneBoxAndChangesNothing) {
   EXPECT_EQ(solvers_asked, 0);
 }
 
+// Past these limits the LP engine aborted the process; both the window and the CLI take this
+// road, so one "Validation Error" box here stops them both before any model is built.
+TEST_F(CalculateCommand, ATargetPastItsLimitStopsBeforeTheModelIsBuilt) {
+  CalculationInput in = femn_input();
+  in.targets["Total MT"] = "999e99";
+  in.ore_rows.push_back(ore_row({{"Ore Name", "Ore"}, {"MnO %", "40"}, {"Cost/MT", "100"}}));
+  const CalculationOutcome out = run(in);
+
+  EXPECT_EQ(out.status, Status::stopped);
+  const Box expected{Box::Kind::error, "Validation Error", "Please Enter Total MT up to 1000000"};
+  EXPECT_THAT(out.boxes, ElementsAre(expected));
+  EXPECT_THAT(hooks.events, ElementsAre("box: Validation Error"));
+  EXPECT_EQ(console.str(), "");
+  EXPECT_EQ(solvers_asked, 0);
+}
+
 TEST_F(CalculateCommand, ARowWithDataButNoCostStopsBeforeAnyMaterialIsBuilt) {
   CalculationInput in = femn_input();
   in.rf_rows.push_back(rf_row({{"Reductants & Fluxs Names", " Quartz "}, {"SiO2 %", "98"}}));

@@ -5,9 +5,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -383,6 +386,12 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
               EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Mn between 64 to 76")},
   FailureCase{"simn_entry_rule", R"({"product": "HC SiMn", "targets": {"Mn %": "60", "Si %": "11.9"}})",
               EXIT_BAD_SHEET, failure("error", "Validation Error", "For Mn 60%+, Please Enter Si between 12 to 17")},
+  // Past these limits the LP engine aborted the process; the model is never built for them.
+  FailureCase{"total_mt_limit", std::string(R"({"targets": {"Total MT": "999e99"}, "ores": [{"Ore Name": "A", "MnO %": "60", "Cost/MT": "100"}]})"),
+              EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Total MT up to 1000000")},
+  FailureCase{"simn_si_limit", R"({"product": "HC SiMn", "targets": {"Mn %": "59.5", "Si %": "999e99"},
+                                  "ores": [{"Ore Name": "A", "MnO %": "60", "Cost/MT": "100"}]})",
+              EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Si up to 100")},
   FailureCase{"ore_cost_rule", R"({"ores": [{"Ore Name": "Ore A", "MnO2 %": "55"}]})",
               EXIT_BAD_SHEET, failure("error", "Validation Error", "Please Enter Cost For Optimization for ore: Ore A")},
   FailureCase{"rf_cost_rule", R"({"ores": [{"Ore Name": "Ore A", "MnO2 %": "55", "Cost/MT": "200"}],
@@ -515,6 +524,86 @@ TEST_F(Cli, CsvThatCannotBeWrittenFailsWithExportError) {
   EXPECT_FALSE(fs::exists(csv));
 }
 
+// A write stopped part-way (here by a file size limit, as by a full disk) used to leave a
+// well-formed report lacking only its "Grand Total" where the old file had been.
+TEST_F(Cli, CsvWriteStoppedPartWayLeavesTheOldFileAsItWas) {
+  const fs::path csv = temp_path("report.csv");
+  std::ofstream(csv) << "the old report\n";
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 300;  // the report is about 900 bytes
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const CliRun result = run({"solve", example("hc_femn.json"), "--csv", csv.string()});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(result.code, EXIT_REPORT_FAILED);
+  EXPECT_THAT(result.err, EndsWith("Export Error: Error writing '" + csv.string() +
+                                   "': File too large. Nothing was saved; the file is left as "
+                                   "it was.\n"));
+  EXPECT_THAT(result.out, Not(HasSubstr("Saved")));
+  EXPECT_EQ(read_file(csv), "the old report\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(csv.parent_path()), fs::directory_iterator()), 1);
+}
+
+// ---- Standard output and the terminal ----
+
+// Standard output that refuses bytes (a full disk, a closed descriptor): the command used to
+// exit 0 and say nothing.
+TEST_F(Cli, UnwritableStandardOutputIsReportedAndIsNoSuccess) {
+  struct Refusing : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  } refusing;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"solve", example("hc_femn.json")},
+        {"solve", example("hc_femn.json"), "--json"},
+        {"--help"}}) {
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    const int code = run_cli(args, out, err, CliServices{log});
+    EXPECT_EQ(code, EXIT_OUTPUT_FAILED) << args.back();
+    EXPECT_THAT(err.str(), EndsWith("smeltwise-cli: cannot write to standard output\n"));
+  }
+  // A command that failed already keeps its own code, and the lost output is still told.
+  std::ostream out(&refusing);
+  std::ostringstream err;
+  const std::string sheet = write_sheet(R"({"targets": {"Mn %": "80"}})");
+  EXPECT_EQ(run_cli({"solve", sheet, "--json"}, out, err, CliServices{log}), EXIT_BAD_SHEET);
+  EXPECT_THAT(err.str(), EndsWith("smeltwise-cli: cannot write to standard output\n"));
+}
+
+// Names come from the sheet file; ESC, BEL or CR in one went raw to the terminal, where it could
+// forge a line of the report or retitle the window. The JSON document escapes them itself.
+TEST_F(Cli, ControlCharactersInNamesReachNoTerminalRaw) {
+  std::string sheet = read_file(example("hc_femn.json"));
+  const std::string name = "Dolomite";
+  const std::string forged = "Dolo\\u001b]0;owned\\u0007mite\\rGrand Total";
+  ASSERT_NE(sheet.find('"' + name + '"'), std::string::npos);
+  sheet.replace(sheet.find('"' + name + '"'), name.size() + 2, '"' + forged + '"');
+  const std::string path = write_sheet(sheet);
+
+  const CliRun text = run({"solve", path});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  for (const std::string* stream : {&text.out, &text.err}) {
+    EXPECT_EQ(stream->find_first_of("\x1b\x07\r"), std::string::npos) << *stream;
+  }
+  EXPECT_THAT(text.out, HasSubstr("Dolo\\u001B]0;owned\\u0007mite\\rGrand Total"));
+  EXPECT_THAT(text.err, HasSubstr("Dolo\\u001B]0;owned\\u0007mite\\rGrand Total: CaO="));
+
+  const CliRun json = run({"solve", path, "--json"});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND);
+  const Doc doc = document(json);
+  bool found = false;
+  for (const auto& line : doc["lines"]) {
+    found = found || line["name"] == "Dolo\x1b]0;owned\amite\rGrand Total";
+  }
+  EXPECT_TRUE(found) << json.out;
+}
+
 // ---- The command line ----
 
 TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
@@ -580,6 +669,25 @@ TEST_F(Cli, RefusesToWriteTheReportOverTheSheet) {
   EXPECT_EQ(result.code, EXIT_USAGE);
   EXPECT_THAT(result.err, HasSubstr("would overwrite the sheet"));
   EXPECT_EQ(read_file(sheet), before);
+  EXPECT_TRUE(log.records().empty());
+}
+
+// The log of this very run would be lost; refused like the sheet itself.
+TEST_F(Cli, RefusesToWriteTheReportOverTheLog) {
+  const fs::path log_file = temp_path("varkel_calculator.log");
+  std::ofstream(log_file) << "2025-03-01 09:15:02,417 - INFO - Application startup complete\n";
+  const std::string before = read_file(log_file);
+  const fs::path same = log_file.parent_path() / "." / log_file.filename();
+  std::ostringstream out;
+  std::ostringstream err;
+  CliServices services{log};
+  services.log_file = log_file;
+  const int code =
+      run_cli({"solve", example("hc_femn.json"), "--csv", same.string()}, out, err, services);
+  EXPECT_EQ(code, EXIT_USAGE);
+  EXPECT_THAT(err.str(), ::testing::StartsWith("smeltwise-cli: the CSV report \"" + same.string() +
+                                               "\" would overwrite the log file\n"));
+  EXPECT_EQ(read_file(log_file), before);
   EXPECT_TRUE(log.records().empty());
 }
 

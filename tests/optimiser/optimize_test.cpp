@@ -126,6 +126,16 @@ TEST(OptimizeConsole, SmallChargePrintsStartAndFluxBlocksExactly) {
             "\n");
 }
 
+// The flux block writes names bare; a control character in one went raw to the terminal.
+TEST(OptimizeConsole, FluxBlockEscapesControlCharactersInNames) {
+  Harness run;
+  Material rf = fixtures::limestone();
+  rf.name = "Lime\x1b[2J\rstone";
+  (void)run.optimize({fixtures::high_grade_ore()}, {rf}, fixtures::femn_target(), FEMN_PANEL, {});
+  EXPECT_THAT(run.console.str(), ::testing::HasSubstr("\nLime\\u001B[2J\\rstone: CaO=0.520"));
+  EXPECT_THAT(run.console.str(), ::testing::HasSubstr("RF materials: ['Lime\\x1b[2J\\rstone']"));
+}
+
 struct FluxCase {
   const char* why;
   double cao, mgo;  // fractions of a dry, ash-free material, so contributions equal them

@@ -17,8 +17,8 @@
 namespace smeltwise::sheet {
 namespace {
 
-using entry::FieldTexts;
 using chemistry::Product;
+using entry::FieldTexts;
 
 // The example sheet that smeltwise-cli --help shows.
 constexpr const char* DESCRIBED_SHEET = R"({"product": "HC FeMn",
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Sheet, Refusals, testing::ValuesIn(REFUSALS), refusal_n
 
 TEST(ParseSheet, BadJsonIsRefusedWithTheParsersPlace) {
   for (const char* json :
-       {"", "{", R"({"product": "HC FeMn",})", "{'product': 'HC FeMn'}", "{} {}", "\xff"}) {
+       {"", "{", R"({"product": "HC FeMn",})", "{'product': 'HC FeMn'}", "{} {}", "\x7f"}) {
     const auto sheet = parse_sheet(json);
     ASSERT_FALSE(sheet.has_value()) << json;
     EXPECT_EQ(sheet.error().rfind("The sheet is not valid JSON: parse error at line ", 0), 0U)
@@ -291,10 +291,133 @@ TEST(ParseSheet, BadJsonIsRefusedWithTheParsersPlace) {
   }
 }
 
-TEST(ParseSheet, InvalidUtf8InATextIsRefused) {
+// Text that is not UTF-8 was refused with the raw byte in the message (a UTF-16 file: "last
+// read: '\xFF'"); it is now named as such, with the byte written in hex and its place.
+TEST(ParseSheet, InvalidUtf8IsRefusedAsNotUtf8WithTheByteInHex) {
   const auto sheet = parse_sheet("{\"ores\": [{\"Ore Name\": \"Ore \xC3\"}]}");
   ASSERT_FALSE(sheet.has_value());
-  EXPECT_NE(sheet.error().find("not valid JSON"), std::string::npos) << sheet.error();
+  EXPECT_EQ(sheet.error(),
+            "The sheet is not UTF-8 text: the byte 0xC3 at line 1, column 29 starts no UTF-8 "
+            "character");
+  EXPECT_EQ(parse_sheet("{}\n\xff").error(),
+            "The sheet is not UTF-8 text: the byte 0xFF at line 2, column 1 starts no UTF-8 "
+            "character");
+  EXPECT_EQ(parse_sheet(std::string_view("{\"product\": \"HC\0FeMn\"}", 24)).error(),
+            "The sheet is not UTF-8 text: the byte 0x00 at line 1, column 16 is a zero byte");
+}
+
+// UTF-16 encodes the same text; for a plain JSON sheet the encoding shows in its first bytes.
+std::string encoded(std::string_view text, bool big_endian, int width, bool bom) {
+  std::string out;
+  const auto put = [&](unsigned code) {
+    for (int k = 0; k < width; ++k) {
+      const int shift = big_endian ? 8 * (width - 1 - k) : 8 * k;
+      out += static_cast<char>((code >> shift) & 0xFF);
+    }
+  };
+  if (bom) put(0xFEFF);
+  for (const char c : text) put(static_cast<unsigned char>(c));
+  return out;
+}
+
+TEST(ParseSheet, SheetsInUtf16OrUtf32SaySoWithoutRawBytes) {
+  const std::string json = R"({"product": "HC SiMn"})";
+  struct Case {
+    bool big_endian;
+    int width;
+    bool bom;
+    const char* seems;
+  };
+  for (const Case& c :
+       {Case{false, 2, true, "UTF-16 (little-endian)"}, Case{true, 2, true, "UTF-16 (big-endian)"},
+        Case{false, 2, false, "UTF-16 (little-endian)"},
+        Case{true, 2, false, "UTF-16 (big-endian)"}, Case{false, 4, true, "UTF-32 (little-endian)"},
+        Case{true, 4, true, "UTF-32 (big-endian)"}}) {
+    const auto sheet = parse_sheet(encoded(json, c.big_endian, c.width, c.bom));
+    ASSERT_FALSE(sheet.has_value());
+    EXPECT_EQ(sheet.error(), std::string("The sheet is not UTF-8 text: it seems to be ") + c.seems +
+                                 "; save it as UTF-8");
+  }
+}
+
+// ---- Limits ----
+
+// Nested brackets cost time and memory with the square of their depth (2.2 s and 538 MB for
+// 20 KB); they are refused at a depth no sheet needs, before the parser sees them.
+TEST(SheetLimits, DeepNestingIsRefusedWithItsPlace) {
+  const std::string deep = "{\"ores\": " + std::string(20000, '[') + std::string(20000, ']') + "}";
+  EXPECT_EQ(parse_sheet(deep).error(),
+            "The sheet nests lists and objects more than 32 deep at line 1, column 41 (a sheet "
+            "needs three)");
+  // Brackets inside a text do not count.
+  const std::string in_text = R"({"ores": [{"Ore Name": ")" + std::string(100, '[') + R"("}]})";
+  EXPECT_TRUE(parse_sheet(in_text).has_value());
+  std::string at_limit = std::string(32, '[') + std::string(32, ']');
+  EXPECT_EQ(parse_sheet(at_limit).error(),
+            "The sheet must be a JSON object with the keys \"product\", \"targets\", \"ores\", "
+            "\"reductants_fluxes\", found a list");
+}
+
+TEST(SheetLimits, ALongTextOrNumberIsRefusedWithItsPlace) {
+  const std::string name(MAX_TEXT_BYTES, 'x');
+  EXPECT_TRUE(parse_sheet(R"({"ores": [{"Ore Name": ")" + name + R"("}]})").has_value());
+  EXPECT_EQ(parse_sheet("{\"ores\": [{\"Ore Name\": \"" + name + "x\"}]}").error(),
+            "The sheet holds a text or number of more than 4096 bytes at line 1, column 24 (a "
+            "field holds at most 4096 bytes)");
+  // An escaped quote does not end the text.
+  EXPECT_FALSE(parse_sheet("{\"ores\": [{\"Ore Name\": \"\\\"" + name + "\"}]}").has_value());
+  EXPECT_EQ(
+      parse_sheet("{\"targets\": {\"Mn %\": 1" + std::string(MAX_TEXT_BYTES, '0') + "}}").error(),
+      "The sheet holds a text or number of more than 4096 bytes at line 1, column 22 (a "
+      "field holds at most 4096 bytes)");
+}
+
+// 100,000 empty rows took 456 MB as a document and rows of text maps.
+TEST(SheetLimits, RowsPastTheLimitAreRefusedNamingTheGrid) {
+  std::string rows;
+  for (std::size_t r = 0; r < MAX_ROWS; ++r) rows += r == 0 ? "{}" : ",{}";
+  const auto at_limit = parse_sheet("{\"ores\": [" + rows + "]}");
+  ASSERT_TRUE(at_limit.has_value()) << at_limit.error();
+  EXPECT_EQ(at_limit->ores.size(), MAX_ROWS);
+  EXPECT_EQ(parse_sheet("{\"reductants_fluxes\": [" + rows + ",{}]}").error(),
+            "reductants_fluxes: more than 5000 rows (a sheet holds at most 5000 rows in each "
+            "grid)");
+}
+
+TEST(SheetLimits, AFileLargerThanAnySheetIsNotReadToItsEnd) {
+  const auto zero = load_sheet("/dev/zero");
+  ASSERT_FALSE(zero.has_value());
+  EXPECT_EQ(zero.error(),
+            "Cannot read the sheet /dev/zero: it is larger than 16777216 bytes, more than any "
+            "sheet holds");
+  EXPECT_EQ(parse_sheet(std::string(MAX_SHEET_BYTES + 1, ' ')).error(),
+            "The sheet is larger than 16777216 bytes, more than any sheet holds");
+}
+
+// Faults are reported in the order the parts are checked, whatever their order in the file.
+TEST(ParseSheet, TheFirstFaultIsThatOfTheFirstPartChecked) {
+  EXPECT_EQ(parse_sheet(R"({"ores": [{"MnO %": "x"}], "product": "LC FeMn"})").error(),
+            "product: unknown product \"LC FeMn\" (expected \"HC FeMn\", \"HC SiMn\")");
+  EXPECT_EQ(parse_sheet(R"({"product": "LC", "colour": 1})").error(),
+            "Unknown key \"colour\" in the sheet (the keys are \"product\", \"targets\", "
+            "\"ores\", \"reductants_fluxes\")");
+  EXPECT_EQ(
+      parse_sheet(R"({"reductants_fluxes": [1], "ores": [{"x": 1}], "targets": {"Mn %": null}})")
+          .error(),
+      "targets, \"Mn %\": expected a text or a number, found null");
+  EXPECT_EQ(parse_sheet(R"({"reductants_fluxes": [1], "ores": [{"Mn %": "1"}, {"x": 1}]})").error(),
+            "ores, row 2: unknown column \"x\" (the columns are \"Ore Name\", \"VM%\", \"Mois%\", "
+            "\"MnO %\", \"MnO2 %\", \"FeO %\", \"Fe2O3 %\", \"Mn %\", \"Fe %\", \"SiO2 %\", "
+            "\"Si %\", \"Al2O3 %\", \"CaO %\", \"MgO %\", \"P2O5 %\", \"P %\", \"SO3 %\", "
+            "\"S %\", \"Mn/Fe\", \"Cost/MT\")");
+  // A JSON fault anywhere comes first; a repeated key deep inside an unknown part too.
+  EXPECT_EQ(parse_sheet(R"({"product": "LC", "x": [{"a": 1, "a": 2}]})").error(),
+            "The key \"a\" appears twice in x, row 1; each key may be given once");
+  // Targets given before the product still start from that product's presets.
+  const auto simn = parse_sheet(R"({"targets": {"Mn %": "60"}, "product": "HC SiMn"})");
+  ASSERT_TRUE(simn.has_value());
+  EXPECT_EQ(simn->targets.at("Si %"), "16");
+  EXPECT_EQ(simn->targets.at("Mn %"), "60");
 }
 
 TEST(ParseSheet, ByteOrderMarkIsAccepted) {

@@ -1,6 +1,8 @@
 // The results window: the three sections as shown for known results, the names a screen reader
 // speaks, the write-back of the achieved Fe, building part-way, closing, and the CSV export
 // through both the recording and the real dialogs.
+#include <sys/resource.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -21,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <csignal>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -657,6 +661,42 @@ class TestResultsWindow : public QObject {
     QVERIFY2(dialogs.boxes[0].text.contains(QDir::toNativeSeparators(path)),
              qPrintable(dialogs.boxes[0].text));
     QVERIFY(dialogs.boxes[0].text.size() > path.size() + 4);
+  }
+
+  // A write stopped part-way (a file size limit here, as a full disk) used to leave a
+  // well-formed report lacking only its "Grand Total" where the old file had been.
+  void export_stopped_part_way_keeps_the_old_file() {
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("report.csv"));
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("the old report\n");
+    }
+    ResultsFixture f;
+    RecordingDialogs& dialogs = f.dialogs;
+    QPointer<ResultsWindow> window = f.window;
+    QString error;
+    QVERIFY(f.build_example(error));
+    dialogs.save_names.enqueue(path);
+
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 100;  // within the first section of the report
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    window->export_popup_data();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Export Error"));
+    QVERIFY2(dialogs.boxes[0].text.contains(QStringLiteral("the file is left as it was")),
+             qPrintable(dialogs.boxes[0].text));
+    QCOMPARE(file_bytes(path), QByteArray("the old report\n"));
+    QCOMPARE(QDir(here.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("report.csv")});
   }
 
   // A second export to the same path replaces the first report completely.
