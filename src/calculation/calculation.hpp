@@ -20,8 +20,8 @@ namespace smeltwise::calculation {
 struct CalculationInput {
   chemistry::Product product = chemistry::Product::hc_femn;
   entry::FieldTexts targets;                // the eight target texts by title
-  std::vector<entry::FieldTexts> ore_rows;  // by ORE_COLUMNS title
-  std::vector<entry::FieldTexts> rf_rows;   // by RF_COLUMNS title
+  std::vector<entry::FieldTexts> ore_rows;  // by ORE_GRID column title
+  std::vector<entry::FieldTexts> rf_rows;   // by RF_GRID column title
 };
 
 class CalculationHooks {

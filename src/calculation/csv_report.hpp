@@ -30,8 +30,6 @@ struct ReportInput {
 // leading apostrophe first.
 [[nodiscard]] std::string csv_cell(std::string_view text, bool is_text);
 
-// The whole report. A file stream should be opened in binary mode so that the CR LF row ends
-// reach the file unchanged. Write failures show in the stream's state.
 // The six target fields as the export reads them: each text through read_float, in the order
 // Mn, Fe, Si, C, P, S (its console lines in that order). `text_of` gives a field's text by title.
 [[nodiscard]] ReportTargets read_report_targets(
@@ -43,6 +41,8 @@ struct ReportInput {
                                             const std::vector<optimiser::ChargeLine>& lines,
                                             double T, const ChargeAssessment& assessment);
 
+// The whole report. A file stream should be opened in binary mode so that the CR LF row ends
+// reach the file unchanged. Write failures show in the stream's state.
 void write_csv_report(const ReportInput& input, std::ostream& out);
 [[nodiscard]] std::string csv_report(const ReportInput& input);
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "calculation/target_limits.hpp"
-#include "chemistry/constants.hpp"
+#include "chemistry/grid_layout.hpp"
 #include "common/trim.hpp"
 #include "entry/read_float.hpp"
 
@@ -62,15 +62,14 @@ std::optional<Box> simn_rules(const EntryValues& v) {
   return std::nullopt;
 }
 
-template <std::size_t N>
 std::optional<Box> first_row_without_cost(const std::vector<entry::FieldTexts>& rows,
-                                          const std::array<std::string_view, N>& columns,
+                                          const chemistry::GridLayout& layout,
                                           std::string_view unnamed, std::string_view what) {
-  const std::string_view name_column = columns.front();
-  const std::string_view cost_column = columns.back();
+  const std::string_view name_column = layout.name_column;
+  const std::string_view cost_column = layout.cost_column;
   for (const auto& row : rows) {
     bool has_data = false;
-    for (const auto column : columns) {
+    for (const auto column : layout.columns) {
       if (column == name_column || column == cost_column) continue;
       if (!trim(entry::text_of(row, column)).empty()) {
         has_data = true;
@@ -104,14 +103,10 @@ std::optional<Box> check_entry_rules(chemistry::Product product, const entry::Fi
 
 std::optional<Box> check_costs(const std::vector<entry::FieldTexts>& ore_rows,
                                const std::vector<entry::FieldTexts>& rf_rows) {
-  static_assert(chemistry::ORE_COLUMNS.front() == "Ore Name");
-  static_assert(chemistry::ORE_COLUMNS.back() == "Cost/MT");
-  static_assert(chemistry::RF_COLUMNS.front() == "Reductants & Fluxs Names");
-  static_assert(chemistry::RF_COLUMNS.back() == "Cost/MT");
-  if (auto box = first_row_without_cost(ore_rows, chemistry::ORE_COLUMNS, "Unnamed Ore", "ore")) {
+  if (auto box = first_row_without_cost(ore_rows, chemistry::ORE_GRID, "Unnamed Ore", "ore")) {
     return box;
   }
-  return first_row_without_cost(rf_rows, chemistry::RF_COLUMNS, "Unnamed Material", "material");
+  return first_row_without_cost(rf_rows, chemistry::RF_GRID, "Unnamed Material", "material");
 }
 
 }  // namespace smeltwise::calculation

@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <exception>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "chemistry/analysis_sums.hpp"
+#include "chemistry/grid_layout.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
 #include "entry/read_float.hpp"
@@ -21,70 +21,6 @@ using entry::read_float;
 using entry::text_of;
 
 namespace {
-
-// The columns whose positive value marks a named row as holding analysis data. They differ
-// from the fields a record carries: ores count only their oxides, reductants/fluxes their
-// proximate analysis and oxides but not alumina.
-constexpr std::array<std::string_view, 10> ORE_DATA_COLUMNS{"MnO %",  "MnO2 %",  "FeO %", "Fe2O3 %",
-                                                            "SiO2 %", "Al2O3 %", "CaO %", "MgO %",
-                                                            "P2O5 %", "SO3 %"};
-constexpr std::array<std::string_view, 11> RF_DATA_COLUMNS{"Moi %",  "VM %",  "Ash %",   "FC %",
-                                                           "SiO2 %", "FeO %", "Fe2O3 %", "P2O5 %",
-                                                           "SO3 %",  "CaO %", "MgO %"};
-
-using FieldSlot = double Material::*;
-struct FieldColumn {
-  FieldSlot field;
-  std::string_view title;
-};
-
-// Read in this order, so that any conversion warnings appear in it.
-constexpr std::array<FieldColumn, 17> ORE_FIELDS{{
-    {&Material::VM, "VM%"},
-    {&Material::Moi, "Mois%"},
-    {&Material::MnO, "MnO %"},
-    {&Material::MnO2, "MnO2 %"},
-    {&Material::FeO, "FeO %"},
-    {&Material::Fe2O3, "Fe2O3 %"},
-    {&Material::SiO2, "SiO2 %"},
-    {&Material::Al2O3, "Al2O3 %"},
-    {&Material::CaO, "CaO %"},
-    {&Material::MgO, "MgO %"},
-    {&Material::P2O5, "P2O5 %"},
-    {&Material::SO3, "SO3 %"},
-    {&Material::Mn, "Mn %"},
-    {&Material::Fe, "Fe %"},
-    {&Material::Si, "Si %"},
-    {&Material::P, "P %"},
-    {&Material::S, "S %"},
-}};
-constexpr std::array<FieldColumn, 15> RF_FIELDS{{
-    {&Material::Moi, "Moi %"},
-    {&Material::VM, "VM %"},
-    {&Material::Ash, "Ash %"},
-    {&Material::FC, "FC %"},
-    {&Material::SiO2, "SiO2 %"},
-    {&Material::FeO, "FeO %"},
-    {&Material::Fe2O3, "Fe2O3 %"},
-    {&Material::Fe, "Fe %"},
-    {&Material::P2O5, "P2O5 %"},
-    {&Material::P, "P %"},
-    {&Material::SO3, "SO3 %"},
-    {&Material::S, "S %"},
-    {&Material::Al2O3, "Al2O3 %"},
-    {&Material::CaO, "CaO %"},
-    {&Material::MgO, "MgO %"},
-}};
-
-struct GridKind {
-  Group group;
-  std::string_view name_column;
-  std::span<const std::string_view> data_columns;
-  std::span<const FieldColumn> fields;
-  std::string_view warning_label;   // "Ore" / "Reductant/Flux"
-  std::string_view error_label;     // "ore" / "reductant/flux"
-  std::string_view no_data_reason;  // why a named row without data is left out
-};
 
 FieldTexts trimmed(const FieldTexts& row) {
   FieldTexts out;
@@ -104,7 +40,7 @@ bool has_data(const FieldTexts& row, std::span<const std::string_view> columns) 
 
 // A user cannot see the console, so every row passed over is also named in a note: the grid,
 // the row number (from 1), the name where there is one, and why.
-std::string left_out_note(const GridKind& kind, std::size_t r, std::string_view name,
+std::string left_out_note(const GridLayout& kind, std::size_t r, std::string_view name,
                           std::string_view why) {
   if (name.empty()) return fmt::format("{} row {} is left out: {}", kind.warning_label, r + 1, why);
   return fmt::format("{} row {} '{}' is left out: {}", kind.warning_label, r + 1, name, why);
@@ -117,7 +53,7 @@ bool has_any_text(const FieldTexts& trimmed_row) {
   return false;
 }
 
-void build_grid(const std::vector<entry::FieldTexts>& rows, const GridKind& kind,
+void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& kind,
                 std::vector<Material>& out, std::vector<std::string>& notes,
                 std::ostream& console) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -133,7 +69,7 @@ void build_grid(const std::vector<entry::FieldTexts>& rows, const GridKind& kind
         continue;
       }
 
-      const std::string_view cost_text = text_of(row, "Cost/MT");
+      const std::string_view cost_text = text_of(row, kind.cost_column);
       const double cost = read_float(cost_text, console);
       if (cost <= 0) {
         console << "Warning: " << kind.warning_label << " '" << name
@@ -168,16 +104,8 @@ BuildOutcome build_materials(const std::vector<entry::FieldTexts>& ore_rows,
                              const std::vector<entry::FieldTexts>& rf_rows, std::ostream& console) {
   BuildOutcome outcome;
   try {
-    build_grid(ore_rows,
-               {Group::ore, "Ore Name", ORE_DATA_COLUMNS, ORE_FIELDS, "Ore", "ore",
-                "it has no oxide above 0"},
-               outcome.ores, outcome.notes, console);
-    build_grid(rf_rows,
-               {Group::rf, "Reductants & Fluxs Names", RF_DATA_COLUMNS, RF_FIELDS, "Reductant/Flux",
-                "reductant/flux",
-                "it has no moisture, volatile matter, ash, fixed carbon or oxide other than Al2O3 "
-                "above 0"},
-               outcome.rfs, outcome.notes, console);
+    build_grid(ore_rows, ORE_GRID, outcome.ores, outcome.notes, console);
+    build_grid(rf_rows, RF_GRID, outcome.rfs, outcome.notes, console);
   } catch (const std::exception& e) {
     const std::string error = e.what();
     try {

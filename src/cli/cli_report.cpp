@@ -55,35 +55,33 @@ std::string method_of(const optimiser::ChargeResult& result) {
 }  // namespace
 
 std::string text_report(const SolvedCharge& charge) {
-  const auto& a = charge.assessment;
+  const calculation::ChargeResults& shown = charge.shown;
+  const auto& a = shown.assessment;
   std::ostringstream out;
   out << "Smeltwise charge for " << chemistry::product_name(charge.product) << ", "
       << fixed(charge.T, 3) << " MT of metal, found by " << method_of(charge.result) << "\n\n";
 
   out << "Metal Composition\n";
   std::vector<std::vector<std::string>> metal{{"Element", "Target %", "Achieved %"}};
-  for (const auto& row : charge.composition) {
-    metal.push_back({std::string(row.element), fixed(row.target, 3), fixed(row.achieved, 3)});
+  for (const auto& row : shown.composition) {
+    metal.push_back({row.element, fixed(row.target, 3), fixed(row.achieved, 3)});
   }
   out << table(metal, {Align::left, Align::right, Align::right}, "  ") << '\n';
 
   out << "Slag Chemistry\n";
   out << "  Total Slag: " << fixed(a.slag_mass, 3)
-      << " MT   Slag/Metal Ratio: " << fixed(a.slag_mass / charge.T, 3)
+      << " MT   Slag/Metal Ratio: " << fixed(shown.slag_metal_ratio, 3)
       << "   Basicity: " << fixed(a.basicity, 3) << "   Mn/Fe: " << fixed(a.mn_fe_ratio, 3) << '\n';
   std::vector<std::vector<std::string>> oxides;
-  for (const auto& [label, mass] : a.oxides) {
-    oxides.push_back(
-        {std::string(label), fixed(calculation::slag_share_pct(mass, a.slag_mass), 2)});
-  }
+  for (const auto& row : shown.slag) oxides.push_back({row.oxide, fixed(row.share_pct, 2)});
   out << table(oxides, {Align::left, Align::right}, "  ") << '\n';
 
   out << "Calculated Material Balance\n";
   std::vector<std::vector<std::string>> balance{
       {"Material", "Weight (MT)", "Cost/MT", "Total Cost"}};
-  for (const auto& line : charge.result.lines) {
-    balance.push_back({line.name, fixed(line.weight, 3), fixed(line.cost_per_mt, 2),
-                       fixed(line.weight * line.cost_per_mt, 2)});
+  for (const auto& row : shown.balance) {
+    balance.push_back(
+        {row.material, fixed(row.weight, 3), fixed(row.cost_per_mt, 2), fixed(row.total_cost, 2)});
   }
   balance.push_back({"Grand Total", "", "", fixed(a.grand_total, 2)});
   out << table(balance, {Align::left, Align::right, Align::right, Align::right}, "  ") << '\n';
@@ -99,7 +97,7 @@ std::string text_report(const SolvedCharge& charge) {
 
 Json json_report(const SolvedCharge& charge) {
   const auto& t = charge.target;
-  const auto& a = charge.assessment;
+  const auto& a = charge.shown.assessment;
   Json doc = Json::object();
   doc["status"] = "ok";
   doc["product"] = std::string(chemistry::product_name(charge.product));
@@ -133,7 +131,7 @@ Json json_report(const SolvedCharge& charge) {
   doc["assessment"] = {
       {"achieved", {{"Mn", m.Mn}, {"Fe", m.Fe}, {"Si", m.Si}, {"C", m.C}, {"P", m.P}, {"S", m.S}}},
       {"slag_mass", a.slag_mass},
-      {"slag_metal_ratio", a.slag_mass / charge.T},
+      {"slag_metal_ratio", charge.shown.slag_metal_ratio},
       {"basicity", a.basicity},
       {"mn_fe_ratio", a.mn_fe_ratio},
       {"mno_slag_mass", a.mno_slag_mass},

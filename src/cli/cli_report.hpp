@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calculation/assessment.hpp"
+#include "calculation/charge_results.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
 #include "optimiser/charge.hpp"
@@ -16,21 +16,13 @@ namespace smeltwise::cli {
 
 using Json = nlohmann::ordered_json;
 
-// Element and target value of one row of "Metal Composition", as the results window shows it.
-struct ShownTarget {
-  std::string_view element;  // "Mn", "Fe", "Si", "C", "P", "S"
-  double target = 0;
-  double achieved = 0;
-};
-
 struct SolvedCharge {
   chemistry::Product product = chemistry::Product::hc_femn;
   std::vector<std::string> warnings;  // the "Validation Warnings" texts
   chemistry::Target target;           // the record the optimiser used, after the clamp
   double T = 1.0;
   optimiser::ChargeResult result;
-  calculation::ChargeAssessment assessment;
-  std::vector<ShownTarget> composition;  // Mn, Fe, Si, C, P, S
+  calculation::ChargeResults shown;  // what the results window shows for it
 };
 
 // The three result sections, the method that found the charge and the warnings.

@@ -10,17 +10,15 @@
 #include <system_error>
 #include <utility>
 
-#include "calculation/assessment.hpp"
 #include "calculation/calculation.hpp"
+#include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
 #include "calculation/target_preparation.hpp"
-#include "chemistry/recovery.hpp"
 #include "cli/cli_report.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
 #include "common/whole_file.hpp"
 #include "entry/keystroke_rules.hpp"
-#include "entry/read_float.hpp"
 #include "sheet/sheet.hpp"
 
 namespace smeltwise::cli {
@@ -112,7 +110,7 @@ class CliHooks final : public calculation::CalculationHooks {
   }
   bool run_progress() override { return true; }
 
-  entry::FieldTexts& targets() { return targets_; }
+  [[nodiscard]] const entry::FieldTexts& targets() const { return targets_; }
 
  private:
   entry::FieldTexts targets_;
@@ -177,7 +175,7 @@ class Command {
 
     switch (outcome.status) {
       case calculation::CalculationOutcome::Status::solved:
-        return solved(sheet.product, outcome, hooks.targets());
+        return solved(sheet.product, outcome, hooks);
       case calculation::CalculationOutcome::Status::no_solution: {
         const Box box =
             outcome.final_box.value_or(Box{Box::Kind::error, "Error", "No solution found"});
@@ -211,17 +209,17 @@ class Command {
   }
 
   int solved(chemistry::Product product, const calculation::CalculationOutcome& outcome,
-             entry::FieldTexts& targets) {
-    // The results window reads the recovery and the C target from the panel as it stands now,
-    // after the command's own writes of "Fe %" and "C %".
-    const chemistry::RecoveryRates rec = chemistry::current_recovery(
-        product, entry::text_of(targets, "Mn %"), entry::text_of(targets, "Si %"), err_);
-    const double c_value = entry::read_float(entry::text_of(targets, "C %"), err_);
-    auto assessed = calculation::assess_charge(outcome.ores, outcome.rfs, outcome.result.lines,
-                                               outcome.T, c_value, rec);
-    if (!assessed) {
-      return fail(EXIT_REPORT_FAILED, "error", "Popup Error", assessed.error(), outcome.warnings,
-                  outcome.warnings);
+             CliHooks& hooks) {
+    const entry::FieldTexts& targets = hooks.targets();
+    const calculation::ResultsOutcome shown = calculation::charge_results(
+        product, targets, outcome.ores, outcome.rfs, outcome.result.lines, outcome.T, err_);
+    if (!shown.shows_results()) {
+      // A success without charge lines is no charge at all; one that cannot be assessed is a
+      // charge without a report.
+      const bool no_lines = outcome.result.lines.empty();
+      return fail(no_lines ? EXIT_NO_SOLUTION : EXIT_REPORT_FAILED,
+                  no_lines ? "no_solution" : "error", shown.box->title, shown.box->text,
+                  outcome.warnings, outcome.warnings);
     }
 
     SolvedCharge charge;
@@ -230,23 +228,8 @@ class Command {
     charge.target = outcome.target;
     charge.T = outcome.T;
     charge.result = outcome.result;
-    charge.assessment = assessed.value();
-
-    // "Metal Composition" reads each target field as its row is drawn; the achieved Fe is
-    // written back right after the Fe row, so that row still shows the Fe by difference.
-    const auto& achieved = charge.assessment.achieved;
-    const std::pair<std::string_view, double> rows[] = {{"Mn", achieved.Mn}, {"Fe", achieved.Fe},
-                                                        {"Si", achieved.Si}, {"C", achieved.C},
-                                                        {"P", achieved.P},   {"S", achieved.S}};
-    for (const auto& [element, value] : rows) {
-      const std::string title = std::string(element) + " %";
-      charge.composition.push_back(
-          {element, entry::read_float(entry::text_of(targets, title), err_), value});
-      if (element == "Fe") {
-        const std::string fe_text = fixed(achieved.Fe, 3);
-        targets["Fe %"] = entry::validate_target(fe_text) ? fe_text : std::string();
-      }
-    }
+    charge.shown = *shown.results;
+    hooks.write_target("Fe %", charge.shown.fe_text);
 
     std::optional<std::string> export_error;
     if (args_.csv) {
@@ -254,7 +237,7 @@ class Command {
           [&](std::string_view title) { return std::string(entry::text_of(targets, title)); },
           err_);
       const calculation::ReportInput report = calculation::make_report_input(
-          report_targets, outcome.result.lines, outcome.T, charge.assessment);
+          report_targets, outcome.result.lines, outcome.T, charge.shown.assessment);
       export_error = write_report(*args_.csv, report);
     }
 

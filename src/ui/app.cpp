@@ -23,6 +23,7 @@
 #include <string>
 
 #include "calculation/calculation.hpp"
+#include "calculation/charge_results.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/material_builder.hpp"
 #include "entry/keystroke_rules.hpp"
@@ -52,11 +53,13 @@ int char_width(const QFont& font, int chars) {
   return QFontMetrics(font).horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
 }
 
+}  // namespace
+
 // The core's boxes reach the user through the window's Dialogs; its field writes go through the
 // target fields' keystroke rule; its progress step is the modal progress window.
-class WindowHooks final : public calculation::CalculationHooks {
+class AppHooks final : public calculation::CalculationHooks {
  public:
-  explicit WindowHooks(App& app) : app_(app) {}
+  explicit AppHooks(App& app) : app_(app) {}
   void show_box(const Box& box) override { app_.show_box(box); }
   void write_target(const std::string& title, const std::string& text) override {
     app_.write_target(QString::fromStdString(title), QString::fromStdString(text));
@@ -66,8 +69,6 @@ class WindowHooks final : public calculation::CalculationHooks {
  private:
   App& app_;
 };
-
-}  // namespace
 
 QString paste_help_text() {
   static const QStringList lines{
@@ -113,15 +114,14 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
       app_folder_(std::move(app_folder)),
       solvers_(std::move(solvers)),
       console_(console) {
-  // 1-2: title, maximised, then the start-up record before any content exists.
+  // The start-up record comes before any content exists.
   root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
   // The normal size is the screen's too: where the desktop does not maximise (or the user
   // restores the window) it still shows the whole input.
   if (const QScreen* screen = root->screen()) root->resize(screen->availableGeometry().size());
   root->setWindowState(root->windowState() | Qt::WindowMaximized);
-  _validate_startup_files();
+  validate_startup_files();
 
-  // 3-4: menus.
   build_menus();
 
   // The content scrolls where the screen is smaller than the grids; the logo stays in the
@@ -144,41 +144,32 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   layout->setHorizontalSpacing(0);
   layout->setVerticalSpacing(12);
 
-  // 5: header and logo.
   QWidget* header = build_header();
   layout->addWidget(header, 0, 0);
   build_logo(host);
 
-  // 6: product selector, starting on the first product.
+  // The selector starts on the first product.
   product_var = new ObservableText(qs(chemistry::PRODUCTS[0]), this);
   layout->addWidget(build_product_selector(), 1, 0, Qt::AlignLeft | Qt::AlignTop);
 
-  // 7-8: the grids.
-  const int ratio_col = static_cast<int>(
-      std::find(chemistry::ORE_COLUMNS.begin(), chemistry::ORE_COLUMNS.end(), "Mn/Fe") -
-      chemistry::ORE_COLUMNS.begin());
-  ores_grid = new Grid(root, QStringLiteral("MANGANESE ORES"), chemistry::ORE_COLUMNS, 7, 0,
-                       ratio_col, true, console_);
-  rf_grid = new Grid(root, QStringLiteral("REDUCTANTS AND FLUXES"), chemistry::RF_COLUMNS, 6, 0,
-                     std::nullopt, true, console_);
-  layout->addWidget(ores_grid->frame, 2, 0, Qt::AlignLeft);
-  layout->addWidget(rf_grid->frame, 3, 0, Qt::AlignLeft);
+  ores_grid = new Grid(root, chemistry::ORE_GRID, console_);
+  rf_grid = new Grid(root, chemistry::RF_GRID, console_);
+  layout->addWidget(ores_grid->frame(), 2, 0, Qt::AlignLeft);
+  layout->addWidget(rf_grid->frame(), 3, 0, Qt::AlignLeft);
 
-  // 9: target panel; "Total MT" starts at 1.0.
   layout->addWidget(build_target_panel(), 4, 0, Qt::AlignLeft);
   write_target(qs(chemistry::CHARGE_LABEL), QStringLiteral("1.0"));
   layout->setRowStretch(5, 1);
   layout->setColumnStretch(0, 1);
   chain_tab_order();
 
-  // 10: presets follow every write of the product, and are applied once now.
+  // Presets follow every write of the product, and are applied once now.
   connect(product_var, &ObservableText::written, this, [this](const QString& value) {
     if (product_combo->currentText() != value) product_combo->setCurrentText(value);
-    _on_product_change();
+    on_product_change();
   });
-  _on_product_change();
+  on_product_change();
 
-  // 11: no progress or results window yet (the QPointers start null).
   host->installEventFilter(this);
   // The keyboard starts on the window itself, not on an input: a key pressed before the user
   // chose a field must not pick a product (and overwrite the targets with its presets) or type
@@ -190,7 +181,7 @@ App::~App() {
   if (logo_host_ != nullptr) logo_host_->removeEventFilter(this);
 }
 
-void App::_validate_startup_files() { log_.info("Application startup complete"); }
+void App::validate_startup_files() { log_.info("Application startup complete"); }
 
 void App::build_menus() {
   QMenuBar* bar = root->menuBar();
@@ -317,20 +308,11 @@ void App::chain_tab_order() {
   // Row by row: the product, each grid's fields and Reset buttons, the target fields in display
   // order, the Calculate button.
   QList<QWidget*> order{product_combo};
-  for (Grid* grid : {ores_grid, rf_grid}) {
-    for (int r = 0; r < grid->rows; ++r) {
-      for (QLineEdit* f : grid->entries[r]) order.append(f);
-      order.append(grid->reset_buttons[r]);
-    }
-  }
+  for (Grid* grid : {ores_grid, rf_grid}) order.append(grid->tab_chain());
   for (std::string_view t : chemistry::TARGET_COLUMNS) order.append(target_entries.value(qs(t)));
   order.append(target_entries.value(qs(chemistry::CHARGE_LABEL)));
   order.append(calc_btn);
   for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-bool App::_validate_numeric(const QString& prospective) {
-  return entry::validate_target(prospective.toStdString());
 }
 
 chemistry::Product App::product() const {
@@ -343,49 +325,24 @@ QString App::target_text(const QString& title) const {
   return field ? field->text() : QString();
 }
 
+entry::FieldTexts App::target_texts() const {
+  entry::FieldTexts texts;
+  for (auto it = target_entries.constBegin(); it != target_entries.constEnd(); ++it) {
+    texts.emplace(it.key().toStdString(), it.value()->text().toStdString());
+  }
+  return texts;
+}
+
 void App::write_target(const QString& title, const QString& text) {
   if (QLineEdit* field = target_entries.value(title, nullptr)) clear_and_write(field, text);
 }
 
-void App::_on_product_change() {
+void App::on_product_change() {
   // Any text other than "HC FeMn" takes the second column, as the selector only holds the two.
   const chemistry::Product p = product_var->get() == qs(chemistry::PRODUCTS[0])
                                    ? chemistry::Product::hc_femn
                                    : chemistry::Product::hc_simn;
   for (const auto& [title, text] : chemistry::presets(p)) write_target(qs(title), qs(text));
-}
-
-double App::_read_float(const QString& text) {
-  return entry::read_float(text.toStdString(), console_);
-}
-
-chemistry::RecoveryRates App::_current_recovery() {
-  return chemistry::current_recovery(product(), target_text(QStringLiteral("Mn %")).toStdString(),
-                                     target_text(QStringLiteral("Si %")).toStdString(), console_);
-}
-
-std::pair<std::vector<chemistry::Material>, std::vector<chemistry::Material>>
-App::_build_materials() {
-  chemistry::BuildOutcome built =
-      chemistry::build_materials(ores_grid->all_row_texts(), rf_grid->all_row_texts(), console_);
-  if (built.box) show_box(*built.box);
-  return {std::move(built.ores), std::move(built.rfs)};
-}
-
-optimiser::ChargeResult App::_optimize(const std::vector<chemistry::Material>& ores,
-                                       const std::vector<chemistry::Material>& rfs,
-                                       const chemistry::Target& target) {
-  const optimiser::PanelInputs panel{product(),
-                                     target_text(qs(chemistry::CHARGE_LABEL)).toStdString(),
-                                     target_text(QStringLiteral("Mn %")).toStdString(),
-                                     target_text(QStringLiteral("Si %")).toStdString()};
-  return optimiser::optimize(ores, rfs, target, panel, {console_, log_, solvers_});
-}
-
-Result<calculation::ChargeAssessment> App::_assess_charge(
-    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
-    const std::vector<optimiser::ChargeLine>& lines, double T, double c_value) {
-  return calculation::assess_charge(ores, rfs, lines, T, c_value, _current_recovery());
 }
 
 void App::show_box(const Box& box) {
@@ -408,17 +365,15 @@ void App::calculate() {
   try {
     calculation::CalculationInput input;
     input.product = product();
-    for (auto it = target_entries.constBegin(); it != target_entries.constEnd(); ++it) {
-      input.targets.emplace(it.key().toStdString(), it.value()->text().toStdString());
-    }
+    input.targets = target_texts();
     input.ore_rows = ores_grid->all_row_texts();
     input.rf_rows = rf_grid->all_row_texts();
 
-    WindowHooks hooks(*this);
+    AppHooks hooks(*this);
     const calculation::CalculationOutcome outcome =
         calculation::run_calculation(input, hooks, {console_, log_, solvers_});
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
-      _show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T);
+      show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T);
     }
   } catch (const std::exception& e) {
     // Nothing may escape a button's handler; the core reports its own failures as values, so
@@ -444,11 +399,14 @@ bool App::run_progress() {
   return finished;
 }
 
-void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
-                              const std::vector<chemistry::Material>& rfs,
-                              const std::vector<optimiser::ChargeLine>& lines, double T) {
+void App::show_results_popup(const std::vector<chemistry::Material>& ores,
+                             const std::vector<chemistry::Material>& rfs,
+                             const std::vector<optimiser::ChargeLine>& lines, double T) {
+  const calculation::ResultsOutcome shown =
+      calculation::charge_results(product(), target_texts(), ores, rfs, lines, T, console_);
+  // Without charge lines there is nothing to show, and a window already shown stays.
   if (lines.empty()) {
-    dialogs_.error(root, QStringLiteral("Error"), QStringLiteral("No valid solution found"));
+    if (shown.box) show_box(*shown.box);
     return;
   }
   if (results_window) results_window->close();
@@ -459,19 +417,16 @@ void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     results_window = window;
-    connect(window, &ResultsWindow::closed, this, &App::_clear_results_window);
+    connect(window, &ResultsWindow::closed, this, &App::clear_results_window);
     window->show();
 
-    const double c_value = _read_float(target_text(QStringLiteral("C %")));
-    const Result<calculation::ChargeAssessment> assessment =
-        _assess_charge(ores, rfs, lines, T, c_value);
-    if (!assessment) {
-      dialogs_.error(root, QStringLiteral("Popup Error"),
-                     QString::fromStdString(assessment.error()));
+    // A charge that cannot be assessed leaves the opened window empty, and registered.
+    if (!shown.shows_results()) {
+      show_box(*shown.box);
       return;
     }
     QString failure;
-    if (!window->build(lines, T, *assessment, failure)) {
+    if (!window->build(lines, T, *shown.results, failure)) {
       dialogs_.error(root, QStringLiteral("Popup Error"), failure);
     }
   } catch (const std::exception& e) {
@@ -479,7 +434,7 @@ void App::_show_results_popup(const std::vector<chemistry::Material>& ores,
   }
 }
 
-void App::_clear_results_window(ResultsWindow* window) {
+void App::clear_results_window(ResultsWindow* window) {
   // The window deletes itself once closed; only forget it when it is the registered one.
   if (results_window == window) results_window = nullptr;
 }
@@ -499,11 +454,11 @@ void App::clear_all_data() {
   // to the window first, so the field's focus-out runs now, on the data about to be cleared.
   if (const QWidget* focus = root->focusWidget();
       focus != nullptr &&
-      (ores_grid->frame->isAncestorOf(focus) || rf_grid->frame->isAncestorOf(focus))) {
+      (ores_grid->frame()->isAncestorOf(focus) || rf_grid->frame()->isAncestorOf(focus))) {
     root->setFocus(Qt::OtherFocusReason);
   }
-  for (int r = 0; r < ores_grid->rows; ++r) ores_grid->_reset_row(r);
-  for (int r = 0; r < rf_grid->rows; ++r) rf_grid->_reset_row(r);
+  for (int r = 0; r < ores_grid->rows(); ++r) ores_grid->reset_row(r);
+  for (int r = 0; r < rf_grid->rows(); ++r) rf_grid->reset_row(r);
   dialogs_.information(root, QStringLiteral("Data Cleared"),
                        QStringLiteral("All grid data has been cleared."));
 }

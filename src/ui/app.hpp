@@ -14,13 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "calculation/assessment.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
-#include "chemistry/recovery.hpp"
 #include "chemistry/target.hpp"
 #include "common/box.hpp"
 #include "common/result.hpp"
+#include "entry/field_texts.hpp"
 #include "log/log.hpp"
 #include "optimiser/charge.hpp"
 #include "optimiser/optimize.hpp"
@@ -41,6 +40,9 @@ namespace smeltwise::ui {
 
 class Dialogs;
 class Grid;
+namespace testing {
+class AppTestAdapter;
+}
 
 inline constexpr const char* WINDOW_TITLE = "Smeltwise";
 inline constexpr const char* HEADER_TEXT = "MOST ECONOMICAL SMELTWISE";
@@ -61,6 +63,49 @@ class App : public QObject {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
+  // Commands of the button and the menus.
+  void calculate();
+  void show_about();
+  void show_paste_help();
+  void clear_all_data();
+  void show_help();
+
+  // The product the selector shows.
+  [[nodiscard]] chemistry::Product product() const;
+  // The target panel's texts by title.
+  [[nodiscard]] entry::FieldTexts target_texts() const;
+  // A target field's text, "" for an unknown title.
+  [[nodiscard]] QString target_text(const QString& title) const;
+  // Clears a target field and writes `text` through its keystroke rule.
+  void write_target(const QString& title, const QString& text);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class AppHooks;
+  friend class testing::AppTestAdapter;
+
+  void on_product_change();
+  void validate_startup_files();
+  // Opens the results window of a solved charge (closing the one shown), or says why not.
+  void show_results_popup(const std::vector<chemistry::Material>& ores,
+                          const std::vector<chemistry::Material>& rfs,
+                          const std::vector<optimiser::ChargeLine>& lines, double T);
+  void clear_results_window(ResultsWindow* window);
+  // The modal progress window of the Calculate command; false when the user closed it.
+  bool run_progress();
+  // A box decided by the core, shown with the matching Dialogs call.
+  void show_box(const Box& box);
+
+  void build_menus();
+  QWidget* build_header();
+  void build_logo(QWidget* host);
+  void place_logo();
+  QWidget* build_product_selector();
+  QWidget* build_target_panel();
+  void chain_tab_order();
+
   QMainWindow* root;
   ObservableText* product_var = nullptr;
   Grid* ores_grid = nullptr;
@@ -70,45 +115,6 @@ class App : public QObject {
   QPushButton* calc_btn = nullptr;
   QPointer<ProgressWindow> progress_window;
   QPointer<ResultsWindow> results_window;
-
-  // Commands of the button and the menus.
-  void calculate();
-  void show_about();
-  void show_paste_help();
-  void clear_all_data();
-  void show_help();
-
-  // Operations of the calculation, each reading the fields it needs at the moment of the call.
-  [[nodiscard]] std::pair<std::vector<chemistry::Material>, std::vector<chemistry::Material>>
-  _build_materials();
-  [[nodiscard]] optimiser::ChargeResult _optimize(const std::vector<chemistry::Material>& ores,
-                                                  const std::vector<chemistry::Material>& rfs,
-                                                  const chemistry::Target& target);
-  [[nodiscard]] double _read_float(const QString& text);
-  [[nodiscard]] chemistry::RecoveryRates _current_recovery();
-  [[nodiscard]] Result<calculation::ChargeAssessment> _assess_charge(
-      const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
-      const std::vector<optimiser::ChargeLine>& lines, double T, double c_value);
-  [[nodiscard]] static bool _validate_numeric(const QString& prospective);
-  void _on_product_change();
-  void _validate_startup_files();
-  void _show_results_popup(const std::vector<chemistry::Material>& ores,
-                           const std::vector<chemistry::Material>& rfs,
-                           const std::vector<optimiser::ChargeLine>& lines, double T);
-  void _clear_results_window(ResultsWindow* window);
-
-  // The product the selector shows.
-  [[nodiscard]] chemistry::Product product() const;
-  // A target field's text, "" for an unknown title.
-  [[nodiscard]] QString target_text(const QString& title) const;
-  // Clears a target field and writes `text` through its keystroke rule.
-  void write_target(const QString& title, const QString& text);
-  // The modal progress window of the Calculate command; false when the user closed it.
-  bool run_progress();
-  // A box decided by the core, shown with the matching Dialogs call.
-  void show_box(const Box& box);
-
-  // Widgets other than the system's members, for tests and the window's own use.
   QComboBox* product_combo = nullptr;
   QLabel* header_label = nullptr;
   QLabel* logo_label = nullptr;  // null when there is no logo
@@ -116,18 +122,6 @@ class App : public QObject {
   QAction* paste_help_action = nullptr;
   QAction* clear_action = nullptr;
   QAction* read_me_action = nullptr;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void build_menus();
-  QWidget* build_header();
-  void build_logo(QWidget* host);
-  void place_logo();
-  QWidget* build_product_selector();
-  QWidget* build_target_panel();
-  void chain_tab_order();
 
   Dialogs& dialogs_;
   log::Log& log_;

@@ -36,6 +36,10 @@ constexpr int NUMERIC_WIDTH_CHARS = 6;
 const QStringList OXIDE_COLUMNS{"MnO %", "MnO2 %", "FeO %", "Fe2O3 %", "SiO2 %", "P2O5 %", "SO3 %"};
 const QStringList RATIO_INPUTS{"Mn %", "Fe %"};
 
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Width of a field that shows `chars` digits of its font, as a character-sized entry does.
 int field_width(const QFont& font, int chars) {
   const QFontMetrics metrics(font);
@@ -44,49 +48,47 @@ int field_width(const QFont& font, int chars) {
 
 }  // namespace
 
-Grid::Grid(QWidget* root_window, const QString& title,
-           std::span<const std::string_view> column_titles, int row_count, int name_col,
-           std::optional<int> ratio_col, bool derive_from_oxides, std::ostream& console)
+Grid::Grid(QWidget* root_window, const chemistry::GridLayout& grid_layout, std::ostream& console)
     : QObject(nullptr),
-      root(root_window),
-      frame(new QGroupBox(title, root_window)),
-      rows(row_count),
-      name_col_index(name_col),
-      ratio_col_index(ratio_col),
-      title_(title),
+      root_(root_window),
+      frame_(new QGroupBox(qs(grid_layout.title), root_window)),
+      rows_(grid_layout.rows),
+      name_col_index_(grid_layout.column_index(grid_layout.name_column).value_or(0)),
+      ratio_col_index_(grid_layout.ratio_column
+                           ? grid_layout.column_index(*grid_layout.ratio_column)
+                           : std::nullopt),
+      layout_(grid_layout),
+      title_(qs(grid_layout.title)),
       console_(console) {
   // The grid lives as long as its frame.
-  setParent(frame);
-  for (std::string_view c : column_titles) {
-    column_names_.emplace_back(c);
-    columns.append(QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size())));
-  }
-  for (const std::string& c : column_names_) column_views_.emplace_back(c);
+  setParent(frame_);
+  for (std::string_view c : layout_.columns) columns_.append(qs(c));
+  const QString& title = title_;
 
   // Only the frame's own title: a style sheet on a group box does not pass on to its fields.
-  frame->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: %1; }")
-                           .arg(QString::fromLatin1(LABEL_COLOR)));
-  auto* layout = new QGridLayout(frame);
+  frame_->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; color: %1; }")
+                            .arg(QString::fromLatin1(LABEL_COLOR)));
+  auto* layout = new QGridLayout(frame_);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->setHorizontalSpacing(4);
   layout->setVerticalSpacing(4);
 
-  const int column_count = static_cast<int>(columns.size());
+  const int column_count = static_cast<int>(columns_.size());
   for (int c = 0; c < column_count; ++c) {
-    auto* label = new QLabel(columns[c], frame);
+    auto* label = new QLabel(columns_[c], frame_);
     style_label(label);
     layout->addWidget(label, 0, c, Qt::AlignHCenter | Qt::AlignBottom);
   }
-  auto* reset_title = new QLabel(QStringLiteral("Reset"), frame);
+  auto* reset_title = new QLabel(QStringLiteral("Reset"), frame_);
   style_label(reset_title);
   layout->addWidget(reset_title, 0, column_count, Qt::AlignHCenter | Qt::AlignBottom);
 
   QWidget* previous = nullptr;
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < rows_; ++r) {
     std::vector<QLineEdit*> row_fields;
     for (int c = 0; c < column_count; ++c) {
-      auto* field = new QLineEdit(frame);
-      if (c == name_col_index) {
+      auto* field = new QLineEdit(frame_);
+      if (c == name_col_index_) {
         field->setFixedWidth(field_width(field->font(), NAME_WIDTH_CHARS));
         field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       } else {
@@ -96,90 +98,93 @@ Grid::Grid(QWidget* root_window, const QString& title,
         apply_rule(field, &entry::validate_grid_numeric);
       }
       field->setAccessibleName(
-          QStringLiteral("%1 row %2, %3").arg(title).arg(r + 1).arg(columns[c]));
+          QStringLiteral("%1 row %2, %3").arg(title).arg(r + 1).arg(columns_[c]));
       layout->addWidget(field, r + 1, c, Qt::AlignHCenter);
       if (previous != nullptr) QWidget::setTabOrder(previous, field);
       previous = field;
       row_fields.push_back(field);
       bindings_.insert(field, Binding{r, c, false, false});
     }
-    auto* reset = new QPushButton(QStringLiteral("Reset"), frame);
+    auto* reset = new QPushButton(QStringLiteral("Reset"), frame_);
     style_action_button(reset);
     reset->setFixedWidth(field_width(font_bold(), NUMERIC_WIDTH_CHARS));
     reset->setAccessibleName(QStringLiteral("%1 row %2, Reset").arg(title).arg(r + 1));
     layout->addWidget(reset, r + 1, column_count, Qt::AlignHCenter);
     QWidget::setTabOrder(previous, reset);
     previous = reset;
-    connect(reset, &QPushButton::clicked, this, [this, r] { _reset_row(r); });
-    reset_buttons.push_back(reset);
-    entries.push_back(std::move(row_fields));
+    connect(reset, &QPushButton::clicked, this, [this, r] { reset_row(r); });
+    reset_buttons_.push_back(reset);
+    entries_.push_back(std::move(row_fields));
   }
 
-  if (ratio_col_index) {
-    for (int r = 0; r < rows; ++r) {
-      QLineEdit* ratio = entries[r][*ratio_col_index];
+  if (ratio_col_index_) {
+    for (int r = 0; r < rows_; ++r) {
+      QLineEdit* ratio = entries_[r][*ratio_col_index_];
       ratio->setReadOnly(true);
       // Looks like what it is: a shown value, not an input.
       QPalette palette = ratio->palette();
       palette.setColor(QPalette::Base, palette.color(QPalette::Window));
       ratio->setPalette(palette);
     }
-    _bind_ratio_updates();
+    bind_ratio_updates();
   }
-  if (derive_from_oxides) _bind_oxide_updates();
+  if (layout_.derives_from_oxides) bind_oxide_updates();
   bind_paste_events();
 }
 
-bool Grid::_validate_numeric(const QString& prospective) {
-  return entry::validate_grid_numeric(prospective.toStdString());
+QList<QWidget*> Grid::tab_chain() const {
+  QList<QWidget*> chain;
+  for (int r = 0; r < rows_; ++r) {
+    for (QLineEdit* f : entries_[static_cast<std::size_t>(r)]) chain.append(f);
+    chain.append(reset_buttons_[static_cast<std::size_t>(r)]);
+  }
+  return chain;
 }
 
 int Grid::column_index(const QString& title) const {
-  return static_cast<int>(columns.indexOf(title));
+  return static_cast<int>(columns_.indexOf(title));
 }
 
 QLineEdit* Grid::field(int row, const QString& title) const {
   const int c = column_index(title);
-  if (row < 0 || row >= rows || c < 0) return nullptr;
-  return entries[row][c];
+  if (row < 0 || row >= rows_ || c < 0) return nullptr;
+  return entries_[row][c];
 }
 
 entry::FieldTexts Grid::row_texts(int row) const {
   entry::FieldTexts texts;
-  for (std::size_t c = 0; c < column_names_.size(); ++c) {
-    texts.emplace(column_names_[c], entries[row][c]->text().toStdString());
+  for (std::size_t c = 0; c < layout_.columns.size(); ++c) {
+    texts.emplace(std::string(layout_.columns[c]), entries_[row][c]->text().toStdString());
   }
   return texts;
 }
 
 std::vector<entry::FieldTexts> Grid::all_row_texts() const {
   std::vector<entry::FieldTexts> all;
-  all.reserve(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) all.push_back(row_texts(r));
+  all.reserve(static_cast<std::size_t>(rows_));
+  for (int r = 0; r < rows_; ++r) all.push_back(row_texts(r));
   return all;
 }
 
-void Grid::_reset_row(int row) {
-  if (row < 0 || row >= rows) return;
+void Grid::reset_row(int row) {
+  if (row < 0 || row >= rows_) return;
   // clear() empties a read-only field as well, so the ratio needs no change of state.
-  for (QLineEdit* field : entries[row]) field->clear();
+  for (QLineEdit* field : entries_[row]) field->clear();
 }
 
-void Grid::_update_ratio(int row) {
-  if (!ratio_col_index || row < 0 || row >= rows) return;
+void Grid::update_ratio(int row) {
+  if (!ratio_col_index_ || row < 0 || row >= rows_) return;
   const QLineEdit* mn = field(row, QStringLiteral("Mn %"));
   const QLineEdit* fe = field(row, QStringLiteral("Fe %"));
   const std::optional<std::string> text = entry::ratio_text(
       mn ? mn->text().toStdString() : std::string(), fe ? fe->text().toStdString() : std::string());
-  if (text) clear_and_write(entries[row][*ratio_col_index], QString::fromStdString(*text));
+  if (text) clear_and_write(entries_[row][*ratio_col_index_], QString::fromStdString(*text));
 }
 
 void Grid::recalc_from_oxides(int row) {
-  if (row < 0 || row >= rows) return;
-  std::optional<std::string_view> ratio_title;
-  if (ratio_col_index) ratio_title = column_views_[*ratio_col_index];
+  if (row < 0 || row >= rows_) return;
   const std::vector<entry::FieldWrite> writes =
-      entry::recalc_from_oxides(row_texts(row), column_views_, ratio_title);
+      entry::recalc_from_oxides(row_texts(row), layout_.columns, layout_.ratio_column);
   for (const auto& [title, text] : writes) {
     if (QLineEdit* target = field(row, QString::fromStdString(title))) {
       clear_and_write(target, QString::fromStdString(text));
@@ -187,24 +192,24 @@ void Grid::recalc_from_oxides(int row) {
   }
 }
 
-void Grid::_bind_ratio_updates() {
+void Grid::bind_ratio_updates() {
   for (auto it = bindings_.begin(); it != bindings_.end(); ++it) {
-    if (RATIO_INPUTS.contains(columns[it->col])) it->ratio_trigger = true;
+    if (RATIO_INPUTS.contains(columns_[it->col])) it->ratio_trigger = true;
   }
 }
 
-void Grid::_bind_oxide_updates() {
+void Grid::bind_oxide_updates() {
   for (auto it = bindings_.begin(); it != bindings_.end(); ++it) {
-    if (OXIDE_COLUMNS.contains(columns[it->col])) it->oxide_trigger = true;
+    if (OXIDE_COLUMNS.contains(columns_[it->col])) it->oxide_trigger = true;
   }
 }
 
 void Grid::bind_paste_events() {
   if (paste_bound_) return;
   paste_bound_ = true;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-      QLineEdit* f = entries[r][c];
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
+      QLineEdit* f = entries_[r][c];
       f->installEventFilter(this);
       // Spreadsheet rows dropped or pasted from the context menu would land in the one field
       // with their tabs: the menu's Paste runs the grid's paste instead, and drops are refused.
@@ -226,7 +231,7 @@ void Grid::bind_paste_events() {
         }
         paste->setObjectName(QStringLiteral("grid-paste"));
         paste->setEnabled(true);
-        connect(paste, &QAction::triggered, this, [this, r, c] { (void)_handle_paste(r, c); });
+        connect(paste, &QAction::triggered, this, [this, r, c] { (void)handle_paste(r, c); });
         menu->popup(f->mapToGlobal(at));
       });
     }
@@ -242,7 +247,7 @@ void Grid::run_row_triggers(const Binding& binding) {
   if (binding.oxide_trigger) {
     recalc_from_oxides(binding.row);
   } else if (binding.ratio_trigger) {
-    _update_ratio(binding.row);
+    update_ratio(binding.row);
   }
 }
 
@@ -260,7 +265,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-        return _handle_paste(binding->row, binding->col);
+        return handle_paste(binding->row, binding->col);
       }
       break;
     case QEvent::KeyRelease:
@@ -275,7 +280,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-bool Grid::_handle_paste(int row, int col) {
+bool Grid::handle_paste(int row, int col) {
   QTimer::singleShot(1, this, [this, row, col] { (void)paste_from_clipboard(row, col); });
   return true;
 }
@@ -293,17 +298,17 @@ bool Grid::paste_from_clipboard(int start_row, int start_col) {
 
     const std::optional<entry::PasteLayout> layout = entry::paste_layout(
         text.toStdString(), static_cast<std::size_t>(start_row),
-        static_cast<std::size_t>(start_col), static_cast<std::size_t>(rows),
-        static_cast<std::size_t>(columns.size()),
-        ratio_col_index ? std::optional<std::size_t>(static_cast<std::size_t>(*ratio_col_index))
-                        : std::nullopt);
+        static_cast<std::size_t>(start_col), static_cast<std::size_t>(rows_),
+        static_cast<std::size_t>(columns_.size()),
+        ratio_col_index_ ? std::optional<std::size_t>(static_cast<std::size_t>(*ratio_col_index_))
+                         : std::nullopt);
     if (!layout) return false;
 
     const int first = static_cast<int>(layout->first_reset_row);
     const int end = static_cast<int>(layout->end_reset_row);
-    for (int r = first; r < end; ++r) _reset_row(r);
+    for (int r = first; r < end; ++r) reset_row(r);
     for (const entry::CellWrite& write : layout->writes) {
-      clear_and_write(entries[write.row][write.col], QString::fromStdString(write.text));
+      clear_and_write(entries_[write.row][write.col], QString::fromStdString(write.text));
     }
     for (int r = first; r < end; ++r) recalc_from_oxides(r);
     return true;

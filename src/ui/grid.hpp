@@ -4,17 +4,18 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <iostream>
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chemistry/grid_layout.hpp"
 #include "entry/field_texts.hpp"
 
 class QGroupBox;
@@ -24,35 +25,27 @@ class QWidget;
 
 namespace smeltwise::ui {
 
+namespace testing {
+class AppTestAdapter;
+}
+
 class Grid : public QObject {
   Q_OBJECT
  public:
-  // `root` is the main window (clipboard and deferred calls); the caller places `frame`.
-  // Console lines of the paste go to `console`.
-  Grid(QWidget* root, const QString& title, std::span<const std::string_view> columns, int rows,
-       int name_col_index, std::optional<int> ratio_col_index = std::nullopt,
-       bool derive_from_oxides = false, std::ostream& console = std::cout);
+  // The grid `layout` describes, in a frame the caller places. `root` is the main window
+  // (clipboard and deferred calls). Console lines of the paste go to `console`.
+  Grid(QWidget* root, const chemistry::GridLayout& layout, std::ostream& console = std::cout);
 
-  QWidget* root;
-  QGroupBox* frame;
-  QStringList columns;
-  int rows;
-  std::vector<std::vector<QLineEdit*>> entries;  // [row][column]
-  std::vector<QPushButton*> reset_buttons;
-  int name_col_index;
-  std::optional<int> ratio_col_index;
+  // The titled frame that holds the grid, for the caller to place.
+  [[nodiscard]] QGroupBox* frame() const { return frame_; }
+  [[nodiscard]] int rows() const { return rows_; }
+  // The fields and "Reset" buttons row by row, in the order Tab visits them.
+  [[nodiscard]] QList<QWidget*> tab_chain() const;
 
-  void _reset_row(int row);
-  void _update_ratio(int row);
+  // Empties every field of the row.
+  void reset_row(int row);
+  // Writes the element columns (and the ratio) the oxides of the row give.
   void recalc_from_oxides(int row);
-  [[nodiscard]] static bool _validate_numeric(const QString& prospective);
-  void _bind_ratio_updates();
-  void _bind_oxide_updates();
-
-  // Paste (keys bound on every field by the constructor).
-  void bind_paste_events();
-  // Schedules the paste 1 ms later and reports the key event as handled.
-  bool _handle_paste(int row, int col);
   // False when the clipboard held an empty text or the paste failed ("Paste error: {e}").
   bool paste_from_clipboard(int start_row = 0, int start_col = 0);
 
@@ -63,11 +56,22 @@ class Grid : public QObject {
   [[nodiscard]] entry::FieldTexts row_texts(int row) const;
   [[nodiscard]] std::vector<entry::FieldTexts> all_row_texts() const;
   [[nodiscard]] QString title() const { return title_; }
+  [[nodiscard]] const chemistry::GridLayout& layout() const { return layout_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class testing::AppTestAdapter;
+
+  void update_ratio(int row);
+  void bind_ratio_updates();
+  void bind_oxide_updates();
+  // Paste keys and the context menu's Paste on every field; bound once by the constructor.
+  void bind_paste_events();
+  // Schedules the paste 1 ms later and reports the key event as handled.
+  bool handle_paste(int row, int col);
+
   struct Binding {
     int row = 0;
     int col = 0;
@@ -77,9 +81,16 @@ class Grid : public QObject {
   [[nodiscard]] const Binding* binding_of(const QObject* watched) const;
   void run_row_triggers(const Binding& binding);
 
+  QWidget* root_;
+  QGroupBox* frame_;
+  QStringList columns_;
+  int rows_;
+  std::vector<std::vector<QLineEdit*>> entries_;  // [row][column]
+  std::vector<QPushButton*> reset_buttons_;
+  int name_col_index_;
+  std::optional<int> ratio_col_index_;
+  chemistry::GridLayout layout_;
   QString title_;
-  std::vector<std::string> column_names_;
-  std::vector<std::string_view> column_views_;
   QHash<const QObject*, Binding> bindings_;
   bool paste_bound_ = false;
   std::ostream& console_;

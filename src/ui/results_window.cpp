@@ -48,8 +48,11 @@ QString num(double value, int decimals) {
   return QString::fromStdString(smeltwise::fixed(value, decimals));
 }
 
-QString cell_name(const QString& section, int row, const QString& column) {
-  return QStringLiteral("%1, row %2, %3").arg(section).arg(row).arg(column);
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// What a screen reader says for a result cell: what it is, then its value as shown.
+QString spoken(const QString& what, const QString& shown) {
+  return QStringLiteral("%1: %2").arg(what, shown);
 }
 
 // Cells are plain text: a material name such as "<b>Ore" must show as typed.
@@ -105,7 +108,7 @@ ResultsWindow::ResultsWindow(QWidget* parent, TargetPanelAccess panel, Dialogs& 
 }
 
 bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
-                          const calculation::ChargeAssessment& assessment, QString& error) {
+                          calculation::ChargeResults results, QString& error) {
   if (built_) {
     error = QStringLiteral("The results window already shows a result");
     return false;
@@ -117,7 +120,7 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
   built_ = true;
   lines_ = std::move(lines);
   T_ = T;
-  assessment_ = assessment;
+  results_ = std::move(results);
   try {
     build_metal_section();
     build_slag_section();
@@ -149,31 +152,24 @@ void ResultsWindow::build_metal_section() {
   for (int c = 0; c < 3; ++c) grid->addWidget(make_header(box, headers[c]), 0, c, kCentre);
   anchor_left(grid, 3);
 
-  const calculation::AchievedMetal& achieved = assessment_.achieved;
-  const std::array<std::pair<QString, double>, 6> rows{{{QStringLiteral("Mn"), achieved.Mn},
-                                                        {QStringLiteral("Fe"), achieved.Fe},
-                                                        {QStringLiteral("Si"), achieved.Si},
-                                                        {QStringLiteral("C"), achieved.C},
-                                                        {QStringLiteral("P"), achieved.P},
-                                                        {QStringLiteral("S"), achieved.S}}};
   int n = 0;
-  for (const auto& [element, value] : rows) {
+  for (const calculation::CompositionRow& row : results_.composition) {
     ++n;
-    const QString field = element + QStringLiteral(" %");
-    const double target = entry::read_float(read_field(field).toStdString(), std::cout);
-    grid->addWidget(
-        make_value(box, element, font_normal(), cell_name(kMetalSection, n, headers[0])), n, 0,
-        kCentre);
-    grid->addWidget(
-        make_value(box, num(target, 3), font_normal(), cell_name(kMetalSection, n, headers[1])), n,
-        1, kCentre);
-    grid->addWidget(
-        make_value(box, num(value, 3), font_normal(), cell_name(kMetalSection, n, headers[2])), n,
-        2, kCentre);
-    // The Fe row shows the Fe by difference the field held; from now on the field holds the
-    // achieved Fe.
-    if (element == QStringLiteral("Fe")) panel_.write(field, num(value, 3));
+    const QString element = qs(row.element);
+    const QString target = num(row.target, 3);
+    const QString achieved = num(row.achieved, 3);
+    grid->addWidget(make_value(box, element, font_normal(), spoken(headers[0], element)), n, 0,
+                    kCentre);
+    grid->addWidget(make_value(box, target, font_normal(),
+                               spoken(element + QStringLiteral(", target %"), target)),
+                    n, 1, kCentre);
+    grid->addWidget(make_value(box, achieved, font_normal(),
+                               spoken(element + QStringLiteral(", achieved %"), achieved)),
+                    n, 2, kCentre);
   }
+  // The Fe row shows the Fe by difference the field held; from now on the field holds the
+  // achieved Fe.
+  panel_.write(QStringLiteral("Fe %"), qs(results_.fe_text));
 }
 
 void ResultsWindow::build_slag_section() {
@@ -183,33 +179,35 @@ void ResultsWindow::build_slag_section() {
   column_->addWidget(box);
   column_->addSpacing(5);
 
-  const calculation::ChargeAssessment& a = assessment_;
+  const calculation::ChargeAssessment& a = results_.assessment;
+  const QString slag = num(a.slag_mass, 3);
+  const QString ratio = num(results_.slag_metal_ratio, 3);
+  const QString basicity = num(a.basicity, 3);
+  const QString mn_fe = num(a.mn_fe_ratio, 3);
   const std::array<std::pair<QString, QString>, 4> summary{{
-      {QStringLiteral("Total Slag"), QStringLiteral("Total Slag: %1 MT").arg(num(a.slag_mass, 3))},
-      {QStringLiteral("Slag/Metal Ratio"),
-       QStringLiteral("Slag/Metal Ratio: %1").arg(num(a.slag_mass / T_, 3))},
-      {QStringLiteral("Basicity"), QStringLiteral("Basicity: %1").arg(num(a.basicity, 3))},
-      {QStringLiteral("Mn/Fe"), QStringLiteral("Mn/Fe: %1").arg(num(a.mn_fe_ratio, 3))},
+      {QStringLiteral("Total Slag: %1 MT").arg(slag),
+       QStringLiteral("Total slag: %1 MT").arg(slag)},
+      {QStringLiteral("Slag/Metal Ratio: %1").arg(ratio),
+       spoken(QStringLiteral("Slag/metal ratio"), ratio)},
+      {QStringLiteral("Basicity: %1").arg(basicity), spoken(QStringLiteral("Basicity"), basicity)},
+      {QStringLiteral("Mn/Fe: %1").arg(mn_fe), spoken(QStringLiteral("Mn/Fe"), mn_fe)},
   }};
   for (int c = 0; c < 4; ++c) {
-    grid->addWidget(
-        make_value(box, summary[c].second, font_bold(),
-                   QStringLiteral("%1, %2").arg(kSlagSection, summary[c].first), kSummaryPadX),
-        0, c, kLeft);
+    grid->addWidget(make_value(box, summary[c].first, font_bold(), summary[c].second, kSummaryPadX),
+                    0, c, kLeft);
   }
   anchor_left(grid, 4);
 
   int n = 0;
-  for (const auto& [oxide, mass] : a.oxides) {
+  for (const calculation::SlagRow& row : results_.slag) {
     ++n;
-    const QString label = QString::fromUtf8(oxide.data(), static_cast<int>(oxide.size()));
-    grid->addWidget(
-        make_value(box, label, font_normal(), cell_name(kSlagSection, n, QStringLiteral("Oxide"))),
-        n, 0, kCentre);
-    grid->addWidget(
-        make_value(box, num(calculation::slag_share_pct(mass, a.slag_mass), 2), font_normal(),
-                   cell_name(kSlagSection, n, QStringLiteral("Share %"))),
-        n, 1, kCentre);
+    const QString oxide = qs(row.oxide);
+    const QString share = num(row.share_pct, 2);
+    grid->addWidget(make_value(box, oxide, font_normal(), spoken(QStringLiteral("Oxide"), oxide)),
+                    n, 0, kCentre);
+    grid->addWidget(make_value(box, share, font_normal(),
+                               spoken(oxide + QStringLiteral(", share of slag %"), share)),
+                    n, 1, kCentre);
   }
 }
 
@@ -243,24 +241,29 @@ void ResultsWindow::build_balance_section() {
   for (int c = 1; c < 4; ++c) grid->addWidget(make_header(table, headers[c]), 0, c, kRight);
   anchor_left(grid, 4);
 
+  const std::array<QString, 4> spoken_columns{
+      QStringLiteral("Material"), QStringLiteral("weight MT"), QStringLiteral("cost/MT"),
+      QStringLiteral("total cost")};
   int n = 0;
-  for (const optimiser::ChargeLine& line : lines_) {
+  for (const calculation::BalanceRow& row : results_.balance) {
     ++n;
-    const std::array<QString, 4> texts{QString::fromStdString(line.name), num(line.weight, 3),
-                                       num(line.cost_per_mt, 2),
-                                       num(line.weight * line.cost_per_mt, 2)};
+    const QString material = qs(row.material);
+    const std::array<QString, 4> texts{material, num(row.weight, 3), num(row.cost_per_mt, 2),
+                                       num(row.total_cost, 2)};
     for (int c = 0; c < 4; ++c) {
-      grid->addWidget(
-          make_value(table, texts[c], font_normal(), cell_name(kBalanceSection, n, headers[c])), n,
-          c, c == 0 ? kLeft : kRight);
+      const QString what =
+          c == 0 ? spoken_columns[0] : QStringLiteral("%1, %2").arg(material, spoken_columns[c]);
+      grid->addWidget(make_value(table, texts[c], font_normal(), spoken(what, texts[c])), n, c,
+                      c == 0 ? kLeft : kRight);
     }
   }
   ++n;
-  grid->addWidget(make_value(table, QStringLiteral("Grand Total"), font_bold(),
-                             cell_name(kBalanceSection, n, headers[0])),
-                  n, 0, kLeft);
-  grid->addWidget(make_value(table, num(assessment_.grand_total, 2), font_bold(),
-                             cell_name(kBalanceSection, n, headers[3])),
+  const QString grand_total = num(results_.assessment.grand_total, 2);
+  grid->addWidget(
+      make_value(table, QStringLiteral("Grand Total"), font_bold(), QStringLiteral("Grand total")),
+      n, 0, kLeft);
+  grid->addWidget(make_value(table, grand_total, font_bold(),
+                             spoken(QStringLiteral("Grand total"), grand_total)),
                   n, 3, kRight);
 
   // As tall as the table when the window has room, never taller.
@@ -352,7 +355,7 @@ std::string ResultsWindow::report_bytes() const {
       },
       std::cout);
   const calculation::ReportInput input =
-      calculation::make_report_input(targets, lines_, T_, assessment_);
+      calculation::make_report_input(targets, lines_, T_, results_.assessment);
   return calculation::csv_report(input);
 }
 

@@ -1,21 +1,7 @@
 // The non-modal "Metal Composition & Slag Chemistry" window: achieved metal against target, the
 // slag, the material balance and the export button.
-//
-// How App uses it (_show_results_popup / _clear_results_window):
-//   if (charge lines empty) { dialogs.error(this, "Error", "No valid solution found"); return; }
-//   if (results_window) results_window->close();   // App keeps it in a QPointer<ResultsWindow>
-//   auto* window = new ResultsWindow(this, panel_access, dialogs);   // titled, 850 x 750, empty
-//   results_window = window;
-//   connect(window, &ResultsWindow::closed, this, &App::_clear_results_window);
-//   window->show();
-//   auto assessment = calculation::assess_charge(ores, rfs, lines, T, c_from_field, rec);
-//   if (!assessment) { dialogs.error(this, "Popup Error", <assessment.error()>); return; }
-//   QString failure;
-//   if (!window->build(lines, T, *assessment, failure))
-//     dialogs.error(this, "Popup Error", failure);   // the window stays open and registered
-// The window deletes itself when closed (WA_DeleteOnClose, deferred): closed(window) is emitted
-// first, so _clear_results_window only clears `results_window` when it is that window and need
-// not delete it. Closing the window writes no field of the main window.
+// The window deletes itself once closed (WA_DeleteOnClose, deferred) and says so first through
+// closed(window). Closing it writes no field of the main window.
 #pragma once
 
 #include <QString>
@@ -24,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calculation/assessment.hpp"
+#include "calculation/charge_results.hpp"
 #include "optimiser/charge.hpp"
 
 class QPushButton;
@@ -49,13 +35,14 @@ class ResultsWindow : public QWidget {
   // yet. Not shown.
   ResultsWindow(QWidget* parent, TargetPanelAccess panel, Dialogs& dialogs);
 
-  // Keeps the charge lines, T and the assessment for the export and builds, top to bottom, the
-  // "Metal Composition" group (drawing the Fe row and then writing the achieved Fe, three
-  // decimals, into "Fe %" through panel.write), the "Slag Chemistry" group, the material balance
-  // and the "EXPORT TO EXCEL" button. Returns false with the failure's description in `error`
-  // when a step fails; what was built before the failure stays in the window. Call it once.
+  // Keeps the charge lines, T and the assessment for the export and draws, top to bottom, the
+  // "Metal Composition" group (writing results.fe_text into "Fe %" through panel.write once
+  // the group is drawn), the "Slag Chemistry" group, the material balance and the "EXPORT TO
+  // EXCEL" button. Every result cell is named for assistive technology by what it shows and its
+  // value. Returns false with the failure's description in `error` when a step fails; what was
+  // drawn before the failure stays in the window. Call it once.
   [[nodiscard]] bool build(std::vector<optimiser::ChargeLine> lines, double T,
-                           const calculation::ChargeAssessment& assessment, QString& error);
+                           calculation::ChargeResults results, QString& error);
 
   // The export button's command: save dialog, report bytes, "Saved" / "Export Error" boxes.
   // Does nothing before build() has kept a charge.
@@ -84,7 +71,7 @@ class ResultsWindow : public QWidget {
   bool built_ = false;
   std::vector<optimiser::ChargeLine> lines_;
   double T_ = 1.0;
-  calculation::ChargeAssessment assessment_;
+  calculation::ChargeResults results_;
   TargetPanelAccess panel_;
   Dialogs& dialogs_;
 };

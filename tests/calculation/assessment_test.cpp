@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "chemistry/constants.hpp"
 #include "common/number_text.hpp"
+#include "support/worked_example.hpp"
 
 namespace smeltwise::calculation {
 namespace {
@@ -18,31 +20,18 @@ using chemistry::Material;
 using chemistry::MW_FRAC;
 using optimiser::ChargeLine;
 
-constexpr chemistry::RecoveryRates FEMN_RATES{0.82, 0.9, 0.1, 0.8, 0.05, 1.0};
+using smeltwise::testing::FEMN_RATES;
+using smeltwise::testing::worked_example_ore;
+namespace figures = smeltwise::testing::worked_figures;
 
-// Contributions per tonne: Mn 0.40 (all from MnO), Fe 0.05, SiO2 0.10, CaO 0.03, MgO 0.01,
-// Al2O3 0.04, no P or S.
-Material worked_example_ore() {
-  Material m;
-  m.name = "Ore W";
-  m.cost = 150.0;
-  m.group = Group::ore;
-  m.MnO = 0.40 / MW_FRAC.MnO;
-  m.FeO = 0.05 / MW_FRAC.FeO;
-  m.SiO2 = 0.10;
-  m.CaO = 0.03;
-  m.MgO = 0.01;
-  m.Al2O3 = 0.04;
-  return m;
-}
-
-class WorkedExample : public testing::Test {
+class WorkedExample : public ::testing::Test {
  protected:
-  std::vector<Material> ores{worked_example_ore()};
-  std::vector<ChargeLine> lines{{"Ore W", 2.0, 150.0, 0}};
+  std::vector<Material> ores = smeltwise::testing::worked_example().ores;
+  std::vector<ChargeLine> lines = smeltwise::testing::worked_example().lines;
 
   ChargeAssessment assess(double T) const {
-    const auto result = assess_charge(ores, {}, lines, T, 7.0, FEMN_RATES);
+    const auto result =
+        assess_charge(ores, {}, lines, T, smeltwise::testing::worked_example().C, FEMN_RATES);
     EXPECT_TRUE(result.has_value()) << result.error();
     return result.has_value() ? result.value() : ChargeAssessment{};
   }
@@ -50,27 +39,23 @@ class WorkedExample : public testing::Test {
 
 TEST_F(WorkedExample, ShowsTheKnownFiguresForOneTonne) {
   const ChargeAssessment a = assess(1.0);
-  EXPECT_EQ(fixed(a.achieved.Mn, 3), "65.600");
-  EXPECT_EQ(fixed(a.achieved.Fe, 3), "9.000");
-  EXPECT_EQ(fixed(a.achieved.Si, 3), "0.935");
-  EXPECT_EQ(fixed(a.achieved.P, 3), "0.000");
-  EXPECT_EQ(fixed(a.achieved.S, 3), "0.000");
+  const std::array<double, 6> achieved{a.achieved.Mn, a.achieved.Fe, a.achieved.Si,
+                                       a.achieved.C,  a.achieved.P,  a.achieved.S};
+  for (std::size_t i = 0; i < achieved.size(); ++i) {
+    EXPECT_EQ(fixed(achieved[i], 3), figures::ACHIEVED[i]) << figures::ELEMENTS[i];
+  }
   EXPECT_EQ(a.achieved.C, 7.0);
   EXPECT_EQ(fixed(a.sio2_in_slag, 3), "0.180");
-  EXPECT_EQ(fixed(a.slag_mass, 3), "0.539");
-  EXPECT_EQ(fixed(a.slag_mass / 1.0, 3), "0.539");
-  EXPECT_EQ(fixed(a.basicity, 3), "0.308");
-  EXPECT_EQ(fixed(a.mn_fe_ratio, 3), "8.000");
+  EXPECT_EQ(fixed(a.slag_mass, 3), figures::SLAG_MASS);
+  EXPECT_EQ(fixed(a.basicity, 3), figures::BASICITY);
+  EXPECT_EQ(fixed(a.mn_fe_ratio, 3), figures::MN_FE);
 
-  const std::vector<std::pair<std::string, std::string>> shares{
-      {"CaO", "11.14"},   {"MgO", "3.71"},  {"SiO2", "33.41"},
-      {"Al2O3", "14.85"}, {"MnO", "34.51"}, {"FeO", "2.39"}};
-  for (std::size_t i = 0; i < shares.size(); ++i) {
-    EXPECT_EQ(a.oxides[i].first, shares[i].first);
-    EXPECT_EQ(fixed(slag_share_pct(a.oxides[i].second, a.slag_mass), 2), shares[i].second)
-        << shares[i].first;
+  for (std::size_t i = 0; i < figures::SLAG_SHARES.size(); ++i) {
+    const auto& [oxide, share] = figures::SLAG_SHARES[i];
+    EXPECT_EQ(a.oxides[i].first, oxide);
+    EXPECT_EQ(fixed(slag_share_pct(a.oxides[i].second, a.slag_mass), 2), share) << oxide;
   }
-  EXPECT_DOUBLE_EQ(a.grand_total, 300.0);
+  EXPECT_DOUBLE_EQ(a.grand_total, figures::GRAND_TOTAL);
 }
 
 TEST_F(WorkedExample, SlagQuantitiesFollowTheModel) {

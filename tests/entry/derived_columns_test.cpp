@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "chemistry/constants.hpp"
+#include "chemistry/grid_layout.hpp"
 
 namespace smeltwise::entry {
 namespace {
@@ -15,11 +15,11 @@ using testing::IsEmpty;
 using W = FieldWrite;
 
 std::vector<FieldWrite> recalc_ore(const FieldTexts& row) {
-  return recalc_from_oxides(row, chemistry::ORE_COLUMNS, std::string_view("Mn/Fe"));
+  return recalc_from_oxides(row, chemistry::ORE_GRID.columns, chemistry::ORE_GRID.ratio_column);
 }
 
 std::vector<FieldWrite> recalc_rf(const FieldTexts& row) {
-  return recalc_from_oxides(row, chemistry::RF_COLUMNS, std::nullopt);
+  return recalc_from_oxides(row, chemistry::RF_GRID.columns, chemistry::RF_GRID.ratio_column);
 }
 
 TEST(RecalcFromOxidesTest, OreWithOnlyMnO) {

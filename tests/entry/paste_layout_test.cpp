@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chemistry/constants.hpp"
+#include "chemistry/grid_layout.hpp"
 
 namespace smeltwise::entry {
 namespace {
@@ -82,14 +82,16 @@ TEST(PasteLayout, EmptyTextDoesNothing) {
 // The ore grid itself: two spreadsheet rows of 20 cells into the first field of row 0. The 19th
 // cell, meant for "Mn/Fe", is dropped; "Cost/MT" receives the 20th; rows 2 to 6 are untouched.
 TEST(PasteLayout, TwoFullOreRowsIntoTheFirstField) {
-  const std::size_t ratio = 18;
-  ASSERT_EQ(chemistry::ORE_COLUMNS[ratio], "Mn/Fe");
+  const auto& ore_grid = chemistry::ORE_GRID;
+  const auto ratio = static_cast<std::size_t>(*ore_grid.column_index(*ore_grid.ratio_column));
+  ASSERT_EQ(ratio, 18u);
   std::string text;
   for (int r = 0; r < 2; ++r) {
     for (int c = 0; c < 20; ++c) text += (c ? "\t" : "") + std::to_string(r * 100 + c);
     text += "\n";
   }
-  const auto layout = paste_layout(text, 0, 0, 7, chemistry::ORE_COLUMNS.size(), ratio);
+  const auto layout = paste_layout(text, 0, 0, static_cast<std::size_t>(ore_grid.rows),
+                                   ore_grid.columns.size(), ratio);
   ASSERT_TRUE(layout.has_value());
   EXPECT_EQ(layout->first_reset_row, 0u);
   EXPECT_EQ(layout->end_reset_row, 2u);

@@ -2,19 +2,24 @@
 
 namespace smeltwise::testing {
 
-std::ostream& operator<<(std::ostream& out, const LogRecord& record) {
-  switch (record.level) {
+namespace {
+
+std::string_view level_name(LogLevel level) {
+  switch (level) {
     case LogLevel::info:
-      out << "INFO";
-      break;
+      return "INFO";
     case LogLevel::warning:
-      out << "WARNING";
-      break;
+      return "WARNING";
     case LogLevel::error:
-      out << "ERROR";
-      break;
+      return "ERROR";
   }
-  return out << ": " << record.message;
+  return "?";
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const LogRecord& record) {
+  return out << level_name(record.level) << ": " << record.message;
 }
 
 void RecordingLog::info(std::string_view message) {
@@ -33,6 +38,14 @@ std::vector<std::string> RecordingLog::messages() const {
   std::vector<std::string> out;
   out.reserve(records_.size());
   for (const auto& r : records_) out.push_back(r.message);
+  return out;
+}
+
+std::vector<std::string> RecordingLog::lines() const {
+  std::vector<std::string> out;
+  out.reserve(records_.size());
+  for (const auto& r : records_)
+    out.push_back(std::string(level_name(r.level)) + " - " + r.message);
   return out;
 }
 

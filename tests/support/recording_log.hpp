@@ -31,6 +31,8 @@ class RecordingLog : public log::Log {
   [[nodiscard]] const std::vector<LogRecord>& records() const { return records_; }
   // The messages alone, in order.
   [[nodiscard]] std::vector<std::string> messages() const;
+  // Each record as the log file shows it after the time stamp: "INFO - message".
+  [[nodiscard]] std::vector<std::string> lines() const;
   void clear() { records_.clear(); }
 
  private:

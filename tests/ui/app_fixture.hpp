@@ -9,7 +9,7 @@
 
 #include "optimiser/optimize.hpp"
 #include "recording_dialogs.hpp"
-#include "recording_log.hpp"
+#include "support/recording_log.hpp"
 #include "ui/app.hpp"
 
 namespace smeltwise::ui::testing {
@@ -28,7 +28,7 @@ struct AppFixture {
   AppFixture& operator=(const AppFixture&) = delete;
 
   RecordingDialogs dialogs;
-  RecordingLog log;
+  smeltwise::testing::RecordingLog log;
   std::ostringstream console;
   std::unique_ptr<QMainWindow> root;
   App* app = nullptr;

@@ -15,6 +15,7 @@
 #include <QtTest/QtTest>
 
 #include "app_fixture.hpp"
+#include "app_test_adapter.hpp"
 #include "c_locale.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
@@ -24,15 +25,16 @@ using smeltwise::ui::App;
 using smeltwise::ui::HelpViewer;
 using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::RecordingDialogs;
+using smeltwise::ui::testing::ui;
 
 namespace {
 
 const QStringList TARGET_ORDER{"Mn %", "Fe %", "Si %",       "C %",
                                "P %",  "S %",  "S.Basicity", "Total MT"};
 
-QStringList target_texts(const App& app) {
+QStringList target_texts(App& app) {
   QStringList texts;
-  for (const QString& t : TARGET_ORDER) texts << app.target_entries.value(t)->text();
+  for (const QString& t : TARGET_ORDER) texts << ui(app).target_entries().value(t)->text();
   return texts;
 }
 
@@ -99,27 +101,27 @@ class TestApp : public QObject {
     QVERIFY(f.root->windowState() & Qt::WindowMaximized);
     QCOMPARE(target_texts(app),
              QStringList({"75", "", "1.5", "7.0", "0.20", "0.05", "0.6", "1.0"}));
-    QCOMPARE(app.product_var->get(), QString("HC FeMn"));
-    QCOMPARE(app.product_combo->currentText(), QString("HC FeMn"));
-    QCOMPARE(f.log.records, std::vector<std::string>{"INFO - Application startup complete"});
+    QCOMPARE(ui(app).product_var()->get(), QString("HC FeMn"));
+    QCOMPARE(ui(app).product_combo()->currentText(), QString("HC FeMn"));
+    QCOMPARE(f.log.lines(), std::vector<std::string>{"INFO - Application startup complete"});
     QVERIFY(f.dialogs.boxes.isEmpty());
-    QVERIFY(!app.progress_window);
-    QVERIFY(!app.results_window);
-    QCOMPARE(app.header_label->text(), QString("MOST ECONOMICAL SMELTWISE"));
-    QCOMPARE(app.ores_grid->frame->title(), QString("MANGANESE ORES"));
-    QCOMPARE(app.ores_grid->rows, 7);
-    QCOMPARE(app.rf_grid->frame->title(), QString("REDUCTANTS AND FLUXES"));
-    QCOMPARE(app.rf_grid->rows, 6);
-    QCOMPARE(app.ores_grid->ratio_col_index, std::optional<int>(18));
-    for (const smeltwise::ui::Grid* g : {app.ores_grid, app.rf_grid})
-      for (const auto& row : g->entries)
+    QVERIFY(!ui(app).progress_window());
+    QVERIFY(!ui(app).results_window());
+    QCOMPARE(ui(app).header_label()->text(), QString("MOST ECONOMICAL SMELTWISE"));
+    QCOMPARE(ui(app).ores_grid()->frame()->title(), QString("MANGANESE ORES"));
+    QCOMPARE(ui(app).ores_grid()->rows(), 7);
+    QCOMPARE(ui(app).rf_grid()->frame()->title(), QString("REDUCTANTS AND FLUXES"));
+    QCOMPARE(ui(app).rf_grid()->rows(), 6);
+    QCOMPARE(ui(*ui(app).ores_grid()).ratio_col_index(), std::optional<int>(18));
+    for (const smeltwise::ui::Grid* g : {ui(app).ores_grid(), ui(app).rf_grid()})
+      for (const auto& row : ui(*g).entries())
         for (const QLineEdit* e : row) QCOMPARE(e->text(), QString());
-    QCOMPARE(app.target_frame->title(), QString("TARGET SPECIFICATION"));
-    QCOMPARE(app.calc_btn->text(), QString("CALCULATE MOST ECONOMICAL COMBINATION"));
-    QVERIFY(app.calc_btn->isFlat());
+    QCOMPARE(ui(app).target_frame()->title(), QString("TARGET SPECIFICATION"));
+    QCOMPARE(ui(app).calc_btn()->text(), QString("CALCULATE MOST ECONOMICAL COMBINATION"));
+    QVERIFY(ui(app).calc_btn()->isFlat());
     // No logo in the folder: one console line, no label.
     QCOMPARE(f.console.str(), NO_LOGO_LINE);
-    QCOMPARE(app.logo_label, nullptr);
+    QCOMPARE(ui(app).logo_label(), nullptr);
   }
 
   void menus() {
@@ -139,8 +141,8 @@ class TestApp : public QObject {
     QCOMPARE(entries(menus[2]), QStringList({"Read Me"}));
     for (QAction* m : menus) QVERIFY(!m->menu()->isTearOffEnabled());
     // The entries run their commands.
-    f.app->about_action->trigger();
-    f.app->paste_help_action->trigger();
+    ui(*f.app).about_action()->trigger();
+    ui(*f.app).paste_help_action()->trigger();
     QCOMPARE(f.dialogs.boxes.size(), 2);
     QCOMPARE(f.dialogs.boxes[0].title, QString("About"));
     QCOMPARE(f.dialogs.boxes[1].title, QString("Excel Paste Help"));
@@ -150,28 +152,28 @@ class TestApp : public QObject {
     QTemporaryDir folder;
     AppFixture f(folder.path());
     App& app = *f.app;
-    smeltwise::ui::clear_and_write(app.target_entries["Fe %"], "16.25");
-    smeltwise::ui::clear_and_write(app.target_entries["Total MT"], "25");
+    smeltwise::ui::clear_and_write(ui(app).target_entries()["Fe %"], "16.25");
+    smeltwise::ui::clear_and_write(ui(app).target_entries()["Total MT"], "25");
     // A pick in the list: the six presets of HC SiMn; Fe % and Total MT keep their texts.
-    QTest::keyClick(app.product_combo, Qt::Key_Down);
-    QCOMPARE(app.product_var->get(), QString("HC SiMn"));
+    QTest::keyClick(ui(app).product_combo(), Qt::Key_Down);
+    QCOMPARE(ui(app).product_var()->get(), QString("HC SiMn"));
     QCOMPARE(target_texts(app),
              QStringList({"62", "16.25", "16", "2.0", "0.25", "0.05", "0.70", "25"}));
     QCOMPARE(app.product(), smeltwise::chemistry::Product::hc_simn);
     // Picking the shown product again restores its presets over edited values.
-    app.target_entries["Mn %"]->clear();
-    QTest::keyClicks(app.target_entries["Mn %"], "60");
-    QTest::keyClicks(app.target_entries["S.Basicity"], "5");
-    emit app.product_combo->activated(1);
+    ui(app).target_entries()["Mn %"]->clear();
+    QTest::keyClicks(ui(app).target_entries()["Mn %"], "60");
+    QTest::keyClicks(ui(app).target_entries()["S.Basicity"], "5");
+    emit ui(app).product_combo()->activated(1);
     QCOMPARE(target_texts(app),
              QStringList({"62", "16.25", "16", "2.0", "0.25", "0.05", "0.70", "25"}));
     // Back to HC FeMn through the observable product: the list follows.
-    app.product_var->set("HC FeMn");
-    QCOMPARE(app.product_combo->currentText(), QString("HC FeMn"));
+    ui(app).product_var()->set("HC FeMn");
+    QCOMPARE(ui(app).product_combo()->currentText(), QString("HC FeMn"));
     QCOMPARE(target_texts(app),
              QStringList({"75", "16.25", "1.5", "7.0", "0.20", "0.05", "0.6", "25"}));
     // The list is read-only: a product is picked, never typed.
-    QVERIFY(!app.product_combo->isEditable());
+    QVERIFY(!ui(app).product_combo()->isEditable());
   }
 
   // Keys pressed right after the start reach no input: the product stays "HC FeMn" and the
@@ -189,12 +191,12 @@ class TestApp : public QObject {
     QTest::keyClick(start, Qt::Key_Down);
     QTest::keyClicks(start, "h");
     QTest::keyClick(start, Qt::Key_End);
-    QCOMPARE(app.product_var->get(), QString("HC FeMn"));
-    QCOMPARE(app.product_combo->currentText(), QString("HC FeMn"));
+    QCOMPARE(ui(app).product_var()->get(), QString("HC FeMn"));
+    QCOMPARE(ui(app).product_combo()->currentText(), QString("HC FeMn"));
     QCOMPARE(target_texts(app),
              QStringList({"75", "", "1.5", "7.0", "0.20", "0.05", "0.6", "1.0"}));
     QTest::keyClick(start, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), app.product_combo);
+    QTRY_COMPARE(QApplication::focusWidget(), ui(app).product_combo());
   }
 
   void target_typing_data() {
@@ -230,7 +232,7 @@ class TestApp : public QObject {
     QFETCH(QString, expected);
     QTemporaryDir folder;
     AppFixture f(folder.path());
-    QLineEdit* e = f.app->target_entries[field];
+    QLineEdit* e = ui(*f.app).target_entries()[field];
     e->clear();
     QTest::keyClicks(e, keys);
     QCOMPARE(e->text(), expected);
@@ -240,7 +242,7 @@ class TestApp : public QObject {
   void target_scientific_form() {
     QTemporaryDir folder;
     AppFixture f(folder.path());
-    QLineEdit* e = f.app->target_entries["Total MT"];
+    QLineEdit* e = ui(*f.app).target_entries()["Total MT"];
     e->clear();
     QTest::keyClicks(e, "15");
     e->setCursorPosition(1);
@@ -257,8 +259,10 @@ class TestApp : public QObject {
     // A system write the rule refuses leaves the field empty.
     f.app->write_target("Total MT", "1000");
     QCOMPARE(e->text(), QString());
-    QVERIFY(App::_validate_numeric("  "));
-    QVERIFY(!App::_validate_numeric("1e"));
+    f.app->write_target("Total MT", "  ");
+    QCOMPARE(e->text(), QString("  "));
+    f.app->write_target("Total MT", "1e");
+    QCOMPARE(e->text(), QString());
   }
 
   void target_paste_with_spreadsheet_spaces_data() {
@@ -280,22 +284,22 @@ class TestApp : public QObject {
     QTemporaryDir folder;
     AppFixture f(folder.path());
     App& app = *f.app;
-    QLineEdit* mn = app.target_entries["Mn %"];
+    QLineEdit* mn = ui(app).target_entries()["Mn %"];
     mn->clear();
     QGuiApplication::clipboard()->setText(clipboard);
     QTest::keyClick(mn, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(mn->text(), kept);
     // The program's own writes are tidied the same way.
     app.write_target("Si %", QString::fromUtf8("1.5\u00a0"));
-    QCOMPARE(app.target_entries["Si %"]->text(), QString("1.5"));
+    QCOMPARE(ui(app).target_entries()["Si %"]->text(), QString("1.5"));
     if (kept.isEmpty()) return;
 
     // Fe by difference from Mn 75: 100 - (75 + 1.5 + 7.0 + 0.20 + 0.05).
-    QTest::keyClicks(app.ores_grid->field(0, "Ore Name"), "Sand");
-    QTest::keyClicks(app.ores_grid->field(0, "SiO2 %"), "50");
-    QTest::keyClicks(app.ores_grid->field(0, "Cost/MT"), "10");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "Ore Name"), "Sand");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "SiO2 %"), "50");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "Cost/MT"), "10");
     app.calculate();
-    QCOMPARE(app.target_entries["Fe %"]->text(), QString("16.25"));
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), QString("16.25"));
     QVERIFY(f.console.str().find("Could not convert") == std::string::npos);
   }
 
@@ -303,8 +307,8 @@ class TestApp : public QObject {
     QTemporaryDir folder;
     write_image(folder.filePath("Logo..png"), 40, 40, Qt::red);
     AppFixture f(folder.path());
-    QVERIFY(f.app->logo_label != nullptr);
-    QCOMPARE(f.app->logo_label->pixmap().size(), QSize(40, 40));
+    QVERIFY(ui(*f.app).logo_label() != nullptr);
+    QCOMPARE(ui(*f.app).logo_label()->pixmap().size(), QSize(40, 40));
     QCOMPARE(f.console.str(), std::string());
   }
 
@@ -317,8 +321,8 @@ class TestApp : public QObject {
     QVERIFY2(console.startsWith("Error loading logo.png: "), qPrintable(console));
     QVERIFY2(console.count(QLatin1Char('\n')) == 1, qPrintable(console));
     QVERIFY(console.size() > QString("Error loading logo.png: \n").size());  // the reader's reason
-    QVERIFY(f.app->logo_label != nullptr);
-    const QImage shown = f.app->logo_label->pixmap().toImage();
+    QVERIFY(ui(*f.app).logo_label() != nullptr);
+    const QImage shown = ui(*f.app).logo_label()->pixmap().toImage();
     QCOMPARE(shown.size(), QSize(60, 20));
     QCOMPARE(QColor(shown.pixel(30, 10)), QColor(Qt::blue));
   }
@@ -327,7 +331,7 @@ class TestApp : public QObject {
     QTemporaryDir folder;
     write_image(folder.filePath("logo.jpg"), 120, 30, Qt::darkGreen);
     AppFixture f(folder.path());
-    QLabel* logo = f.app->logo_label;
+    QLabel* logo = ui(*f.app).logo_label();
     QVERIFY(logo != nullptr);
     QCOMPARE(logo->pixmap().size(), QSize(60, 15));
     // Rounded corners: the corner pixel is transparent, the middle opaque.
@@ -378,22 +382,22 @@ class TestApp : public QObject {
     QTemporaryDir folder;
     AppFixture f(folder.path());
     App& app = *f.app;
-    QTest::keyClicks(app.ores_grid->field(0, "Ore Name"), "Ore");
-    QTest::keyClicks(app.ores_grid->field(0, "MnO %"), "60");
-    QTest::keyClicks(app.ores_grid->field(6, "Cost/MT"), "5");
-    QTest::keyClicks(app.rf_grid->field(5, "FeO %"), "10");
-    QCOMPARE(app.ores_grid->field(0, "Mn/Fe")->text(), QString("0.000"));
-    app.product_var->set("HC SiMn");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "Ore Name"), "Ore");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "MnO %"), "60");
+    QTest::keyClicks(ui(app).ores_grid()->field(6, "Cost/MT"), "5");
+    QTest::keyClicks(ui(app).rf_grid()->field(5, "FeO %"), "10");
+    QCOMPARE(ui(app).ores_grid()->field(0, "Mn/Fe")->text(), QString("0.000"));
+    ui(app).product_var()->set("HC SiMn");
     app.clear_all_data();
-    for (const smeltwise::ui::Grid* g : {app.ores_grid, app.rf_grid})
-      for (const auto& row : g->entries)
+    for (const smeltwise::ui::Grid* g : {ui(app).ores_grid(), ui(app).rf_grid()})
+      for (const auto& row : ui(*g).entries())
         for (const QLineEdit* e : row) QCOMPARE(e->text(), QString());
     QCOMPARE(
         f.dialogs.boxes,
         QList({RecordingDialogs::info_box("Data Cleared", "All grid data has been cleared.")}));
     // Target panel and product untouched.
-    QCOMPARE(app.product_var->get(), QString("HC SiMn"));
-    QCOMPARE(app.target_entries["Mn %"]->text(), QString("62"));
+    QCOMPARE(ui(app).product_var()->get(), QString("HC SiMn"));
+    QCOMPARE(ui(app).target_entries()["Mn %"]->text(), QString("62"));
     // Already empty grids still give the box.
     app.clear_all_data();
     QCOMPARE(f.dialogs.boxes.size(), 2);
@@ -423,11 +427,11 @@ class TestApp : public QObject {
     f.root->setWindowState(Qt::WindowNoState);
     f.root->show();
     QVERIFY(QTest::qWaitForWindowActive(f.root.get()));
-    smeltwise::ui::Grid* grid = ore_grid ? app.ores_grid : app.rf_grid;
+    smeltwise::ui::Grid* grid = ore_grid ? ui(app).ores_grid() : ui(app).rf_grid();
     QLineEdit* field = grid->field(row, column);
     QVERIFY(field != nullptr);
-    QTest::keyClicks(app.ores_grid->field(0, "MnO %"), "60");
-    QCOMPARE(app.ores_grid->field(0, "Mn %")->text(), QString("46.467"));
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "MnO %"), "60");
+    QCOMPARE(ui(app).ores_grid()->field(0, "Mn %")->text(), QString("46.467"));
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     if (!field->validator()) {
@@ -437,7 +441,7 @@ class TestApp : public QObject {
     }
 
     f.dialogs.on_box = [&](const auto&) { focus_visits_another_window(*f.root); };
-    app.clear_action->trigger();
+    ui(app).clear_action()->trigger();
     QCOMPARE(
         f.dialogs.boxes,
         QList({RecordingDialogs::info_box("Data Cleared", "All grid data has been cleared.")}));
@@ -446,8 +450,8 @@ class TestApp : public QObject {
     focus_visits_another_window(*f.root);
     app.show_about();
     focus_visits_another_window(*f.root);
-    for (const smeltwise::ui::Grid* g : {app.ores_grid, app.rf_grid})
-      for (const auto& cells : g->entries)
+    for (const smeltwise::ui::Grid* g : {ui(app).ores_grid(), ui(app).rf_grid()})
+      for (const auto& cells : ui(*g).entries())
         for (const QLineEdit* e : cells) QCOMPARE(e->text(), QString());
 
     // Nothing is left that needs a cost: the next Calculate gets past the cost rule.
@@ -466,7 +470,7 @@ class TestApp : public QObject {
     write_file(folder.filePath("Read Me.txt"), "Title\r\n\r\n" + paragraph + "\r\nManganèse\n");
     AppFixture f(folder.path());
     f.app->show_help();
-    f.app->read_me_action->trigger();
+    ui(*f.app).read_me_action()->trigger();
     QVERIFY(f.dialogs.boxes.isEmpty());
     const QList<HelpViewer*> viewers = f.root->findChildren<HelpViewer*>();
     QCOMPARE(viewers.size(), 2);  // each use opens another window
@@ -541,20 +545,23 @@ class TestApp : public QObject {
     f.root->show();
     QVERIFY(QTest::qWaitForWindowActive(f.root.get()));
     QCOMPARE(QApplication::focusWidget(), f.root.get());
-    for (const QString& t : TARGET_ORDER) QCOMPARE(app.target_entries[t]->accessibleName(), t);
-    QCOMPARE(app.calc_btn->accessibleName(), QString("CALCULATE MOST ECONOMICAL COMBINATION"));
-    QCOMPARE(app.product_combo->accessibleName(), QString("Product"));
-    QCOMPARE(app.ores_grid->field(6, "Mn/Fe")->accessibleName(),
+    for (const QString& t : TARGET_ORDER)
+      QCOMPARE(ui(app).target_entries()[t]->accessibleName(), t);
+    QCOMPARE(ui(app).calc_btn()->accessibleName(),
+             QString("CALCULATE MOST ECONOMICAL COMBINATION"));
+    QCOMPARE(ui(app).product_combo()->accessibleName(), QString("Product"));
+    QCOMPARE(ui(app).ores_grid()->field(6, "Mn/Fe")->accessibleName(),
              QString("MANGANESE ORES row 7, Mn/Fe"));
-    QCOMPARE(next_tab_stop(app.calc_btn), app.product_combo);  // the chain closes
-    QCOMPARE(next_tab_stop(app.product_combo), app.ores_grid->field(0, "Ore Name"));
-    QCOMPARE(next_tab_stop(app.ores_grid->reset_buttons[6]),
-             app.rf_grid->field(0, "Reductants & Fluxs Names"));
-    QCOMPARE(next_tab_stop(app.rf_grid->reset_buttons[5]), app.target_entries["Mn %"]);
+    QCOMPARE(next_tab_stop(ui(app).calc_btn()), ui(app).product_combo());  // the chain closes
+    QCOMPARE(next_tab_stop(ui(app).product_combo()), ui(app).ores_grid()->field(0, "Ore Name"));
+    QCOMPARE(next_tab_stop(ui(*ui(app).ores_grid()).reset_buttons()[6]),
+             ui(app).rf_grid()->field(0, "Reductants & Fluxs Names"));
+    QCOMPARE(next_tab_stop(ui(*ui(app).rf_grid()).reset_buttons()[5]),
+             ui(app).target_entries()["Mn %"]);
     for (int i = 1; i < TARGET_ORDER.size(); ++i)
-      QCOMPARE(next_tab_stop(app.target_entries[TARGET_ORDER[i - 1]]),
-               app.target_entries[TARGET_ORDER[i]]);
-    QCOMPARE(next_tab_stop(app.target_entries["Total MT"]), app.calc_btn);
+      QCOMPARE(next_tab_stop(ui(app).target_entries()[TARGET_ORDER[i - 1]]),
+               ui(app).target_entries()[TARGET_ORDER[i]]);
+    QCOMPARE(next_tab_stop(ui(app).target_entries()["Total MT"]), ui(app).calc_btn());
   }
 };
 

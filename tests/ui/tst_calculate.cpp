@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app_fixture.hpp"
+#include "app_test_adapter.hpp"
 #include "c_locale.hpp"
 #include "calculation/assessment.hpp"
 #include "calculation/calculation.hpp"
@@ -19,6 +20,7 @@
 #include "chemistry/recovery.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
+#include "result_cells.hpp"
 #include "sheet/sheet.hpp"
 #include "ui/grid.hpp"
 #include "ui/progress_window.hpp"
@@ -28,8 +30,13 @@ using smeltwise::ui::App;
 using smeltwise::ui::Grid;
 using smeltwise::ui::ResultsWindow;
 using smeltwise::ui::testing::AppFixture;
+using smeltwise::ui::testing::BALANCE;
+using smeltwise::ui::testing::METAL;
 using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
+using smeltwise::ui::testing::SLAG;
+using smeltwise::ui::testing::text_at;
+using smeltwise::ui::testing::ui;
 namespace chemistry = smeltwise::chemistry;
 namespace calculation = smeltwise::calculation;
 namespace entry = smeltwise::entry;
@@ -57,13 +64,6 @@ void paste_block(QLineEdit* field, const QString& text) {
   bool passed = false;
   QTimer::singleShot(20, [&passed] { passed = true; });
   QTRY_VERIFY_WITH_TIMEOUT(passed, 2000);
-}
-
-// The results window's cell by its accessible name, e.g. "Metal Composition, row 2, Achieved %".
-QString cell(const ResultsWindow* window, const QString& name) {
-  for (const QLabel* label : window->findChildren<QLabel*>())
-    if (label->accessibleName() == name) return label->text();
-  return QStringLiteral("<no cell %1>").arg(name);
 }
 
 // What the core alone makes of a sheet: the reference the window must show.
@@ -114,9 +114,10 @@ Reference reference_of(const smeltwise::sheet::Sheet& sheet) {
 
 // A sheet's rows pasted into the grids and its product and targets set, as a user would.
 void fill_from_sheet(App& app, const smeltwise::sheet::Sheet& sheet) {
-  paste_block(app.ores_grid->entries[0][0], to_tsv(sheet.ores, chemistry::ORE_COLUMNS));
-  paste_block(app.rf_grid->entries[0][0], to_tsv(sheet.reductants_fluxes, chemistry::RF_COLUMNS));
-  app.product_var->set(qs(std::string(chemistry::product_name(sheet.product))));
+  paste_block(ui(*ui(app).ores_grid()).entries()[0][0], to_tsv(sheet.ores, chemistry::ORE_COLUMNS));
+  paste_block(ui(*ui(app).rf_grid()).entries()[0][0],
+              to_tsv(sheet.reductants_fluxes, chemistry::RF_COLUMNS));
+  ui(app).product_var()->set(qs(std::string(chemistry::product_name(sheet.product))));
   for (const auto& [title, text] : sheet.targets) app.write_target(qs(title), qs(text));
 }
 
@@ -134,9 +135,9 @@ class TestCalculate : public QObject {
 
   // Only a name, an oxide and a cost: an ore that can never make manganese metal.
   static void fill_hopeless_ore(App& app) {
-    QTest::keyClicks(app.ores_grid->field(0, "Ore Name"), "Sand");
-    QTest::keyClicks(app.ores_grid->field(0, "SiO2 %"), "50");
-    QTest::keyClicks(app.ores_grid->field(0, "Cost/MT"), "10");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "Ore Name"), "Sand");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "SiO2 %"), "50");
+    QTest::keyClicks(ui(app).ores_grid()->field(0, "Cost/MT"), "10");
   }
 
  private slots:
@@ -177,14 +178,14 @@ class TestCalculate : public QObject {
     // The paste reproduced every text of the sheet, derived columns included.
     for (std::size_t r = 0; r < sheet.ores.size(); ++r)
       for (std::string_view c : chemistry::ORE_COLUMNS)
-        QCOMPARE(app.ores_grid->field(int(r), qs(std::string(c)))->text(),
+        QCOMPARE(ui(app).ores_grid()->field(int(r), qs(std::string(c)))->text(),
                  qs(std::string(entry::text_of(sheet.ores[r], c))));
     for (std::size_t r = 0; r < sheet.reductants_fluxes.size(); ++r)
       for (std::string_view c : chemistry::RF_COLUMNS)
-        QCOMPARE(app.rf_grid->field(int(r), qs(std::string(c)))->text(),
+        QCOMPARE(ui(app).rf_grid()->field(int(r), qs(std::string(c)))->text(),
                  qs(std::string(entry::text_of(sheet.reductants_fluxes[r], c))));
-    QCOMPARE(app.product_combo->currentText(), product);
-    const std::size_t logged_before = f.log.records.size();
+    QCOMPARE(ui(app).product_combo()->currentText(), product);
+    const std::size_t logged_before = f.log.lines().size();
 
     app.calculate();
 
@@ -192,8 +193,8 @@ class TestCalculate : public QObject {
              qPrintable(f.dialogs.boxes.isEmpty() ? "" : f.dialogs.boxes[0].text));
     QCOMPARE(f.dialogs.pause_count, 101);
     QCOMPARE(f.dialogs.paused_ms, 101LL * 60);
-    QVERIFY(!app.progress_window);
-    const auto logged = messages_from(f.log.records, logged_before);
+    QVERIFY(!ui(app).progress_window());
+    const auto logged = messages_from(f.log.lines(), logged_before);
     QVERIFY(logged.size() >= 4);
     QCOMPARE(logged[0], std::string("INFO - Starting calculation process"));
     QCOMPARE(logged[1], "INFO - Product selected: " + product.toStdString());
@@ -201,7 +202,7 @@ class TestCalculate : public QObject {
     QCOMPARE(logged.back(), "INFO - Optimization successful - total cost: " +
                                 smeltwise::fixed(ref.outcome.result.total_cost, 2));
 
-    ResultsWindow* window = app.results_window;
+    ResultsWindow* window = ui(app).results_window();
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
     QVERIFY(window->isWindow());
@@ -210,38 +211,32 @@ class TestCalculate : public QObject {
     QCOMPARE(window->size(), QSize(850, 750));
 
     const smeltwise::calculation::AchievedMetal& a = ref.assessment.achieved;
-    const QString metal = "Metal Composition, row %1, %2";
     const QList<std::pair<QString, double>> achieved{{"Mn", a.Mn}, {"Fe", a.Fe}, {"Si", a.Si},
                                                      {"C", a.C},   {"P", a.P},   {"S", a.S}};
     for (int i = 0; i < achieved.size(); ++i) {
-      QCOMPARE(cell(window, metal.arg(i + 1).arg("Element")), achieved[i].first);
-      QCOMPARE(cell(window, metal.arg(i + 1).arg("Achieved %")),
-               qs(smeltwise::fixed(achieved[i].second, 3)));
+      QCOMPARE(text_at(*window, METAL, i + 1, 0), achieved[i].first);
+      QCOMPARE(text_at(*window, METAL, i + 1, 2), qs(smeltwise::fixed(achieved[i].second, 3)));
     }
     // The Fe row's target is the Fe by difference; the field then holds the achieved Fe.
-    QCOMPARE(cell(window, metal.arg(2).arg("Target %")), fe_by_difference + "0");
-    QCOMPARE(app.target_entries["Fe %"]->text(), qs(smeltwise::fixed(a.Fe, 3)));
-    QCOMPARE(cell(window, metal.arg(4).arg("Target %")),
-             cell(window, metal.arg(4).arg("Achieved %")));
+    QCOMPARE(text_at(*window, METAL, 2, 1), fe_by_difference + "0");
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), qs(smeltwise::fixed(a.Fe, 3)));
+    QCOMPARE(text_at(*window, METAL, 4, 1), text_at(*window, METAL, 4, 2));
 
-    const QString balance = "Calculated Material Balance, row %1, %2";
     const auto& lines = ref.outcome.result.lines;
     QVERIFY(!lines.empty());
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const int row = int(i) + 1;
-      QCOMPARE(cell(window, balance.arg(row).arg("Material")), qs(lines[i].name));
-      QCOMPARE(cell(window, balance.arg(row).arg("Weight (MT)")),
-               qs(smeltwise::fixed(lines[i].weight, 3)));
-      QCOMPARE(cell(window, balance.arg(row).arg("Cost/MT")),
-               qs(smeltwise::fixed(lines[i].cost_per_mt, 2)));
+      QCOMPARE(text_at(*window, BALANCE, row, 0), qs(lines[i].name));
+      QCOMPARE(text_at(*window, BALANCE, row, 1), qs(smeltwise::fixed(lines[i].weight, 3)));
+      QCOMPARE(text_at(*window, BALANCE, row, 2), qs(smeltwise::fixed(lines[i].cost_per_mt, 2)));
     }
     bool grand_total_shown = false;
     for (const QLabel* label : window->findChildren<QLabel*>())
       grand_total_shown |= label->text() == qs(smeltwise::fixed(ref.assessment.grand_total, 2));
     QVERIFY(grand_total_shown);
-    QCOMPARE(cell(window, "Slag Chemistry, Total Slag"),
+    QCOMPARE(text_at(*window, SLAG, 0, 0),
              "Total Slag: " + qs(smeltwise::fixed(ref.assessment.slag_mass, 3)) + " MT");
-    QCOMPARE(cell(window, "Slag Chemistry, Basicity"),
+    QCOMPARE(text_at(*window, SLAG, 0, 2),
              "Basicity: " + qs(smeltwise::fixed(ref.assessment.basicity, 3)));
   }
 
@@ -254,15 +249,15 @@ class TestCalculate : public QObject {
     QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box(
                                   "Validation Error", "Please Enter Mn between 64 to 76")}));
     QCOMPARE(f.dialogs.pause_count, 0);
-    QVERIFY(!app.results_window);
-    QCOMPARE(app.target_entries["Fe %"]->text(), QString());
+    QVERIFY(!ui(app).results_window());
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), QString());
   }
 
   void row_without_cost_is_named() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    QTest::keyClicks(app.ores_grid->field(2, "Ore Name"), "  Karoo  ");
-    QTest::keyClicks(app.ores_grid->field(2, "MnO %"), "40");
+    QTest::keyClicks(ui(app).ores_grid()->field(2, "Ore Name"), "  Karoo  ");
+    QTest::keyClicks(ui(app).ores_grid()->field(2, "MnO %"), "40");
     app.calculate();
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::error_box(
@@ -274,8 +269,8 @@ class TestCalculate : public QObject {
   void nameless_row_with_derived_zeros_needs_a_cost() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    app.ores_grid->recalc_from_oxides(0);
-    QCOMPARE(app.ores_grid->field(0, "Mn %")->text(), QString("0.000"));
+    ui(app).ores_grid()->recalc_from_oxides(0);
+    QCOMPARE(ui(app).ores_grid()->field(0, "Mn %")->text(), QString("0.000"));
     app.calculate();
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::error_box(
@@ -297,12 +292,12 @@ class TestCalculate : public QObject {
             "Validation Warnings",
             QString::fromUtf8("Warnings:\n\n• C% corrected to 7.00% (HC FeMn saturation range: "
                               "6.0-7.0%)")));
-    QCOMPARE(app.target_entries["C %"]->text(), QString("7.00"));
+    QCOMPARE(ui(app).target_entries()["C %"]->text(), QString("7.00"));
     QCOMPARE(f.dialogs.pause_count, 101);
-    QVERIFY(app.results_window);
+    QVERIFY(ui(app).results_window());
     // Fe by difference used the C as entered: 100 - (75 + 1.5 + 7.3 + 0.20 + 0.05).
-    QCOMPARE(cell(app.results_window, "Metal Composition, row 2, Target %"), QString("15.950"));
-    QCOMPARE(cell(app.results_window, "Metal Composition, row 4, Achieved %"), QString("7.000"));
+    QCOMPARE(text_at(*ui(app).results_window(), METAL, 2, 1), QString("15.950"));
+    QCOMPARE(text_at(*ui(app).results_window(), METAL, 4, 2), QString("7.000"));
   }
 
   // The previous results window stays open when a calculation stops, and is replaced by the
@@ -314,28 +309,28 @@ class TestCalculate : public QObject {
     App& app = *f.app;
     fill_from_sheet(app, *sheet);
     app.calculate();
-    QPointer<ResultsWindow> first = app.results_window.data();
+    QPointer<ResultsWindow> first = ui(app).results_window().data();
     QVERIFY(first);
 
     app.write_target("Mn %", "80");
     app.calculate();
     QCOMPARE(f.dialogs.boxes.last().text, QString("Please Enter Mn between 64 to 76"));
-    QCOMPARE(app.results_window.data(), first.data());
+    QCOMPARE(ui(app).results_window().data(), first.data());
     QVERIFY(first->isVisible());
 
     app.write_target("Mn %", "75");
     app.calculate();
-    QVERIFY(app.results_window);
-    QVERIFY(app.results_window.data() != first.data());
+    QVERIFY(ui(app).results_window());
+    QVERIFY(ui(app).results_window().data() != first.data());
     QTRY_VERIFY(first.isNull());  // closed and gone
     QCOMPARE(f.root->findChildren<ResultsWindow*>().size(), 1);
 
     // Closed by hand: forgotten; the next result opens a new window.
-    app.results_window->close();
-    QTRY_VERIFY(!app.results_window);
+    ui(app).results_window()->close();
+    QTRY_VERIFY(!ui(app).results_window());
     app.calculate();
-    QVERIFY(app.results_window);
-    QVERIFY(app.results_window->isVisible());
+    QVERIFY(ui(app).results_window());
+    QVERIFY(ui(app).results_window()->isVisible());
   }
 
   void no_solution_leaves_the_results_window() {
@@ -344,10 +339,10 @@ class TestCalculate : public QObject {
     fill_hopeless_ore(app);
     app.calculate();
     QCOMPARE(f.dialogs.boxes.last(), RecordingDialogs::error_box("Error", "No solution found"));
-    QVERIFY(!app.results_window);
-    QCOMPARE(f.log.records.back(), std::string("ERROR - Optimization failed - no solution found"));
+    QVERIFY(!ui(app).results_window());
+    QCOMPARE(f.log.lines().back(), std::string("ERROR - Optimization failed - no solution found"));
     // The Fe by difference was written before the optimiser ran.
-    QCOMPARE(app.target_entries["Fe %"]->text(), QString("16.25"));
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), QString("16.25"));
   }
 
   void closing_the_progress_window_ends_the_command() {
@@ -355,15 +350,15 @@ class TestCalculate : public QObject {
     App& app = *f.app;
     fill_hopeless_ore(app);
     f.dialogs.on_pause = [&app](int count) {
-      if (count == 10 && app.progress_window) app.progress_window->close();
+      if (count == 10 && ui(app).progress_window()) ui(app).progress_window()->close();
     };
     app.calculate();
     QVERIFY(f.dialogs.pause_count < 101);
-    QVERIFY(!app.progress_window);
-    for (const std::string& r : f.log.records)
+    QVERIFY(!ui(app).progress_window());
+    for (const std::string& r : f.log.lines())
       QVERIFY(r.find("Starting optimization process") == std::string::npos);
     QVERIFY(f.dialogs.boxes.isEmpty());
-    QVERIFY(!app.results_window);
+    QVERIFY(!ui(app).results_window());
   }
 
   // Escape pressed while the progress window shows is no cancel: the command goes on to its
@@ -373,49 +368,51 @@ class TestCalculate : public QObject {
     App& app = *f.app;
     fill_hopeless_ore(app);
     f.dialogs.on_pause = [&app](int count) {
-      if (count == 10 && app.progress_window) QTest::keyClick(app.progress_window, Qt::Key_Escape);
+      if (count == 10 && ui(app).progress_window())
+        QTest::keyClick(ui(app).progress_window(), Qt::Key_Escape);
     };
     app.calculate();
     QCOMPARE(f.dialogs.pause_count, 101);
-    QVERIFY(!app.progress_window);
+    QVERIFY(!ui(app).progress_window());
     QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Error", "No solution found")}));
   }
 
-  // The operations behind the command read the fields at the moment of the call.
-  void build_and_optimise_from_the_fields() {
+  // The command reads the grids at the moment of the call: empty grids stop it at the
+  // builder's box, the same window filled afterwards gives a charge; the results read the
+  // target fields through the window's console.
+  void calculate_reads_the_fields_at_the_call() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    auto [no_ores, no_rfs] = app._build_materials();
-    QVERIFY(no_ores.empty() && no_rfs.empty());
+    app.calculate();
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::warning_box(
-                 "No Data", "No valid materials found. Please check your input data.")}));
+                        "No Data", "No valid materials found. Please check your input data."),
+                    RecordingDialogs::error_box("Error", "No ores provided")}));
+    QCOMPARE(f.dialogs.pause_count, 0);
+    f.dialogs.boxes.clear();
 
     const auto sheet = smeltwise::sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json");
     QVERIFY(sheet.has_value());
     fill_from_sheet(app, *sheet);
-    auto [ores, rfs] = app._build_materials();
-    QCOMPARE(ores.size(), sheet->ores.size());
-    QCOMPARE(rfs.size(), sheet->reductants_fluxes.size());
-    QCOMPARE(qs(ores[0].name), app.ores_grid->field(0, "Ore Name")->text());
-    chemistry::Target target;
-    target.Mn = 75, target.Si = 1.5, target.C = 7.0, target.P = 0.2, target.S = 0.05;
-    target.Fe = 16.25, target.S_Basicity = 0.6;
-    const auto result = app._optimize(ores, rfs, target);
-    QVERIFY(result.success);
-    QVERIFY(!result.lines.empty());
-    QCOMPARE(app._read_float(" 1,250.5$ "), 1250.5);
-    QCOMPARE(app._read_float("."), 0.0);
+    app.calculate();
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QVERIFY(ui(app).results_window());
+    const Reference ref = reference_of(*sheet);
+    QCOMPARE(text_at(*ui(app).results_window(), BALANCE, 1, 0),
+             qs(ref.outcome.result.lines[0].name));
+
+    app.write_target("C %", ".");
+    ui(app).show_results_popup(ref.outcome.ores, ref.outcome.rfs, ref.outcome.result.lines, 1.0);
     QVERIFY(f.console.str().find("Warning: Could not convert '.' to float: ") != std::string::npos);
   }
 
   void empty_charge_shows_no_window() {
     AppFixture f(folder_.path());
     App& app = *f.app;
-    app._show_results_popup({}, {}, {}, 1.0);
+    ui(app).show_results_popup({}, {}, {}, 1.0);
     QCOMPARE(f.dialogs.boxes,
              QList({RecordingDialogs::error_box("Error", "No valid solution found")}));
-    QVERIFY(!app.results_window);
+    QVERIFY(!ui(app).results_window());
   }
 
   // A charge line that names no material: the window stays open and registered, with the
@@ -426,14 +423,14 @@ class TestCalculate : public QObject {
     chemistry::Material ore;
     ore.name = "Ore A";
     ore.MnO = 0.5;
-    app._show_results_popup({ore}, {}, {{"Ghost", 1.0, 100.0}}, 1.0);
+    ui(app).show_results_popup({ore}, {}, {{"Ghost", 1.0, 100.0}}, 1.0);
     QCOMPARE(f.dialogs.boxes.size(), 1);
     QCOMPARE(f.dialogs.boxes[0].kind, RecordedBox::Kind::error);
     QCOMPARE(f.dialogs.boxes[0].title, QString("Popup Error"));
     QVERIFY(f.dialogs.boxes[0].text.contains("Ghost"));
-    QVERIFY(app.results_window);
-    QVERIFY(app.results_window->isVisible());
-    QCOMPARE(app.target_entries["Fe %"]->text(), QString());
+    QVERIFY(ui(app).results_window());
+    QVERIFY(ui(app).results_window()->isVisible());
+    QCOMPARE(ui(app).target_entries()["Fe %"]->text(), QString());
   }
 };
 

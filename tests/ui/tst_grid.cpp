@@ -7,12 +7,15 @@
 #include <QtTest/QtTest>
 #include <sstream>
 
+#include "app_test_adapter.hpp"
 #include "c_locale.hpp"
 #include "chemistry/constants.hpp"
+#include "chemistry/grid_layout.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
 
 using smeltwise::ui::Grid;
+using smeltwise::ui::testing::ui;
 namespace chemistry = smeltwise::chemistry;
 
 namespace {
@@ -39,12 +42,10 @@ class TestGrid : public QObject {
   void init() {
     root_ = new QWidget;
     auto* layout = new QVBoxLayout(root_);
-    ores_ = new Grid(root_, "MANGANESE ORES", chemistry::ORE_COLUMNS, 7, 0, ORE_RATIO_COL, true,
-                     console_);
-    rfs_ = new Grid(root_, "REDUCTANTS AND FLUXES", chemistry::RF_COLUMNS, 6, 0, std::nullopt, true,
-                    console_);
-    layout->addWidget(ores_->frame);
-    layout->addWidget(rfs_->frame);
+    ores_ = new Grid(root_, chemistry::ORE_GRID, console_);
+    rfs_ = new Grid(root_, chemistry::RF_GRID, console_);
+    layout->addWidget(ores_->frame());
+    layout->addWidget(rfs_->frame());
     console_.str("");
   }
 
@@ -54,19 +55,19 @@ class TestGrid : public QObject {
   }
 
   void shape() {
-    QCOMPARE(ores_->rows, 7);
-    QCOMPARE(ores_->columns.size(), qsizetype(20));
-    QCOMPARE(ores_->entries.size(), size_t(7));
-    QCOMPARE(ores_->reset_buttons.size(), size_t(7));
-    QCOMPARE(ores_->frame->title(), QString("MANGANESE ORES"));
-    QCOMPARE(ores_->columns[ORE_RATIO_COL], QString("Mn/Fe"));
-    QCOMPARE(rfs_->rows, 6);
-    QCOMPARE(rfs_->columns.size(), qsizetype(18));
-    QCOMPARE(rfs_->ratio_col_index, std::optional<int>());
+    QCOMPARE(ores_->rows(), 7);
+    QCOMPARE(ui(*ores_).columns().size(), qsizetype(20));
+    QCOMPARE(ui(*ores_).entries().size(), size_t(7));
+    QCOMPARE(ui(*ores_).reset_buttons().size(), size_t(7));
+    QCOMPARE(ores_->frame()->title(), QString("MANGANESE ORES"));
+    QCOMPARE(ui(*ores_).columns()[ORE_RATIO_COL], QString("Mn/Fe"));
+    QCOMPARE(rfs_->rows(), 6);
+    QCOMPARE(ui(*rfs_).columns().size(), qsizetype(18));
+    QCOMPARE(ui(*rfs_).ratio_col_index(), std::optional<int>());
     for (int r = 0; r < 7; ++r) {
       QVERIFY(ore(r, "Mn/Fe")->isReadOnly());
       QVERIFY(!ore(r, "Ore Name")->isReadOnly());
-      QCOMPARE(ores_->reset_buttons[r]->text(), QString("Reset"));
+      QCOMPARE(ui(*ores_).reset_buttons()[r]->text(), QString("Reset"));
     }
     // The name field takes any text; the numeric ones are centred.
     QCOMPARE(ore(0, "Ore Name")->validator(), nullptr);
@@ -240,8 +241,8 @@ class TestGrid : public QObject {
       QTest::keyClicks(ore(r, "Cost/MT"), "200");
     }
     QCOMPARE(ore(1, "Mn/Fe")->text(), QString("0.000"));
-    ores_->reset_buttons[1]->click();
-    for (QLineEdit* f : ores_->entries[1]) QCOMPARE(f->text(), QString());
+    ui(*ores_).reset_buttons()[1]->click();
+    for (QLineEdit* f : ui(*ores_).entries()[1]) QCOMPARE(f->text(), QString());
     QVERIFY(ore(1, "Mn/Fe")->isReadOnly());
     QCOMPARE(ore(0, "Ore Name")->text(), QString("Ore"));
     QCOMPARE(ore(0, "Mn %")->text(), QString("46.467"));
@@ -251,11 +252,12 @@ class TestGrid : public QObject {
   void accessible_names_and_tab_order() {
     QCOMPARE(ore(0, "MnO %")->accessibleName(), QString("MANGANESE ORES row 1, MnO %"));
     QCOMPARE(rf(5, "Cost/MT")->accessibleName(), QString("REDUCTANTS AND FLUXES row 6, Cost/MT"));
-    QCOMPARE(ores_->reset_buttons[2]->accessibleName(), QString("MANGANESE ORES row 3, Reset"));
+    QCOMPARE(ui(*ores_).reset_buttons()[2]->accessibleName(),
+             QString("MANGANESE ORES row 3, Reset"));
     // Row by row: the last field of a row leads to its Reset button, which leads to the next row.
     QCOMPARE(ore(0, "Ore Name")->nextInFocusChain(), ore(0, "VM%"));
-    QCOMPARE(ore(0, "Cost/MT")->nextInFocusChain(), ores_->reset_buttons[0]);
-    QCOMPARE(ores_->reset_buttons[0]->nextInFocusChain(), ore(1, "Ore Name"));
+    QCOMPARE(ore(0, "Cost/MT")->nextInFocusChain(), ui(*ores_).reset_buttons()[0]);
+    QCOMPARE(ui(*ores_).reset_buttons()[0]->nextInFocusChain(), ore(1, "Ore Name"));
   }
 };
 

@@ -12,14 +12,18 @@
 #include <QtTest/QtTest>
 #include <sstream>
 
+#include "app_test_adapter.hpp"
 #include "c_locale.hpp"
 #include "chemistry/constants.hpp"
+#include "chemistry/grid_layout.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
 
 using smeltwise::ui::Grid;
+using smeltwise::ui::testing::ui;
 namespace chemistry = smeltwise::chemistry;
+namespace entry = smeltwise::entry;
 
 class TestPaste : public QObject {
   Q_OBJECT
@@ -51,7 +55,7 @@ class TestPaste : public QObject {
   // Row r of `grid` as "text|text|...".
   static QString row_of(const Grid* grid, int r) {
     QStringList texts;
-    for (const QLineEdit* f : grid->entries[r]) texts << f->text();
+    for (const QLineEdit* f : ui(*grid).entries()[r]) texts << f->text();
     return texts.join('|');
   }
 
@@ -61,11 +65,10 @@ class TestPaste : public QObject {
   void init() {
     root_ = new QWidget;
     auto* layout = new QVBoxLayout(root_);
-    ores_ = new Grid(root_, "MANGANESE ORES", chemistry::ORE_COLUMNS, 7, 0, 18, true, console_);
-    rfs_ = new Grid(root_, "REDUCTANTS AND FLUXES", chemistry::RF_COLUMNS, 6, 0, std::nullopt, true,
-                    console_);
-    layout->addWidget(ores_->frame);
-    layout->addWidget(rfs_->frame);
+    ores_ = new Grid(root_, chemistry::ORE_GRID, console_);
+    rfs_ = new Grid(root_, chemistry::RF_GRID, console_);
+    layout->addWidget(ores_->frame());
+    layout->addWidget(rfs_->frame());
     console_.str("");
   }
 

@@ -1,6 +1,6 @@
-// The results window: the three sections as shown for known assessments, the write-back of the
-// achieved Fe, building part-way, closing, and the CSV export through both the recording and the
-// real dialogs.
+// The results window: the three sections as shown for known results, the names a screen reader
+// speaks, the write-back of the achieved Fe, building part-way, closing, and the CSV export
+// through both the recording and the real dialogs.
 #include <sys/resource.h>
 
 #include <QAbstractButton>
@@ -24,29 +24,37 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <csignal>
+#include <functional>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "c_locale.hpp"
-#include "calculation/assessment.hpp"
+#include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
-#include "chemistry/constants.hpp"
-#include "chemistry/material.hpp"
-#include "chemistry/recovery.hpp"
+#include "entry/field_texts.hpp"
 #include "recording_dialogs.hpp"
+#include "result_cells.hpp"
+#include "support/worked_example.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/results_window.hpp"
 #include "ui/style.hpp"
 
 using smeltwise::calculation::ChargeAssessment;
+using smeltwise::calculation::ChargeResults;
 using smeltwise::calculation::ReportInput;
 using smeltwise::optimiser::ChargeLine;
 using smeltwise::ui::QtDialogs;
 using smeltwise::ui::ResultsWindow;
 using smeltwise::ui::TargetPanelAccess;
+using smeltwise::ui::testing::BALANCE;
+using smeltwise::ui::testing::cell_at;
+using smeltwise::ui::testing::METAL;
 using smeltwise::ui::testing::RecordingDialogs;
+using smeltwise::ui::testing::SLAG;
+using smeltwise::ui::testing::text_at;
 
 namespace {
 
@@ -54,16 +62,18 @@ namespace {
 struct FakePanel {
   QMap<QString, QString> fields;
   QStringList events;
-  QString throw_on_read;  // a title whose read fails, to make a build fail part-way
+  QString throw_on_write;          // a title whose write fails, to make a build fail part-way
+  std::function<void()> on_write;  // called before each write is kept
 
   TargetPanelAccess access() {
     return {[this](const QString& title) {
               events << QStringLiteral("read %1").arg(title);
-              if (title == throw_on_read) throw std::runtime_error("target panel is gone");
               return fields.value(title);
             },
             [this](const QString& title, const QString& text) {
               events << QStringLiteral("write %1 = %2").arg(title, text);
+              if (on_write) on_write();
+              if (title == throw_on_write) throw std::runtime_error("target panel is gone");
               fields[title] = text;
             }};
   }
@@ -79,52 +89,37 @@ QMap<QString, QString> femn_fields() {
           {QStringLiteral("S %"), QStringLiteral("0.05")}};
 }
 
-// The worked example of the charge assessment: T = 1, one 2.0 MT line of an ore whose tonne
-// brings Mn 0.40 (all from MnO), Fe 0.05, SiO2 0.10, CaO 0.03, MgO 0.01 and Al2O3 0.04, at the
-// HC FeMn recoveries.
+smeltwise::entry::FieldTexts texts_of(const QMap<QString, QString>& fields) {
+  smeltwise::entry::FieldTexts texts;
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+    texts.emplace(it.key().toStdString(), it.value().toStdString());
+  return texts;
+}
+
+// The results the core gives the window for an assessed charge, the targets as the panel holds
+// them.
+ChargeResults results_of(const ChargeAssessment& assessment, const std::vector<ChargeLine>& lines,
+                         double T, const QMap<QString, QString>& fields) {
+  std::ostringstream console;
+  return smeltwise::calculation::shown_results(assessment, lines, T, texts_of(fields), console);
+}
+
+// The worked example of the charge assessment (tests/support), with the results the core gives
+// for it over the HC FeMn fields.
 struct WorkedExample {
-  std::vector<smeltwise::chemistry::Material> ores;
   std::vector<ChargeLine> lines;
-  ChargeAssessment assessment;
+  ChargeResults results;
+  const ChargeAssessment& assessment() const { return results.assessment; }
 };
 
 WorkedExample worked_example() {
-  using namespace smeltwise::chemistry;
-  Material ore;
-  ore.name = "Worked Ore";
-  ore.cost = 150.0;
-  ore.group = Group::ore;
-  ore.MnO = 0.40 / MW_FRAC.MnO;
-  ore.FeO = 0.05 / MW_FRAC.FeO;
-  ore.SiO2 = 0.10;
-  ore.CaO = 0.03;
-  ore.MgO = 0.01;
-  ore.Al2O3 = 0.04;
-  WorkedExample example;
-  example.ores = {ore};
-  example.lines = {ChargeLine{"Worked Ore", 2.0, 150.0, 0}};
-  const RecoveryRates rec = current_recovery(Product::hc_femn, "75", "1.5", std::cout);
-  auto assessed =
-      smeltwise::calculation::assess_charge(example.ores, {}, example.lines, 1.0, 7.0, rec);
-  if (!assessed) throw std::runtime_error(assessed.error());
-  example.assessment = *assessed;
-  return example;
-}
-
-QLabel* cell(const QWidget& window, const QString& accessible_name) {
-  QLabel* found = nullptr;
-  for (QLabel* label : window.findChildren<QLabel*>()) {
-    if (label->accessibleName() == accessible_name) {
-      if (found != nullptr) return nullptr;  // names must be unique
-      found = label;
-    }
-  }
-  return found;
-}
-
-QString cell_text(const QWidget& window, const QString& accessible_name) {
-  QLabel* label = cell(window, accessible_name);
-  return label != nullptr ? label->text() : QStringLiteral("<no cell %1>").arg(accessible_name);
+  const auto example = smeltwise::testing::worked_example();
+  std::ostringstream console;
+  const auto shown = smeltwise::calculation::charge_results(smeltwise::chemistry::Product::hc_femn,
+                                                            texts_of(femn_fields()), example.ores,
+                                                            {}, example.lines, example.T, console);
+  if (!shown.results) throw std::runtime_error(shown.box ? shown.box->text : "no results");
+  return {example.lines, *shown.results};
 }
 
 QLabel* label_with_text(const QWidget& parent, const QString& text) {
@@ -164,14 +159,38 @@ ReportInput expected_report(const WorkedExample& example, double mn, double fe, 
   input.targets = {mn, fe, si, c, p, s};
   input.lines = example.lines;
   input.T = 1.0;
-  input.slag_mass = example.assessment.slag_mass;
-  input.basicity = example.assessment.basicity;
-  input.mn_fe_ratio = example.assessment.mn_fe_ratio;
-  input.MnO_slag = example.assessment.mno_slag_mass;
-  input.achieved = example.assessment.achieved;
-  input.grand_total = example.assessment.grand_total;
+  input.slag_mass = example.assessment().slag_mass;
+  input.basicity = example.assessment().basicity;
+  input.mn_fe_ratio = example.assessment().mn_fe_ratio;
+  input.MnO_slag = example.assessment().mno_slag_mass;
+  input.achieved = example.assessment().achieved;
+  input.grand_total = example.assessment().grand_total;
   return input;
 }
+
+// One results window over a fake target panel that holds the HC FeMn fields, with recorded
+// boxes; the window is owned by `main`.
+struct ResultsFixture {
+  ResultsFixture() {
+    panel.fields = femn_fields();
+    window = new ResultsWindow(&main, panel.access(), dialogs);
+  }
+  // Builds the window as the main window does: with the results the core gives for the
+  // charge over the panel's fields as they stand.
+  bool build(const std::vector<ChargeLine>& lines, double T, const ChargeAssessment& assessment,
+             QString& error) {
+    return window->build(lines, T, results_of(assessment, lines, T, panel.fields), error);
+  }
+  bool build_example(QString& error) {
+    return build(example.lines, 1.0, example.assessment(), error);
+  }
+
+  FakePanel panel;
+  RecordingDialogs dialogs;
+  const WorkedExample example = worked_example();
+  QWidget main;  // destroyed first, with the window, while the panel and dialogs still exist
+  QPointer<ResultsWindow> window;
+};
 
 // A hand-made assessment for balance tests, with a given grand total.
 ChargeAssessment assessment_with_total(double grand_total) {
@@ -195,117 +214,155 @@ class TestResultsWindow : public QObject {
   }
 
   void an_unbuilt_window_is_an_empty_titled_top_level() {
-    QWidget main;
-    FakePanel panel;
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    ResultsWindow* window = f.window;
     QCOMPARE(window->windowTitle(), QStringLiteral("Metal Composition & Slag Chemistry"));
     QCOMPARE(window->size(), QSize(850, 750));
     QVERIFY(window->isWindow());
-    QCOMPARE(window->parentWidget(), &main);
+    QCOMPARE(window->parentWidget(), &f.main);
     QCOMPARE(window->windowModality(), Qt::NonModal);
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(window->findChildren<QGroupBox*>().isEmpty());
     QVERIFY(window->export_button() == nullptr);
     // Nothing to export yet: no dialog is even asked.
     window->export_popup_data();
-    QVERIFY(dialogs.save_requests.isEmpty());
-    QVERIFY(panel.events.isEmpty());
+    QVERIFY(f.dialogs.save_requests.isEmpty());
+    QVERIFY(f.panel.events.isEmpty());
   }
 
   // The worked example of the assessment, every figure as the window shows it.
   void shows_the_worked_example() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
-    window->show();
+    ResultsFixture f;
+    f.window->show();
     QString error;
-    QVERIFY2(window->build(example.lines, 1.0, example.assessment, error), qPrintable(error));
-    QVERIFY(dialogs.boxes.isEmpty());
+    QVERIFY2(f.build_example(error), qPrintable(error));
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    const QWidget& window = *f.window;
 
-    const QString metal = QStringLiteral("Metal Composition, row %1, %2");
-    const QStringList elements{"Mn", "Fe", "Si", "C", "P", "S"};
+    namespace figures = smeltwise::testing::worked_figures;
     const QStringList targets{"75.000", "16.250", "1.500", "7.000", "0.200", "0.050"};
-    const QStringList achieved{"65.600", "9.000", "0.935", "7.000", "0.000", "0.000"};
     for (int row = 1; row <= 6; ++row) {
-      QCOMPARE(cell_text(*window, metal.arg(row).arg("Element")), elements[row - 1]);
-      QCOMPARE(cell_text(*window, metal.arg(row).arg("Target %")), targets[row - 1]);
-      QCOMPARE(cell_text(*window, metal.arg(row).arg("Achieved %")), achieved[row - 1]);
+      const auto i = static_cast<std::size_t>(row - 1);
+      QCOMPARE(text_at(window, METAL, row, 0), QString::fromLatin1(figures::ELEMENTS[i]));
+      QCOMPARE(text_at(window, METAL, row, 1), targets[row - 1]);
+      QCOMPARE(text_at(window, METAL, row, 2), QString::fromLatin1(figures::ACHIEVED[i]));
     }
 
-    QCOMPARE(cell_text(*window, "Slag Chemistry, Total Slag"),
-             QStringLiteral("Total Slag: 0.539 MT"));
-    QCOMPARE(cell_text(*window, "Slag Chemistry, Slag/Metal Ratio"),
-             QStringLiteral("Slag/Metal Ratio: 0.539"));
-    QCOMPARE(cell_text(*window, "Slag Chemistry, Basicity"), QStringLiteral("Basicity: 0.308"));
-    QCOMPARE(cell_text(*window, "Slag Chemistry, Mn/Fe"), QStringLiteral("Mn/Fe: 8.000"));
-    const QStringList oxides{"CaO", "MgO", "SiO2", "Al2O3", "MnO", "FeO"};
-    const QStringList shares{"11.14", "3.71", "33.41", "14.85", "34.51", "2.39"};
+    QCOMPARE(text_at(window, SLAG, 0, 0), QStringLiteral("Total Slag: 0.539 MT"));
+    QCOMPARE(text_at(window, SLAG, 0, 1), QStringLiteral("Slag/Metal Ratio: 0.539"));
+    QCOMPARE(text_at(window, SLAG, 0, 2), QStringLiteral("Basicity: 0.308"));
+    QCOMPARE(text_at(window, SLAG, 0, 3), QStringLiteral("Mn/Fe: 8.000"));
     for (int row = 1; row <= 6; ++row) {
-      QCOMPARE(cell_text(*window, QStringLiteral("Slag Chemistry, row %1, Oxide").arg(row)),
-               oxides[row - 1]);
-      QCOMPARE(cell_text(*window, QStringLiteral("Slag Chemistry, row %1, Share %").arg(row)),
-               shares[row - 1]);
+      const auto& [oxide, share] = figures::SLAG_SHARES[static_cast<std::size_t>(row - 1)];
+      QCOMPARE(text_at(window, SLAG, row, 0), QString::fromLatin1(oxide));
+      QCOMPARE(text_at(window, SLAG, row, 1), QString::fromLatin1(share));
     }
 
-    const QString balance = QStringLiteral("Calculated Material Balance, row %1, %2");
-    QCOMPARE(cell_text(*window, balance.arg(1).arg("Material")), QStringLiteral("Worked Ore"));
-    QCOMPARE(cell_text(*window, balance.arg(1).arg("Weight (MT)")), QStringLiteral("2.000"));
-    QCOMPARE(cell_text(*window, balance.arg(1).arg("Cost/MT")), QStringLiteral("150.00"));
-    QCOMPARE(cell_text(*window, balance.arg(1).arg("Total Cost")), QStringLiteral("300.00"));
-    QCOMPARE(cell_text(*window, balance.arg(2).arg("Material")), QStringLiteral("Grand Total"));
-    QCOMPARE(cell_text(*window, balance.arg(2).arg("Total Cost")), QStringLiteral("300.00"));
+    QCOMPARE(text_at(window, BALANCE, 1, 0), QStringLiteral("Ore W"));
+    QCOMPARE(text_at(window, BALANCE, 1, 1), QStringLiteral("2.000"));
+    QCOMPARE(text_at(window, BALANCE, 1, 2), QStringLiteral("150.00"));
+    QCOMPARE(text_at(window, BALANCE, 1, 3), QStringLiteral("300.00"));
+    QCOMPARE(text_at(window, BALANCE, 2, 0), QStringLiteral("Grand Total"));
+    QCOMPARE(text_at(window, BALANCE, 2, 3), QStringLiteral("300.00"));
 
     // Afterwards the field holds the achieved Fe.
-    QCOMPARE(panel.fields.value("Fe %"), QStringLiteral("9.000"));
+    QCOMPARE(f.panel.fields.value("Fe %"), QStringLiteral("9.000"));
+  }
+
+  void result_cells_are_named_by_meaning_and_value_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("element") << METAL << 1 << 0 << "Element: Mn";
+    QTest::newRow("target") << METAL << 2 << 1 << "Fe, target %: 16.250";
+    QTest::newRow("achieved") << METAL << 1 << 2 << "Mn, achieved %: 65.600";
+    QTest::newRow("last achieved") << METAL << 6 << 2 << "S, achieved %: 0.000";
+    QTest::newRow("total slag") << SLAG << 0 << 0 << "Total slag: 0.539 MT";
+    QTest::newRow("slag/metal") << SLAG << 0 << 1 << "Slag/metal ratio: 0.539";
+    QTest::newRow("basicity") << SLAG << 0 << 2 << "Basicity: 0.308";
+    QTest::newRow("Mn/Fe") << SLAG << 0 << 3 << "Mn/Fe: 8.000";
+    QTest::newRow("oxide") << SLAG << 1 << 0 << "Oxide: CaO";
+    QTest::newRow("oxide share") << SLAG << 3 << 1 << "SiO2, share of slag %: 33.41";
+    QTest::newRow("material") << BALANCE << 1 << 0 << "Material: Ore W";
+    QTest::newRow("weight") << BALANCE << 1 << 1 << "Ore W, weight MT: 2.000";
+    QTest::newRow("cost per MT") << BALANCE << 1 << 2 << "Ore W, cost/MT: 150.00";
+    QTest::newRow("line total") << BALANCE << 1 << 3 << "Ore W, total cost: 300.00";
+    QTest::newRow("grand total") << BALANCE << 2 << 3 << "Grand total: 300.00";
+  }
+
+  // A screen reader speaks a cell's accessible name: it must say what the cell is and the value
+  // as shown, not where the cell stands.
+  void result_cells_are_named_by_meaning_and_value() {
+    QFETCH(QString, section);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    ResultsFixture f;
+    QString error;
+    QVERIFY2(f.build_example(error), qPrintable(error));
+    QLabel* label = cell_at(*f.window, section, row, column);
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->accessibleName(), name);
+  }
+
+  // Every value cell of every section carries its shown text in its name; none is named by
+  // its position.
+  void every_value_cell_speaks_its_value() {
+    ResultsFixture f;
+    QString error;
+    QVERIFY2(f.build_example(error), qPrintable(error));
+    int named = 0;
+    for (QLabel* label : f.window->findChildren<QLabel*>()) {
+      const QString name = label->accessibleName();
+      if (name.isEmpty()) continue;  // headers and the balance title speak their own text
+      ++named;
+      QVERIFY2(!name.contains(QStringLiteral("row")), qPrintable(name));
+      QVERIFY2(name.contains(label->text().section(QStringLiteral(": "), -1)) ||
+                   name.compare(label->text(), Qt::CaseInsensitive) == 0,
+               qPrintable(name + " / " + label->text()));
+    }
+    // 18 metal cells, 4 summary and 12 oxide cells, 4 line cells and 2 of the grand total.
+    QCOMPARE(named, 18 + 4 + 12 + 4 + 2);
   }
 
   // Group titles, headers and their look: bold navy headers, plain values, bold summary cells,
   // the green balance title and the navy export button.
   void sections_and_their_look() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    const ResultsWindow& window = *f.window;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
 
     QStringList titles;
-    for (QGroupBox* box : window->findChildren<QGroupBox*>()) titles << box->title();
+    for (QGroupBox* box : window.findChildren<QGroupBox*>()) titles << box->title();
     QCOMPARE(titles, QStringList({"Metal Composition", "Slag Chemistry"}));
 
     const QColor navy(QStringLiteral("navy"));
     for (const QString& header : QStringList{"Element", "Target %", "Achieved %", "Material",
                                              "Weight (MT)", "Cost/MT", "Total Cost"}) {
-      QLabel* label = label_with_text(*window, header);
+      QLabel* label = label_with_text(window, header);
       QVERIFY2(label != nullptr, qPrintable(header));
       QVERIFY2(label->font().bold(), qPrintable(header));
       QCOMPARE(text_colour(label), navy);
     }
-    QLabel* value = cell(*window, "Metal Composition, row 1, Achieved %");
+    QLabel* value = cell_at(window, METAL, 1, 2);
     QVERIFY(!value->font().bold());
     QCOMPARE(value->font(), smeltwise::ui::font_normal());
     QVERIFY(text_colour(value) != navy);
-    QCOMPARE(cell(*window, "Slag Chemistry, Basicity")->font(), smeltwise::ui::font_bold());
-    QCOMPARE(
-        alignment_in_grid(cell(*window, "Slag Chemistry, Basicity")) & Qt::AlignHorizontal_Mask,
-        Qt::AlignLeft);
-    QCOMPARE(cell(*window, "Slag Chemistry, row 1, Share %")->font(), smeltwise::ui::font_normal());
-    QCOMPARE(cell(*window, "Calculated Material Balance, row 2, Material")->font(),
-             smeltwise::ui::font_bold());
+    QCOMPARE(cell_at(window, SLAG, 0, 2)->font(), smeltwise::ui::font_bold());
+    QCOMPARE(alignment_in_grid(cell_at(window, SLAG, 0, 2)) & Qt::AlignHorizontal_Mask,
+             Qt::AlignLeft);
+    QCOMPARE(cell_at(window, SLAG, 1, 1)->font(), smeltwise::ui::font_normal());
+    QCOMPARE(cell_at(window, BALANCE, 2, 0)->font(), smeltwise::ui::font_bold());
 
-    QLabel* title = label_with_text(*window, "Calculated Material Balance");
+    QLabel* title = label_with_text(window, "Calculated Material Balance");
     QVERIFY(title != nullptr);
     QCOMPARE(title->font().pointSize(), 10);
     QVERIFY(title->font().bold());
     QCOMPARE(text_colour(title), QColor(QStringLiteral("green")));
 
-    QPushButton* button = window->export_button();
+    QPushButton* button = window.export_button();
     QVERIFY(button != nullptr);
     QCOMPARE(button->text(), QStringLiteral("EXPORT TO EXCEL"));
     QVERIFY(button->isFlat());
@@ -314,21 +371,24 @@ class TestResultsWindow : public QObject {
     QCOMPARE(button->palette().color(button->foregroundRole()), QColor(QStringLiteral("white")));
   }
 
-  // The Fe row shows what the field held (Fe by difference), then the field is rewritten; the
-  // rows after Fe read only their own fields.
+  // The Fe row shows what the field held (Fe by difference); the field is rewritten once the
+  // metal section is drawn and before the slag section is, and the window reads no field.
   void fe_is_written_back_right_after_its_row() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    int rows_at_write = -1;
+    int groups_at_write = -1;
+    f.panel.on_write = [&] {
+      groups_at_write = static_cast<int>(f.window->findChildren<QGroupBox*>().size());
+      rows_at_write = 0;
+      while (cell_at(*f.window, METAL, rows_at_write + 1, 2) != nullptr) ++rows_at_write;
+    };
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
-    QCOMPARE(panel.events, QStringList({"read Mn %", "read Fe %", "write Fe % = 9.000", "read Si %",
-                                        "read C %", "read P %", "read S %"}));
-    QCOMPARE(cell_text(*window, "Metal Composition, row 2, Target %"), QStringLiteral("16.250"));
-    QCOMPARE(panel.fields.value("Fe %"), QStringLiteral("9.000"));
+    QVERIFY(f.build_example(error));
+    QCOMPARE(f.panel.events, QStringList({"write Fe % = 9.000"}));
+    QCOMPARE(groups_at_write, 1);
+    QCOMPARE(rows_at_write, 6);
+    QCOMPARE(text_at(*f.window, METAL, 2, 1), QStringLiteral("16.250"));
+    QCOMPARE(f.panel.fields.value("Fe %"), QStringLiteral("9.000"));
   }
 
   void target_texts_are_read_leniently_data() {
@@ -350,47 +410,37 @@ class TestResultsWindow : public QObject {
                                                << "0.051";
   }
 
-  // The target column reads each field leniently at draw time.
+  // The target column shows each field as read leniently when the results were made.
   void target_texts_are_read_leniently() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    panel.fields["P %"] = text;
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    f.panel.fields["P %"] = text;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
-    QCOMPARE(cell_text(*window, "Metal Composition, row 5, Target %"), shown);
-    QVERIFY(dialogs.boxes.isEmpty());
+    QVERIFY(f.build_example(error));
+    QCOMPARE(text_at(*f.window, METAL, 5, 1), shown);
+    QVERIFY(f.dialogs.boxes.isEmpty());
   }
 
   // Every line is listed, same-named ones too, with its own total; the Grand Total row carries
   // only the assessment's total; names show as typed.
   void material_balance_rows() {
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
     const std::vector<ChargeLine> lines{{"Ore A", 2.5, 120.40},
                                         {"Coke, Nut", 1.25, 300.0},
                                         {"Ore A", 1.0, 100.0},
                                         {"<b>Flux</b>", 0.0005, 1.0}};
     QString error;
-    QVERIFY(window->build(lines, 2.0, assessment_with_total(776.0005), error));
+    QVERIFY(f.build(lines, 2.0, assessment_with_total(776.0005), error));
+    const QWidget& window = *f.window;
 
-    const QString balance = QStringLiteral("Calculated Material Balance, row %1, %2");
     const QList<QStringList> rows{{"Ore A", "2.500", "120.40", "301.00"},
                                   {"Coke, Nut", "1.250", "300.00", "375.00"},
                                   {"Ore A", "1.000", "100.00", "100.00"},
                                   {"<b>Flux</b>", "0.001", "1.00", "0.00"}};
-    const QStringList columns{"Material", "Weight (MT)", "Cost/MT", "Total Cost"};
     for (int r = 0; r < rows.size(); ++r) {
       for (int c = 0; c < 4; ++c) {
-        QLabel* label = cell(*window, balance.arg(r + 1).arg(columns[c]));
+        QLabel* label = cell_at(window, BALANCE, r + 1, c);
         QVERIFY(label != nullptr);
         QCOMPARE(label->text(), rows[r][c]);
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -399,38 +449,29 @@ class TestResultsWindow : public QObject {
                  c == 0 ? Qt::AlignLeft : Qt::AlignRight);
       }
     }
-    QLabel* grand = cell(*window, balance.arg(5).arg("Material"));
+    QLabel* grand = cell_at(window, BALANCE, 5, 0);
     QVERIFY(grand != nullptr);
     QCOMPARE(grand->text(), QStringLiteral("Grand Total"));
     QCOMPARE(alignment_in_grid(grand) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    QCOMPARE(cell_text(*window, balance.arg(5).arg("Total Cost")), QStringLiteral("776.00"));
-    QVERIFY(cell(*window, balance.arg(5).arg("Weight (MT)")) == nullptr);
-    QVERIFY(cell(*window, balance.arg(5).arg("Cost/MT")) == nullptr);
+    QCOMPARE(text_at(window, BALANCE, 5, 3), QStringLiteral("776.00"));
     auto* grid = qobject_cast<QGridLayout*>(grand->parentWidget()->layout());
     QVERIFY(grid != nullptr);
     QVERIFY(grid->itemAtPosition(5, 1) == nullptr);
     QVERIFY(grid->itemAtPosition(5, 2) == nullptr);
-    QCOMPARE(grid->itemAtPosition(5, 3)->widget()->property("text").toString(),
-             QStringLiteral("776.00"));
 
     // Slag/metal ratio uses T.
-    QCOMPARE(cell_text(*window, "Slag Chemistry, Slag/Metal Ratio"),
-             QStringLiteral("Slag/Metal Ratio: 0.500"));
+    QCOMPARE(text_at(window, SLAG, 0, 1), QStringLiteral("Slag/Metal Ratio: 0.500"));
   }
 
   void zero_slag_shows_zero_shares() {
-    QWidget main;
-    FakePanel panel;
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
     ChargeAssessment a = assessment_with_total(0.0);
     a.slag_mass = 0.0;
     a.oxides[0].second = 0.5;  // an oxide mass with no slag to share it
     QString error;
-    QVERIFY(window->build({{"Ore", 1.0, 1.0}}, 1.0, a, error));
-    QCOMPARE(cell_text(*window, "Slag Chemistry, row 1, Share %"), QStringLiteral("0.00"));
-    QCOMPARE(cell_text(*window, "Slag Chemistry, Total Slag"),
-             QStringLiteral("Total Slag: 0.000 MT"));
+    QVERIFY(f.build({{"Ore", 1.0, 1.0}}, 1.0, a, error));
+    QCOMPARE(text_at(*f.window, SLAG, 1, 1), QStringLiteral("0.00"));
+    QCOMPARE(text_at(*f.window, SLAG, 0, 0), QStringLiteral("Total Slag: 0.000 MT"));
   }
 
   // With a short charge the button follows the table; with a long one the table scrolls and the
@@ -445,15 +486,13 @@ class TestResultsWindow : public QObject {
   void balance_table_fits_or_scrolls() {
     QFETCH(int, line_count);
     QFETCH(bool, scrolls);
-    QWidget main;
-    FakePanel panel;
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    ResultsWindow* window = f.window;
     std::vector<ChargeLine> lines;
     for (int i = 0; i < line_count; ++i)
       lines.push_back({"Material " + std::to_string(i), 1.0, 1.0});
     QString error;
-    QVERIFY(window->build(lines, 1.0, assessment_with_total(line_count), error));
+    QVERIFY(f.build(lines, 1.0, assessment_with_total(line_count), error));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->size(), QSize(850, 750));
@@ -480,57 +519,43 @@ class TestResultsWindow : public QObject {
 
   // A failure part-way keeps what was drawn and reports its own description.
   void a_failing_build_keeps_what_was_drawn() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    panel.throw_on_read = QStringLiteral("Si %");
-    RecordingDialogs dialogs;
-    QPointer<ResultsWindow> window = new ResultsWindow(&main, panel.access(), dialogs);
-    window->show();
+    ResultsFixture f;
+    f.panel.throw_on_write = QStringLiteral("Fe %");
+    f.window->show();
     QString error;
-    QVERIFY(!window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(!f.build_example(error));
     QCOMPARE(error, QStringLiteral("target panel is gone"));
-    QVERIFY(window->isVisible());
-    QCOMPARE(cell_text(*window, "Metal Composition, row 1, Achieved %"), QStringLiteral("65.600"));
-    QCOMPARE(cell_text(*window, "Metal Composition, row 2, Achieved %"), QStringLiteral("9.000"));
-    QVERIFY(cell(*window, "Metal Composition, row 3, Element") == nullptr);
-    QCOMPARE(window->findChildren<QGroupBox*>().size(), 1);
-    QVERIFY(window->export_button() == nullptr);
-    QCOMPARE(panel.fields.value("Fe %"), QStringLiteral("9.000"));
-    QVERIFY(dialogs.boxes.isEmpty());  // the caller shows "Popup Error"
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(text_at(*f.window, METAL, 1, 2), QStringLiteral("65.600"));
+    QCOMPARE(text_at(*f.window, METAL, 6, 2), QStringLiteral("0.000"));
+    QCOMPARE(f.window->findChildren<QGroupBox*>().size(), 1);
+    QVERIFY(f.window->export_button() == nullptr);
+    QCOMPARE(f.panel.fields.value("Fe %"), QStringLiteral("16.25"));
+    QVERIFY(f.dialogs.boxes.isEmpty());  // the caller shows "Popup Error"
   }
 
   void build_refuses_bad_calls() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
     QString error;
-    QVERIFY(!window->build(example.lines, 0.0, example.assessment, error));
+    QVERIFY(!f.window->build(f.example.lines, 0.0, f.example.results, error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(panel.events.isEmpty());
-    QVERIFY(window->findChildren<QGroupBox*>().isEmpty());
+    QVERIFY(f.panel.events.isEmpty());
+    QVERIFY(f.window->findChildren<QGroupBox*>().isEmpty());
 
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
     error.clear();
-    QVERIFY(!window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(!f.build_example(error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(window->findChildren<QGroupBox*>().size(), 2);
+    QCOMPARE(f.window->findChildren<QGroupBox*>().size(), 2);
   }
 
   // Closing tells the owner which window went and destroys it; no field changes.
   void closing_announces_and_destroys_the_window() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    QPointer<ResultsWindow> window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    FakePanel& panel = f.panel;
+    QPointer<ResultsWindow> window = f.window;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
     window->show();
     const QStringList events_before = panel.events;
     const auto fields_before = panel.fields;
@@ -547,14 +572,13 @@ class TestResultsWindow : public QObject {
   // The export writes exactly the report of the kept figures with the targets as they read at
   // export time, and tells so.
   void export_writes_the_report() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    const WorkedExample& example = f.example;
+    FakePanel& panel = f.panel;
+    RecordingDialogs& dialogs = f.dialogs;
+    QPointer<ResultsWindow> window = f.window;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
     panel.fields["Mn %"] = QStringLiteral("70");  // edited after the window was built
     const QString path = dir_.filePath("report.csv");
     dialogs.save_names.enqueue(path);
@@ -575,14 +599,11 @@ class TestResultsWindow : public QObject {
 
   // A name without extension gets ".csv".
   void export_adds_the_default_suffix() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    RecordingDialogs& dialogs = f.dialogs;
+    QPointer<ResultsWindow> window = f.window;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
     dialogs.save_names.enqueue(dir_.filePath("bare_name"));
     window->export_popup_data();
     QVERIFY(!QFile::exists(dir_.filePath("bare_name")));
@@ -592,14 +613,12 @@ class TestResultsWindow : public QObject {
   }
 
   void cancelling_the_dialog_does_nothing() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    FakePanel& panel = f.panel;
+    RecordingDialogs& dialogs = f.dialogs;
+    QPointer<ResultsWindow> window = f.window;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
     QTemporaryDir empty_dir;
     const QStringList events_before = panel.events;
     window->export_popup_data();  // no queued name: the dialog was cancelled
@@ -627,14 +646,11 @@ class TestResultsWindow : public QObject {
     QTemporaryDir here;
     QVERIFY(QFile::link("/dev/full", here.filePath("full.csv")));
     QVERIFY(QDir(here.path()).mkdir("folder.csv"));
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    RecordingDialogs& dialogs = f.dialogs;
+    QPointer<ResultsWindow> window = f.window;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
     const QString path = here.filePath(target);
     dialogs.save_names.enqueue(path);
     window->export_popup_data();
@@ -657,14 +673,11 @@ class TestResultsWindow : public QObject {
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write("the old report\n");
     }
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    RecordingDialogs& dialogs = f.dialogs;
+    QPointer<ResultsWindow> window = f.window;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
     dialogs.save_names.enqueue(path);
 
     struct rlimit saved {};
@@ -688,14 +701,13 @@ class TestResultsWindow : public QObject {
 
   // A second export to the same path replaces the first report completely.
   void exporting_twice_keeps_only_the_second_report() {
-    const WorkedExample example = worked_example();
-    QWidget main;
-    FakePanel panel;
-    panel.fields = femn_fields();
-    RecordingDialogs dialogs;
-    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    ResultsFixture f;
+    const WorkedExample& example = f.example;
+    FakePanel& panel = f.panel;
+    RecordingDialogs& dialogs = f.dialogs;
+    QPointer<ResultsWindow> window = f.window;
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(f.build_example(error));
     const QString path = dir_.filePath("twice.csv");
     dialogs.save_names.enqueue(path);
     dialogs.save_names.enqueue(path);
@@ -723,7 +735,7 @@ class TestResultsWindow : public QObject {
     QtDialogs dialogs;
     auto* window = new ResultsWindow(&main, panel.access(), dialogs);
     QString error;
-    QVERIFY(window->build(example.lines, 1.0, example.assessment, error));
+    QVERIFY(window->build(example.lines, 1.0, example.results, error));
     window->show();
 
     QTemporaryDir here;

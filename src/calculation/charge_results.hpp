@@ -1,0 +1,79 @@
+// Everything the results of a solved charge show, decided once for the window and the
+// command-line program: the assessment, the "Metal Composition" rows against the target fields,
+// the slag rows, the material balance and the "Fe %" text written back after the Fe row. The
+// callers only draw or print it.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "calculation/assessment.hpp"
+#include "chemistry/material.hpp"
+#include "chemistry/product.hpp"
+#include "common/box.hpp"
+#include "entry/field_texts.hpp"
+#include "optimiser/charge.hpp"
+
+namespace smeltwise::calculation {
+
+// One row of "Metal Composition". The target is the field as it reads when the row is drawn.
+struct CompositionRow {
+  std::string element;  // "Mn", "Fe", "Si", "C", "P", "S"
+  double target = 0;
+  double achieved = 0;
+};
+
+// One oxide of the slag and its share in percent.
+struct SlagRow {
+  std::string oxide;
+  double share_pct = 0;
+};
+
+// One charge line of "Calculated Material Balance".
+struct BalanceRow {
+  std::string material;
+  double weight = 0;
+  double cost_per_mt = 0;
+  double total_cost = 0;  // weight times cost per MT
+};
+
+struct ChargeResults {
+  ChargeAssessment assessment;
+  std::vector<CompositionRow> composition;  // Mn, Fe, Si, C, P, S
+  double slag_metal_ratio = 0;
+  std::vector<SlagRow> slag;  // the assessment's oxides, in their order
+  std::vector<BalanceRow> balance;
+  // The achieved Fe with three decimals, for "Fe %" right after the Fe row; the field's
+  // keystroke rule still decides what it keeps.
+  std::string fe_text;
+};
+
+struct ResultsOutcome {
+  std::optional<ChargeResults> results;
+  // Set instead of results: "Error" / "No valid solution found" for a charge without lines
+  // (no results are shown at all), "Popup Error" with the failure's text when the charge cannot
+  // be assessed.
+  std::optional<Box> box;
+  [[nodiscard]] bool shows_results() const { return results.has_value(); }
+};
+
+// The rows shown for an assessed charge of T tonnes (T above 0), each target field of
+// `targets` read with read_float (console lines to `console`).
+[[nodiscard]] ChargeResults shown_results(const ChargeAssessment& assessment,
+                                          const std::vector<optimiser::ChargeLine>& lines, double T,
+                                          const entry::FieldTexts& targets, std::ostream& console);
+
+// The results of a solved charge for T tonnes. `targets` holds the target panel's texts as they
+// stand after the Calculate command's own writes; "C %" and, for HC SiMn, "Mn %" and "Si %" are
+// read for the assessment, then the six element fields for the composition rows. Console lines
+// of unreadable texts go to `console`.
+[[nodiscard]] ResultsOutcome charge_results(chemistry::Product product,
+                                            const entry::FieldTexts& targets,
+                                            const std::vector<chemistry::Material>& ores,
+                                            const std::vector<chemistry::Material>& rfs,
+                                            const std::vector<optimiser::ChargeLine>& lines,
+                                            double T, std::ostream& console);
+
+}  // namespace smeltwise::calculation

@@ -1,0 +1,148 @@
+// The results of a solved charge as the window and the command-line program show them: the
+// worked example end to end, which target texts are read and how, the Fe write-back text, and
+// the charges that show no results.
+#include "calculation/charge_results.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/number_text.hpp"
+#include "support/worked_example.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+namespace figures = smeltwise::testing::worked_figures;
+using chemistry::Product;
+using optimiser::ChargeLine;
+
+// The HC FeMn presets after the Calculate command wrote Fe by difference.
+entry::FieldTexts femn_targets() {
+  return {{"Mn %", "75"},  {"Fe %", "16.25"}, {"Si %", "1.5"},       {"C %", "7.0"},
+          {"P %", "0.20"}, {"S %", "0.05"},   {"S.Basicity", "0.6"}, {"Total MT", "1.0"}};
+}
+
+struct Shown {
+  ResultsOutcome outcome;
+  std::string console;
+};
+
+Shown show(const entry::FieldTexts& targets, const std::vector<ChargeLine>& lines, double T = 1.0,
+           Product product = Product::hc_femn) {
+  std::ostringstream console;
+  const auto example = smeltwise::testing::worked_example();
+  Shown shown{charge_results(product, targets, example.ores, {}, lines, T, console), {}};
+  shown.console = console.str();
+  return shown;
+}
+
+TEST(ChargeResults, WorkedExampleShowsItsKnownFigures) {
+  const Shown shown = show(femn_targets(), smeltwise::testing::worked_example().lines);
+  ASSERT_TRUE(shown.outcome.shows_results());
+  EXPECT_FALSE(shown.outcome.box.has_value());
+  const ChargeResults& r = *shown.outcome.results;
+
+  const std::vector<std::string> targets{"75.000", "16.250", "1.500", "7.000", "0.200", "0.050"};
+  ASSERT_EQ(r.composition.size(), 6U);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(r.composition[i].element, figures::ELEMENTS[i]);
+    EXPECT_EQ(fixed(r.composition[i].target, 3), targets[i]) << figures::ELEMENTS[i];
+    EXPECT_EQ(fixed(r.composition[i].achieved, 3), figures::ACHIEVED[i]) << figures::ELEMENTS[i];
+  }
+  EXPECT_EQ(fixed(r.assessment.slag_mass, 3), figures::SLAG_MASS);
+  EXPECT_EQ(fixed(r.slag_metal_ratio, 3), figures::SLAG_MASS);
+  EXPECT_EQ(fixed(r.assessment.basicity, 3), figures::BASICITY);
+  ASSERT_EQ(r.slag.size(), figures::SLAG_SHARES.size());
+  for (std::size_t i = 0; i < r.slag.size(); ++i) {
+    EXPECT_EQ(r.slag[i].oxide, figures::SLAG_SHARES[i].first);
+    EXPECT_EQ(fixed(r.slag[i].share_pct, 2), figures::SLAG_SHARES[i].second);
+  }
+  ASSERT_EQ(r.balance.size(), 1U);
+  EXPECT_EQ(r.balance[0].material, "Ore W");
+  EXPECT_DOUBLE_EQ(r.balance[0].total_cost, 300.0);
+  EXPECT_DOUBLE_EQ(r.assessment.grand_total, figures::GRAND_TOTAL);
+  // The Fe row shows the Fe by difference; the field then takes the achieved Fe.
+  EXPECT_EQ(r.fe_text, "9.000");
+  EXPECT_EQ(shown.console, "");
+}
+
+// The assessment reads C from its field, not from the optimiser's record.
+TEST(ChargeResults, AchievedCarbonIsTheCFieldAsItReads) {
+  entry::FieldTexts targets = femn_targets();
+  targets["C %"] = "6.55";
+  const Shown shown = show(targets, smeltwise::testing::worked_example().lines);
+  ASSERT_TRUE(shown.outcome.shows_results());
+  EXPECT_EQ(shown.outcome.results->composition[3].achieved, 6.55);
+  EXPECT_EQ(shown.outcome.results->composition[3].target, 6.55);
+}
+
+// The target column reads each field leniently; an unreadable text shows 0 after its console
+// line.
+TEST(ChargeResults, TargetTextsAreReadLeniently) {
+  entry::FieldTexts targets = femn_targets();
+  targets["P %"] = "1,234.5";
+  targets["S %"] = "$12";
+  targets["Si %"] = ".";
+  targets.erase("Mn %");
+  const Shown shown = show(targets, smeltwise::testing::worked_example().lines);
+  ASSERT_TRUE(shown.outcome.shows_results());
+  const auto& rows = shown.outcome.results->composition;
+  EXPECT_EQ(fixed(rows[0].target, 3), "0.000");
+  EXPECT_EQ(fixed(rows[2].target, 3), "0.000");
+  EXPECT_EQ(fixed(rows[4].target, 3), "1234.500");
+  EXPECT_EQ(fixed(rows[5].target, 3), "12.000");
+  // Only the unreadable Si text speaks, and once: HC FeMn reads no recovery from the fields.
+  EXPECT_EQ(shown.console.rfind("Warning: Could not convert '.' to float: ", 0), 0U)
+      << shown.console;
+  EXPECT_EQ(shown.console.find('\n'), shown.console.size() - 1) << shown.console;
+}
+
+// Slag/metal ratio and the line totals follow T and every line, same-named ones included.
+TEST(ChargeResults, BalanceListsEveryLineWithItsOwnTotal) {
+  const std::vector<ChargeLine> lines{{"Ore W", 2.5, 120.40, 0}, {"Ore W", 1.0, 100.0}};
+  const Shown shown = show(femn_targets(), lines, 2.0);
+  ASSERT_TRUE(shown.outcome.shows_results());
+  const ChargeResults& r = *shown.outcome.results;
+  ASSERT_EQ(r.balance.size(), 2U);
+  EXPECT_EQ(fixed(r.balance[0].weight, 3), "2.500");
+  EXPECT_EQ(fixed(r.balance[0].cost_per_mt, 2), "120.40");
+  EXPECT_EQ(fixed(r.balance[0].total_cost, 2), "301.00");
+  EXPECT_EQ(fixed(r.balance[1].total_cost, 2), "100.00");
+  EXPECT_DOUBLE_EQ(r.slag_metal_ratio, r.assessment.slag_mass / 2.0);
+}
+
+TEST(ChargeResults, ChargesThatShowNoResults) {
+  const Shown empty = show(femn_targets(), {});
+  EXPECT_FALSE(empty.outcome.shows_results());
+  EXPECT_EQ(empty.outcome.box, (Box{Box::Kind::error, "Error", "No valid solution found"}));
+
+  const Shown ghost = show(femn_targets(), {{"Ghost", 1.0, 1.0}});
+  EXPECT_FALSE(ghost.outcome.shows_results());
+  EXPECT_EQ(ghost.outcome.box,
+            (Box{Box::Kind::error, "Popup Error", "Unknown material in charge: 'Ghost'"}));
+
+  const Shown no_metal = show(femn_targets(), smeltwise::testing::worked_example().lines, 0.0);
+  ASSERT_FALSE(no_metal.outcome.shows_results());
+  EXPECT_EQ(no_metal.outcome.box->title, "Popup Error");
+}
+
+// HC SiMn recoveries follow the "Mn %" and "Si %" fields as they read after the command's writes.
+TEST(ChargeResults, SimnRecoveriesFollowTheMnAndSiFields) {
+  entry::FieldTexts low = femn_targets();
+  low["Mn %"] = "60";
+  low["Si %"] = "14";
+  entry::FieldTexts high = low;
+  high["Mn %"] = "68";
+  high["Si %"] = "20";
+  const auto lines = smeltwise::testing::worked_example().lines;
+  const Shown a = show(low, lines, 1.0, Product::hc_simn);
+  const Shown b = show(high, lines, 1.0, Product::hc_simn);
+  ASSERT_TRUE(a.outcome.shows_results() && b.outcome.shows_results());
+  EXPECT_NE(a.outcome.results->assessment.achieved.Si, b.outcome.results->assessment.achieved.Si);
+}
+
+}  // namespace
+}  // namespace smeltwise::calculation

@@ -1,0 +1,78 @@
+// What the window tests drive and read of the main window and its grids, in one place: the
+// windows keep their widgets and helpers private and name this class their friend, so a change
+// inside them meets the tests here only.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "ui/app.hpp"
+#include "ui/grid.hpp"
+#include "ui/observable_text.hpp"
+#include "ui/progress_window.hpp"
+#include "ui/results_window.hpp"
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace smeltwise::ui::testing {
+
+class AppTestAdapter {
+ public:
+  explicit AppTestAdapter(App& app) : app_(&app), grid_(nullptr) {}
+  explicit AppTestAdapter(const Grid& grid) : app_(nullptr), grid_(&grid) {}
+
+  // The main window's parts.
+  [[nodiscard]] ObservableText* product_var() const { return app_->product_var; }
+  [[nodiscard]] QComboBox* product_combo() const { return app_->product_combo; }
+  [[nodiscard]] Grid* ores_grid() const { return app_->ores_grid; }
+  [[nodiscard]] Grid* rf_grid() const { return app_->rf_grid; }
+  [[nodiscard]] QGroupBox* target_frame() const { return app_->target_frame; }
+  [[nodiscard]] const QMap<QString, QLineEdit*>& target_entries() const {
+    return app_->target_entries;
+  }
+  [[nodiscard]] QPushButton* calc_btn() const { return app_->calc_btn; }
+  [[nodiscard]] QPointer<ProgressWindow>& progress_window() const { return app_->progress_window; }
+  [[nodiscard]] QPointer<ResultsWindow>& results_window() const { return app_->results_window; }
+  [[nodiscard]] QLabel* header_label() const { return app_->header_label; }
+  [[nodiscard]] QLabel* logo_label() const { return app_->logo_label; }
+  [[nodiscard]] QAction* about_action() const { return app_->about_action; }
+  [[nodiscard]] QAction* paste_help_action() const { return app_->paste_help_action; }
+  [[nodiscard]] QAction* clear_action() const { return app_->clear_action; }
+  [[nodiscard]] QAction* read_me_action() const { return app_->read_me_action; }
+  // The results of a solved charge, as the Calculate command shows them.
+  void show_results_popup(const std::vector<chemistry::Material>& ores,
+                          const std::vector<chemistry::Material>& rfs,
+                          const std::vector<optimiser::ChargeLine>& lines, double T) const {
+    app_->show_results_popup(ores, rfs, lines, T);
+  }
+
+  // A grid's parts.
+  [[nodiscard]] const std::vector<std::vector<QLineEdit*>>& entries() const {
+    return grid_->entries_;
+  }
+  [[nodiscard]] const std::vector<QPushButton*>& reset_buttons() const {
+    return grid_->reset_buttons_;
+  }
+  [[nodiscard]] const QStringList& columns() const { return grid_->columns_; }
+  [[nodiscard]] std::optional<int> ratio_col_index() const { return grid_->ratio_col_index_; }
+
+ private:
+  App* app_;
+  const Grid* grid_;
+};
+
+// The adapter of a main window or of one grid.
+[[nodiscard]] inline AppTestAdapter ui(App& app) { return AppTestAdapter(app); }
+[[nodiscard]] inline AppTestAdapter ui(const Grid& grid) { return AppTestAdapter(grid); }
+
+}  // namespace smeltwise::ui::testing
