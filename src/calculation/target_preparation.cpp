@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "entry/read_float.hpp"
 #include "common/number_text.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::calculation {
 
@@ -41,8 +41,7 @@ PreparedTarget prepare_target(chemistry::Product product, const entry::FieldText
   // Every field of the panel is read, "Fe %" too, although its old value is replaced below.
   std::array<double, chemistry::TARGET_COLUMNS.size()> values{};
   for (std::size_t i = 0; i < values.size(); ++i) {
-    values[i] =
-        entry::read_float(entry::text_of(targets, chemistry::TARGET_COLUMNS[i]), console);
+    values[i] = entry::read_float(entry::text_of(targets, chemistry::TARGET_COLUMNS[i]), console);
   }
   const double total_mt =
       entry::read_float(entry::text_of(targets, chemistry::CHARGE_LABEL), console);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "entry/field_texts.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
 #include "common/box.hpp"
+#include "entry/field_texts.hpp"
 
 namespace smeltwise::calculation {
 

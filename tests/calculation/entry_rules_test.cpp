@@ -13,8 +13,8 @@
 namespace smeltwise::calculation {
 namespace {
 
-using entry::FieldTexts;
 using chemistry::Product;
+using entry::FieldTexts;
 
 struct EntryCase {
   const char* name;

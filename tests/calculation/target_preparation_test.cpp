@@ -12,8 +12,8 @@
 namespace smeltwise::calculation {
 namespace {
 
-using entry::FieldTexts;
 using chemistry::Product;
+using entry::FieldTexts;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
