@@ -26,7 +26,8 @@ namespace {
 
 constexpr std::string_view USAGE =
     "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv]\n"
-    "       smeltwise-cli --help\n";
+    "       smeltwise-cli --help\n"
+    "       smeltwise-cli --version\n";
 
 struct Arguments {
   bool help = false;
@@ -295,6 +296,7 @@ Options
                   results window opened: the Fe target is the achieved Fe). FILE is replaced
                   once the whole report is written; a failed write leaves it as it was.
   -h, --help      print this text
+  --version       print the program's version (alone on the command line)
 
 Output
   Readable report (default): "Metal Composition" (Element, Target %, Achieved %), "Slag
@@ -342,7 +344,8 @@ Sheet file (UTF-8 JSON; every key optional)
             "Ash %", "FC %", "SiO2 %", "Si %", "FeO %", "Fe2O3 %", "Fe %", "P2O5 %", "P %",
             "SO3 %", "S %", "Al2O3 %", "CaO %", "MgO %", "Cost/MT".
   A value is the field's text as typed; a JSON number stands for the text it is written with
-  (0.20 is "0.20", 210 is "210"). An absent column is an empty field; any number of rows.
+  (0.20 is "0.20", 210 is "210"). An absent column is an empty field. Limits no real sheet
+  reaches: 16 MiB per file, 5000 rows per grid, 4096 bytes per text, nesting 32 deep.
   Every text must be one the window's field would take: a grid number has up to three digits,
   optionally a point and up to three decimals (so at most 999.999, no sign); a target the same,
   optionally followed by e or E, a sign and one or two digits. A sheet holds the fields as they
