@@ -42,6 +42,7 @@ std::string grown_text(const char* file, std::size_t count) {
 void BM_ParseSheet(benchmark::State& state, const char* file) {
   const auto count = static_cast<std::size_t>(state.range(0));
   const std::string text = count == 0 ? example_text(file) : grown_text(file, count);
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto loaded = sheet::parse_sheet(text);
     if (!loaded) state.SkipWithError(loaded.error().c_str());
@@ -54,6 +55,7 @@ void BM_LoadSheetFile(benchmark::State& state, const char* file) {
   const auto path = std::filesystem::temp_directory_path() / "smeltwise_bench_sheet.json";
   std::ofstream(path, std::ios::binary)
       << grown_text(file, static_cast<std::size_t>(state.range(0)));
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto loaded = sheet::load_sheet(path);
     if (!loaded) state.SkipWithError(loaded.error().c_str());

@@ -21,7 +21,7 @@ std::string reason_of(int code) { return code != 0 ? std::strerror(code) : "unkn
 fs::path destination(const fs::path& path) {
   std::error_code ec;
   if (fs::is_symlink(path, ec)) {
-    const fs::path real = fs::weakly_canonical(path, ec);
+    fs::path real = fs::weakly_canonical(path, ec);
     if (!ec) return real;
   }
   return path;

@@ -14,7 +14,7 @@ fs::path installed_data_folder(const fs::path& executable) {
 }
 
 fs::path application_folder(RunMode mode, const fs::path& executable) {
-  const fs::path beside_executable = executable.parent_path();
+  fs::path beside_executable = executable.parent_path();
   if (mode == RunMode::development) return beside_executable;
   const fs::path data = installed_data_folder(executable);
   std::error_code ec;
