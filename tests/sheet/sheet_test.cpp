@@ -302,7 +302,7 @@ TEST(ParseSheet, InvalidUtf8IsRefusedAsNotUtf8WithTheByteInHex) {
   EXPECT_EQ(parse_sheet("{}\n\xff").error(),
             "The sheet is not UTF-8 text: the byte 0xFF at line 2, column 1 starts no UTF-8 "
             "character");
-  EXPECT_EQ(parse_sheet(std::string_view("{\"product\": \"HC\0FeMn\"}", 24)).error(),
+  EXPECT_EQ(parse_sheet(std::string_view("{\"product\": \"HC\0FeMn\"}", 22)).error(),
             "The sheet is not UTF-8 text: the byte 0x00 at line 1, column 16 is a zero byte");
 }
 
