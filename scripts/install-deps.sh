@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config
   qt6-base-dev coinor-libcbc-dev coinor-libclp-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
-  fonts-dejavu-core)
+  fonts-dejavu-core libxlsxwriter-dev)
 if [[ "${1:-run}" == test ]]; then
   packages+=(clang libclang-rt-14-dev clang-format clang-tidy valgrind python3
-    dpkg-dev lintian desktop-file-utils appstream xvfb xauth xdotool)
+    dpkg-dev lintian desktop-file-utils appstream xvfb xauth xdotool python3-openpyxl)
 fi
 
 missing=()

@@ -61,6 +61,7 @@ ResultsOutcome charge_results(chemistry::Product product, const entry::FieldText
   }
 
   outcome.results = shown_results(std::move(assessed).value(), lines, T, targets, console);
+  outcome.results->product = product;
   return outcome;
 }
 

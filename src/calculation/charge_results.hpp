@@ -48,6 +48,8 @@ struct ChargeResults {
   // The achieved Fe with three decimals, for "Fe %" right after the Fe row; the field's
   // keystroke rule still decides what it keeps.
   std::string fe_text;
+  // The product the charge was made for; the workbook's sheet is named after it.
+  chemistry::Product product = chemistry::Product::hc_femn;
 };
 
 struct ResultsOutcome {

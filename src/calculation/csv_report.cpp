@@ -1,7 +1,7 @@
 #include "calculation/csv_report.hpp"
 
-#include <initializer_list>
 #include <sstream>
+#include <utility>
 
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
@@ -9,21 +9,12 @@
 namespace smeltwise::calculation {
 namespace {
 
-struct Cell {
-  std::string text;
-  bool is_text = true;
-};
+ReportCell text(std::string value) {
+  return ReportCell{ReportCell::Kind::text, std::move(value), 0, 0};
+}
 
-Cell number(double value, int decimals) { return Cell{fixed(value, decimals), false}; }
-
-void write_row(std::ostream& out, std::initializer_list<Cell> cells) {
-  bool first = true;
-  for (const auto& cell : cells) {
-    if (!first) out << ',';
-    first = false;
-    out << csv_cell(cell.text, cell.is_text);
-  }
-  out << "\r\n";
+ReportCell number(double value, int decimals) {
+  return ReportCell{ReportCell::Kind::number, {}, value, decimals};
 }
 
 }  // namespace
@@ -75,34 +66,56 @@ ReportInput make_report_input(const ReportTargets& targets,
   return input;
 }
 
-void write_csv_report(const ReportInput& input, std::ostream& out) {
+std::vector<ReportRow> report_rows(const ReportInput& input) {
+  using Kind = ReportRow::Kind;
   const auto& t = input.targets;
   const auto& a = input.achieved;
-  write_row(out, {{"METAL COMPOSITION"}});
-  write_row(out, {{"Element"}, {"Target %"}, {"Achieved %"}});
-  write_row(out, {{"Mn"}, number(t.Mn, 3), number(a.Mn, 3)});
-  write_row(out, {{"Fe"}, number(t.Fe, 3), number(a.Fe, 3)});
-  write_row(out, {{"Si"}, number(t.Si, 3), number(a.Si, 3)});
-  write_row(out, {{"C"}, number(t.C, 3), number(a.C, 3)});
-  write_row(out, {{"P"}, number(t.P, 3), number(a.P, 3)});
-  write_row(out, {{"S"}, number(t.S, 3), number(a.S, 3)});
-  write_row(out, {});
-  write_row(out, {{"SLAG CHEMISTRY"}});
-  write_row(out, {{"Total Slag (MT)"}, number(input.slag_mass, 3)});
-  write_row(out, {{"Slag/Metal Ratio"}, number(input.slag_mass / input.T, 3)});
-  write_row(out, {{"Basicity"}, number(input.basicity, 3)});
-  write_row(out, {{"Mn/Fe Ratio (Ores Blend)"}, number(input.mn_fe_ratio, 3)});
-  write_row(out, {{"MnO in Slag (%)"}, number(slag_share_pct(input.MnO_slag, input.slag_mass), 2)});
-  write_row(out, {});
-  write_row(out, {{"MATERIAL BALANCE"}});
-  write_row(out, {{"Material"}, {"Weight (MT)"}, {"Cost/MT"}, {"Total Cost"}});
+  std::vector<ReportRow> rows;
+  rows.push_back({Kind::title, {text("METAL COMPOSITION")}});
+  rows.push_back({Kind::header, {text("Element"), text("Target %"), text("Achieved %")}});
+  rows.push_back({Kind::line, {text("Mn"), number(t.Mn, 3), number(a.Mn, 3)}});
+  rows.push_back({Kind::line, {text("Fe"), number(t.Fe, 3), number(a.Fe, 3)}});
+  rows.push_back({Kind::line, {text("Si"), number(t.Si, 3), number(a.Si, 3)}});
+  rows.push_back({Kind::line, {text("C"), number(t.C, 3), number(a.C, 3)}});
+  rows.push_back({Kind::line, {text("P"), number(t.P, 3), number(a.P, 3)}});
+  rows.push_back({Kind::line, {text("S"), number(t.S, 3), number(a.S, 3)}});
+  rows.push_back({Kind::blank, {}});
+  rows.push_back({Kind::title, {text("SLAG CHEMISTRY")}});
+  rows.push_back({Kind::line, {text("Total Slag (MT)"), number(input.slag_mass, 3)}});
+  rows.push_back({Kind::line, {text("Slag/Metal Ratio"), number(input.slag_mass / input.T, 3)}});
+  rows.push_back({Kind::line, {text("Basicity"), number(input.basicity, 3)}});
+  rows.push_back({Kind::line, {text("Mn/Fe Ratio (Ores Blend)"), number(input.mn_fe_ratio, 3)}});
+  rows.push_back(
+      {Kind::line,
+       {text("MnO in Slag (%)"), number(slag_share_pct(input.MnO_slag, input.slag_mass), 2)}});
+  rows.push_back({Kind::blank, {}});
+  rows.push_back({Kind::title, {text("MATERIAL BALANCE")}});
+  rows.push_back(
+      {Kind::header, {text("Material"), text("Weight (MT)"), text("Cost/MT"), text("Total Cost")}});
   for (const auto& line : input.lines) {
-    write_row(out, {{line.name},
-                    number(line.weight, 3),
-                    number(line.cost_per_mt, 2),
-                    number(line.weight * line.cost_per_mt, 2)});
+    rows.push_back({Kind::line,
+                    {text(line.name), number(line.weight, 3), number(line.cost_per_mt, 2),
+                     number(line.weight * line.cost_per_mt, 2)}});
   }
-  write_row(out, {{"Grand Total"}, {""}, {""}, number(input.grand_total, 2)});
+  rows.push_back(
+      {Kind::total, {text("Grand Total"), text(""), text(""), number(input.grand_total, 2)}});
+  return rows;
+}
+
+void write_csv_report(const ReportInput& input, std::ostream& out) {
+  for (const ReportRow& row : report_rows(input)) {
+    bool first = true;
+    for (const ReportCell& cell : row.cells) {
+      if (!first) out << ',';
+      first = false;
+      if (cell.kind == ReportCell::Kind::number) {
+        out << csv_cell(fixed(cell.value, cell.decimals), false);
+      } else {
+        out << csv_cell(cell.text, true);
+      }
+    }
+    out << "\r\n";
+  }
 }
 
 std::string csv_report(const ReportInput& input) {

@@ -1,4 +1,5 @@
-// The CSV report of a charge: UTF-8 without BOM, CRLF after every row, minimal quoting.
+// The report of a charge: its input, its rows (shared by the CSV file and the workbook) and the
+// CSV form of them: UTF-8 without BOM, CRLF after every row, minimal quoting.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,24 @@ struct ReportInput {
   double grand_total = 0;
 };
 
+// One cell of the report. A number keeps its full value; `decimals` is how many the report
+// shows, so each format rounds only when it writes the text (CSV) or through a number format
+// (workbook).
+struct ReportCell {
+  enum class Kind { text, number };
+  Kind kind = Kind::text;
+  std::string text;  // a text cell's text; empty for an empty cell
+  double value = 0;
+  int decimals = 0;
+};
+
+struct ReportRow {
+  // title: a section's name; header: column titles; total: the "Grand Total" row.
+  enum class Kind { title, header, line, total, blank };
+  Kind kind = Kind::line;
+  std::vector<ReportCell> cells;
+};
+
 // One cell as written: quoted when it holds a comma, quote, CR or LF (quotes doubled). A text
 // cell that a spreadsheet would run as a formula (starts with =, +, -, @, tab or CR) gets a
 // leading apostrophe first.
@@ -40,6 +59,9 @@ struct ReportInput {
 [[nodiscard]] ReportInput make_report_input(const ReportTargets& targets,
                                             const std::vector<optimiser::ChargeLine>& lines,
                                             double T, const ChargeAssessment& assessment);
+
+// Every row of the report, in order, blank rows included.
+[[nodiscard]] std::vector<ReportRow> report_rows(const ReportInput& input);
 
 // The whole report. A file stream should be opened in binary mode so that the CR LF row ends
 // reach the file unchanged. Write failures show in the stream's state.

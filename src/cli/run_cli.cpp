@@ -14,6 +14,8 @@
 #include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
 #include "calculation/target_preparation.hpp"
+#include "calculation/xlsx_report.hpp"
+#include "chemistry/product.hpp"
 #include "cli/cli_report.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
@@ -25,7 +27,7 @@ namespace smeltwise::cli {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv]\n"
+    "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] [--xlsx REPORT.xlsx]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
 
@@ -34,7 +36,22 @@ struct Arguments {
   bool json = false;
   std::string sheet;
   std::optional<std::string> csv;
+  std::optional<std::string> xlsx;
 };
+
+// Whether two paths name one file, also when neither exists yet.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  const auto full = [](const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path.lexically_normal();
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical;
+  };
+  return full(a) == full(b);
+}
 
 // The command line, or the reason it is not understood.
 Result<Arguments> parse_arguments(const std::vector<std::string>& args,
@@ -71,6 +88,17 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
         if (path.empty()) return Result<Arguments>::fail("--csv needs a file name");
         if (parsed.csv) return Result<Arguments>::fail("--csv is given more than once");
         parsed.csv = std::move(path);
+      } else if (arg == "--xlsx" || arg.rfind("--xlsx=", 0) == 0) {
+        std::string path;
+        if (arg == "--xlsx") {
+          if (i + 1 >= args.size()) return Result<Arguments>::fail("--xlsx needs a file name");
+          path = args[++i];
+        } else {
+          path = arg.substr(7);
+        }
+        if (path.empty()) return Result<Arguments>::fail("--xlsx needs a file name");
+        if (parsed.xlsx) return Result<Arguments>::fail("--xlsx is given more than once");
+        parsed.xlsx = std::move(path);
       } else {
         return Result<Arguments>::fail("unknown option \"" + arg + "\"");
       }
@@ -93,6 +121,19 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   if (parsed.csv && !log_file.empty() && std::filesystem::equivalent(log_file, *parsed.csv, ec)) {
     return Result<Arguments>::fail("the CSV report \"" + *parsed.csv +
                                    "\" would overwrite the log file");
+  }
+  if (parsed.xlsx && same_file(*sheet, *parsed.xlsx)) {
+    return Result<Arguments>::fail("the workbook \"" + *parsed.xlsx +
+                                   "\" would overwrite the sheet");
+  }
+  if (parsed.xlsx && !log_file.empty() && same_file(log_file, *parsed.xlsx)) {
+    return Result<Arguments>::fail("the workbook \"" + *parsed.xlsx +
+                                   "\" would overwrite the log file");
+  }
+  // Both reports in one file would leave only the one written last.
+  if (parsed.xlsx && parsed.csv && same_file(*parsed.csv, *parsed.xlsx)) {
+    return Result<Arguments>::fail("the workbook \"" + *parsed.xlsx +
+                                   "\" and the CSV report are the same file");
   }
   parsed.sheet = std::move(*sheet);
   return Result<Arguments>::ok(std::move(parsed));
@@ -140,6 +181,18 @@ std::optional<std::string> write_report(const std::string& path,
                                         const calculation::ReportInput& input) {
   try {
     return write_whole_file(path, calculation::csv_report(input));
+  } catch (const std::exception& ex) {
+    return "Error writing '" + path + "': " + ex.what();
+  }
+}
+
+// Writes the workbook whole or not at all; the error text on failure, as the window's "Export
+// Error" box shows it.
+std::optional<std::string> write_workbook(const std::string& path,
+                                          const calculation::ReportInput& input,
+                                          chemistry::Product product) {
+  try {
+    return calculation::write_xlsx_report(path, input, chemistry::product_name(product));
   } catch (const std::exception& ex) {
     return "Error writing '" + path + "': " + ex.what();
   }
@@ -233,13 +286,19 @@ class Command {
     hooks.write_target("Fe %", charge.shown.fe_text);
 
     std::optional<std::string> export_error;
-    if (args_.csv) {
+    if (args_.csv || args_.xlsx) {
       const calculation::ReportTargets report_targets = calculation::read_report_targets(
           [&](std::string_view title) { return std::string(entry::text_of(targets, title)); },
           err_);
       const calculation::ReportInput report = calculation::make_report_input(
           report_targets, outcome.result.lines, outcome.T, charge.shown.assessment);
-      export_error = write_report(*args_.csv, report);
+      if (args_.csv) export_error = write_report(*args_.csv, report);
+      if (args_.xlsx) {
+        // The workbook is written also when the CSV report failed: each file is the user's.
+        if (auto failed = write_workbook(*args_.xlsx, report, product)) {
+          export_error = export_error ? *export_error + "\n" + *failed : *failed;
+        }
+      }
     }
 
     if (args_.json) {
@@ -263,6 +322,10 @@ class Command {
     }
     if (args_.csv) {
       (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.csv << ")\n";
+    }
+    if (args_.xlsx) {
+      (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.xlsx
+                                 << ")\n";
     }
     return EXIT_CHARGE_FOUND;
   }
@@ -295,6 +358,10 @@ Options
   --csv FILE      also write the CSV report to FILE (as EXPORT TO EXCEL right after the
                   results window opened: the Fe target is the achieved Fe). FILE is replaced
                   once the whole report is written; a failed write leaves it as it was.
+  --xlsx FILE     also write the same report as an Excel workbook to FILE, one worksheet
+                  named after the product: numbers as number cells with the report's
+                  decimals as their format, names as text cells (never formulas). Written
+                  like --csv: whole or not at all.
   -h, --help      print this text
   --version       print the program's version (alone on the command line)
 
@@ -319,7 +386,7 @@ Output
     "Please Enter Mn between 64 to 76", "Error" / "No ores provided", "Error" / "No solution
     found", "Sheet Error" / why the sheet cannot be read. "warnings" lists the validation
     warnings and any message shown before the final one (e.g. "No Data: ...").
-    When the CSV report cannot be written the document carries the whole charge, but its
+    When the CSV report or the workbook cannot be written the document carries the whole charge, but its
     "status" is "error" with the title "Export Error".
   Diagnostic lines and log records go to stderr; the log is also appended to
   varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
@@ -353,14 +420,15 @@ Sheet file (UTF-8 JSON; every key optional)
   Unknown keys or columns, repeated keys, and values that are not texts or numbers are refused.
 
 Exit codes
-  0   a charge was found (and the CSV report written, when asked for)
-  1   a charge was found, but the CSV report could not be written ("Export Error: ..." on
+  0   a charge was found (and the CSV report and the workbook written, when asked for)
+  1   a charge was found, but the CSV report or the workbook could not be written ("Export Error: ..." on
       stderr; the report is still printed), or the charge could not be assessed
       ("Popup Error: ...")
   2   the sheet cannot be used: unreadable file, bad JSON, unknown product, key or column, a
       text a field would refuse, a failed entry rule or cost rule, no usable ore
   3   no solution found
-  64  the command line is not understood, or --csv names the sheet itself or the log file
+  64  the command line is not understood, or --csv or --xlsx names the sheet itself or the
+      log file, or both name the same file
   70  an internal failure (a fault of the program, not of the sheet)
   74  standard output could not be written (full disk, closed output); a command that failed
       for another reason keeps that reason's code

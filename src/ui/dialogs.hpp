@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -19,9 +20,24 @@ class Dialogs {
   // the point ("csv"), `filter` in Qt's form ("CSV (*.csv)").
   virtual QString save_file_name(QWidget* parent, const QString& default_suffix,
                                  const QString& filter) = 0;
+  // What the save dialog with several file types returns: the name (empty when the user
+  // cancelled) and the file type left selected, one of the filters offered (empty when not known).
+  struct SaveChoice {
+    QString path;
+    QString filter;
+  };
+  // The save-file dialog offering several file types in Qt's form ("CSV (*.csv)"), the first
+  // preselected; a name typed without an extension gets that of the type selected. The default
+  // asks save_file_name with the first type's extension and reports no filter, so the name's
+  // extension decides.
+  virtual SaveChoice save_file_choice(QWidget* parent, const QStringList& filters);
   // One step of the progress animation: waits `milliseconds` (the real one sleeps).
   virtual void pause(int milliseconds) = 0;
 };
+
+// The extension of a file type in Qt's form, without the point: "xlsx" for
+// "Excel workbook (*.xlsx)"; empty when the filter names none.
+[[nodiscard]] QString file_type_suffix(const QString& filter);
 
 // Real Qt boxes, which show their text as plain text, QFileDialog and a sleeping pause.
 class QtDialogs final : public Dialogs {
@@ -31,6 +47,7 @@ class QtDialogs final : public Dialogs {
   void error(QWidget* parent, const QString& title, const QString& text) override;
   QString save_file_name(QWidget* parent, const QString& default_suffix,
                          const QString& filter) override;
+  SaveChoice save_file_choice(QWidget* parent, const QStringList& filters) override;
   void pause(int milliseconds) override;
 };
 

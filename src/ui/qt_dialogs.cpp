@@ -20,6 +20,24 @@ void show_plain_box(QWidget* parent, QMessageBox::Icon icon, const QString& titl
 
 }  // namespace
 
+QString file_type_suffix(const QString& filter) {
+  // "Excel workbook (*.xlsx)" -> "xlsx": the first pattern between the parentheses.
+  const qsizetype open = filter.indexOf(QStringLiteral("(*."));
+  if (open < 0) return {};
+  const qsizetype start = open + 3;
+  qsizetype end = start;
+  while (end < filter.size() && filter[end] != QLatin1Char(')') &&
+         filter[end] != QLatin1Char(' ')) {
+    ++end;
+  }
+  return filter.mid(start, end - start);
+}
+
+Dialogs::SaveChoice Dialogs::save_file_choice(QWidget* parent, const QStringList& filters) {
+  const QString first = filters.isEmpty() ? QString() : filters.front();
+  return {save_file_name(parent, file_type_suffix(first), filters.join(QStringLiteral(";;"))), {}};
+}
+
 void QtDialogs::information(QWidget* parent, const QString& title, const QString& text) {
   show_plain_box(parent, QMessageBox::Information, title, text);
 }
@@ -42,6 +60,22 @@ QString QtDialogs::save_file_name(QWidget* parent, const QString& default_suffix
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+Dialogs::SaveChoice QtDialogs::save_file_choice(QWidget* parent, const QStringList& filters) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.setDefaultSuffix(file_type_suffix(filters.front()));
+  // The extension added to a bare name follows the type the user picks.
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, &dialog,
+      [&dialog](const QString& filter) { dialog.setDefaultSuffix(file_type_suffix(filter)); });
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return {};
+  return {chosen.front(), dialog.selectedNameFilter()};
 }
 
 void QtDialogs::pause(int milliseconds) {

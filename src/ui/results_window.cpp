@@ -24,6 +24,8 @@
 #include <utility>
 
 #include "calculation/csv_report.hpp"
+#include "calculation/xlsx_report.hpp"
+#include "chemistry/product.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
@@ -281,11 +283,19 @@ void ResultsWindow::build_export_button() {
 
 void ResultsWindow::export_popup_data() {
   if (!built_) return;
-  QString path =
-      dialogs_.save_file_name(this, QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"));
+  const QString csv_type = QStringLiteral("CSV (*.csv)");
+  const QString workbook_type = QStringLiteral("Excel workbook (*.xlsx)");
+  const Dialogs::SaveChoice choice = dialogs_.save_file_choice(this, {csv_type, workbook_type});
+  QString path = choice.path;
   if (path.isEmpty()) return;
+  // A name that says what it is wins over the type left selected in the dialog.
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const bool workbook = suffix == QStringLiteral("xlsx") ||
+                        (suffix != QStringLiteral("csv") && choice.filter == workbook_type);
   // The real dialog adds the default suffix itself; a name that arrives without one gets it here.
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+  if (QFileInfo(path).suffix().isEmpty()) {
+    path += workbook ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+  }
 
   const QString shown_path = QDir::toNativeSeparators(path);
   auto fail = [&](const QString& reason) {
@@ -312,7 +322,18 @@ void ResultsWindow::export_popup_data() {
   // failure like any other.
   std::string report;
   try {
-    report = report_bytes();
+    if (workbook) {
+      Result<std::string> made =
+          calculation::xlsx_report(report_input(), chemistry::product_name(results_.product));
+      if (!made) {
+        if (!in_place) whole.cancelWriting();
+        fail(QString::fromStdString(made.error()));
+        return;
+      }
+      report = std::move(made).value();
+    } else {
+      report = report_bytes();
+    }
   } catch (const std::exception& failure) {
     if (!in_place) whole.cancelWriting();
     fail(QString::fromLocal8Bit(failure.what()));
@@ -347,17 +368,17 @@ void ResultsWindow::export_popup_data() {
                        QStringLiteral("Report exported successfully!"));
 }
 
-std::string ResultsWindow::report_bytes() const {
+calculation::ReportInput ResultsWindow::report_input() const {
   const calculation::ReportTargets targets = calculation::read_report_targets(
       [this](std::string_view title) {
         return read_field(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())))
             .toStdString();
       },
       std::cout);
-  const calculation::ReportInput input =
-      calculation::make_report_input(targets, lines_, T_, results_.assessment);
-  return calculation::csv_report(input);
+  return calculation::make_report_input(targets, lines_, T_, results_.assessment);
 }
+
+std::string ResultsWindow::report_bytes() const { return calculation::csv_report(report_input()); }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {
   emit closed(this);

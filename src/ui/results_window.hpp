@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculation/charge_results.hpp"
+#include "calculation/csv_report.hpp"
 #include "optimiser/charge.hpp"
 
 class QPushButton;
@@ -45,7 +46,9 @@ class ResultsWindow : public QWidget {
                            calculation::ChargeResults results, QString& error);
 
   // The export button's command: save dialog, report bytes, "Saved" / "Export Error" boxes.
-  // Does nothing before build() has kept a charge.
+  // The dialog offers the CSV report (preselected) and the Excel workbook; a name ending in
+  // ".csv" or ".xlsx" decides the writer, any other name the type selected, and a name without
+  // an extension gets that type's. Does nothing before build() has kept a charge.
   void export_popup_data();
 
   // The "EXPORT TO EXCEL" button once built, otherwise nullptr.
@@ -64,6 +67,7 @@ class ResultsWindow : public QWidget {
   void build_export_button();
   [[nodiscard]] QString read_field(const QString& title) const;
   // The report for the kept charge with the target fields as they read now.
+  [[nodiscard]] calculation::ReportInput report_input() const;
   [[nodiscard]] std::string report_bytes() const;
 
   QVBoxLayout* column_ = nullptr;

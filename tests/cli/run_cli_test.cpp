@@ -524,6 +524,46 @@ TEST_F(Cli, CsvThatCannotBeWrittenFailsWithExportError) {
   EXPECT_FALSE(fs::exists(csv));
 }
 
+// The workbook beside the CSV report: both written, both confirmed, the workbook a real one.
+// Its cells are read back by the CTest check xlsx_read_back.
+TEST_F(Cli, WorkbookIsWrittenBesideTheCsvReport) {
+  const fs::path csv = temp_path("report.csv");
+  const fs::path xlsx = temp_path("report.xlsx");
+  const CliRun text =
+      run({"solve", example("hc_simn.json"), "--xlsx", xlsx.string(), "--csv", csv.string()});
+  EXPECT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_THAT(text.out,
+              EndsWith("Saved: Report exported successfully! (" + csv.string() +
+                       ")\nSaved: Report exported successfully! (" + xlsx.string() + ")\n"));
+  EXPECT_THAT(read_file(xlsx), ::testing::StartsWith(std::string("PK\x03\x04", 4)));
+  EXPECT_THAT(read_file(csv), ::testing::StartsWith("METAL COMPOSITION\r\n"));
+
+  const CliRun json = run({"solve", example("hc_simn.json"), "--json", "--xlsx", xlsx.string()});
+  EXPECT_EQ(json.code, EXIT_CHARGE_FOUND);
+  EXPECT_EQ(document(json)["status"], "ok");
+  EXPECT_THAT(json.err, HasSubstr("Saved: Report exported successfully! (" + xlsx.string() + ")"));
+}
+
+// A workbook that cannot be written is an "Export Error" like the CSV report's, and does not
+// keep the CSV report from being written.
+TEST_F(Cli, WorkbookThatCannotBeWrittenFailsWithExportError) {
+  const fs::path csv = temp_path("report.csv");
+  const fs::path xlsx = temp_path("no such folder") / "report.xlsx";
+  const std::string reason =
+      "Cannot open '" + xlsx.string() + "' for writing: No such file or directory";
+  const CliRun json = run(
+      {"solve", example("hc_femn.json"), "--json", "--csv", csv.string(), "--xlsx", xlsx.string()});
+  EXPECT_EQ(json.code, EXIT_REPORT_FAILED);
+  const Doc doc = document(json);
+  EXPECT_EQ(doc["status"], "error");
+  EXPECT_EQ(doc["title"], "Export Error");
+  EXPECT_EQ(doc["message"], reason);
+  EXPECT_FALSE(doc["lines"].empty());
+  EXPECT_THAT(json.err, EndsWith("Export Error: " + reason + "\n"));
+  EXPECT_TRUE(fs::exists(csv));
+  EXPECT_FALSE(fs::exists(xlsx));
+}
+
 // A write stopped part-way (here by a file size limit, as by a full disk) used to leave a
 // well-formed report lacking only its "Grand Total" where the old file had been.
 TEST_F(Cli, CsvWriteStoppedPartWayLeavesTheOldFileAsItWas) {
@@ -616,10 +656,11 @@ TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
   }
   const std::string help = help_text();
   EXPECT_THAT(help, ::testing::StartsWith(
-                        "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv]\n"));
+                        "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] "
+                        "[--xlsx REPORT.xlsx]\n"));
   for (const char* part :
-       {"--json", "--csv FILE", "Exit codes", "\"reductants_fluxes\"", "\"Total MT\"",
-        "Export Error", "no solution found", "\"backend\"", "\"greedy\""}) {
+       {"--json", "--csv FILE", "--xlsx FILE", "Exit codes", "\"reductants_fluxes\"",
+        "\"Total MT\"", "Export Error", "no solution found", "\"backend\"", "\"greedy\""}) {
     EXPECT_THAT(help, HasSubstr(part));
   }
   EXPECT_TRUE(log.records().empty());
@@ -656,6 +697,10 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::Values(
   UsageCase{"csv_no_file",     {"solve", "a.json", "--csv"},                "--csv needs a file name"},
   UsageCase{"csv_empty",       {"solve", "a.json", "--csv="},               "--csv needs a file name"},
   UsageCase{"csv_twice",       {"solve", "a.json", "--csv", "x", "--csv", "y"}, "--csv is given more than once"},
+  UsageCase{"xlsx_no_file",    {"solve", "a.json", "--xlsx"},               "--xlsx needs a file name"},
+  UsageCase{"xlsx_empty",      {"solve", "a.json", "--xlsx="},              "--xlsx needs a file name"},
+  UsageCase{"xlsx_twice",      {"solve", "a.json", "--xlsx", "x", "--xlsx=y"}, "--xlsx is given more than once"},
+  UsageCase{"xlsx_is_the_csv", {"solve", "a.json", "--csv", "r.x", "--xlsx", "./r.x"}, "the workbook \"./r.x\" and the CSV report are the same file"},
   UsageCase{"unknown_option",  {"solve", "a.json", "--verbose"},            "unknown option \"--verbose\""}
 ), usage_name);
 // clang-format on
@@ -688,6 +733,34 @@ TEST_F(Cli, RefusesToWriteTheReportOverTheLog) {
   EXPECT_THAT(err.str(), ::testing::StartsWith("smeltwise-cli: the CSV report \"" + same.string() +
                                                "\" would overwrite the log file\n"));
   EXPECT_EQ(read_file(log_file), before);
+  EXPECT_TRUE(log.records().empty());
+}
+
+// The workbook is refused over the sheet and over the log like the CSV report.
+TEST_F(Cli, RefusesToWriteTheWorkbookOverTheSheetOrTheLog) {
+  const std::string sheet = write_sheet(read_file(example("hc_femn.json")));
+  const std::string before = read_file(sheet);
+  const fs::path same = fs::path(sheet).parent_path() / "." / fs::path(sheet).filename();
+  const CliRun over_sheet = run({"solve", sheet, "--xlsx", same.string()});
+  EXPECT_EQ(over_sheet.code, EXIT_USAGE);
+  EXPECT_THAT(over_sheet.err,
+              ::testing::StartsWith("smeltwise-cli: the workbook \"" + same.string() +
+                                    "\" would overwrite the sheet\n"));
+  EXPECT_EQ(read_file(sheet), before);
+
+  const fs::path log_file = temp_path("varkel_calculator.log");
+  std::ofstream(log_file) << "2025-03-01 09:15:02,417 - INFO - Application startup complete\n";
+  const std::string log_before = read_file(log_file);
+  std::ostringstream out;
+  std::ostringstream err;
+  CliServices services{log};
+  services.log_file = log_file;
+  const int code = run_cli({"solve", sheet, "--xlsx=" + log_file.string()}, out, err, services);
+  EXPECT_EQ(code, EXIT_USAGE);
+  EXPECT_THAT(err.str(),
+              ::testing::StartsWith("smeltwise-cli: the workbook \"" + log_file.string() +
+                                    "\" would overwrite the log file\n"));
+  EXPECT_EQ(read_file(log_file), log_before);
   EXPECT_TRUE(log.records().empty());
 }
 

@@ -27,7 +27,7 @@ struct RecordedBox {
 
 struct SaveRequest {
   QString default_suffix;
-  QString filter;
+  QString filter;  // several file types joined by ";;" as Qt writes them
 };
 
 class RecordingDialogs final : public Dialogs {
@@ -49,6 +49,16 @@ class RecordingDialogs final : public Dialogs {
     save_requests.append({default_suffix, filter});
     return save_names.isEmpty() ? QString() : save_names.dequeue();
   }
+  // Recorded like save_file_name (the first type's extension, the types joined by ";;"); the
+  // name comes from save_names, the type from chosen_filters, else the first type offered, as
+  // the real dialog preselects it.
+  SaveChoice save_file_choice(QWidget* /*parent*/, const QStringList& filters) override {
+    save_requests.append(
+        {smeltwise::ui::file_type_suffix(filters.value(0)), filters.join(QStringLiteral(";;"))});
+    const QString path = save_names.isEmpty() ? QString() : save_names.dequeue();
+    const QString filter = chosen_filters.isEmpty() ? filters.value(0) : chosen_filters.dequeue();
+    return {path, path.isEmpty() ? QString() : filter};
+  }
   void pause(int milliseconds) override {
     ++pause_count;
     paused_ms += milliseconds;
@@ -67,7 +77,8 @@ class RecordingDialogs final : public Dialogs {
   }
 
   QList<RecordedBox> boxes;
-  QQueue<QString> save_names;  // answers of the save dialog, first in first out
+  QQueue<QString> save_names;      // answers of the save dialog, first in first out
+  QQueue<QString> chosen_filters;  // file types the user leaves selected, first in first out
   QList<SaveRequest> save_requests;
   int pause_count = 0;
   long long paused_ms = 0;

@@ -586,7 +586,8 @@ class TestResultsWindow : public QObject {
 
     QCOMPARE(dialogs.save_requests.size(), 1);
     QCOMPARE(dialogs.save_requests[0].default_suffix, QStringLiteral("csv"));
-    QCOMPARE(dialogs.save_requests[0].filter, QStringLiteral("CSV (*.csv)"));
+    QCOMPARE(dialogs.save_requests[0].filter,
+             QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
     QCOMPARE(dialogs.boxes, QList<smeltwise::ui::testing::RecordedBox>({RecordingDialogs::info_box(
                                 "Saved", "Report exported successfully!")}));
     QCOMPARE(dialogs.boxes[0].parent, static_cast<QWidget*>(window));
@@ -773,7 +774,7 @@ class TestResultsWindow : public QObject {
 
     QCOMPARE(dialog_mode, QFileDialog::AcceptSave);
     QCOMPARE(dialog_suffix, QStringLiteral("csv"));
-    QCOMPARE(dialog_filter, QStringLiteral("CSV (*.csv)"));
+    QCOMPARE(dialog_filter, QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
     QCOMPARE(box_title, QStringLiteral("Saved"));
     QCOMPARE(box_text, QStringLiteral("Report exported successfully!"));
     QCOMPARE(box_icon, QMessageBox::Information);

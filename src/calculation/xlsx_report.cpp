@@ -1,0 +1,246 @@
+#include "calculation/xlsx_report.hpp"
+
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "common/number_text.hpp"
+#include "common/utf8.hpp"
+#include "common/whole_file.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kSheetNameMax = 31;
+// Excel's widest column, in characters of the default font.
+constexpr double kWidestColumn = 255.0;
+
+// Characters, not bytes: what a column's width is counted in. Text that is not UTF-8 never gets
+// here (it is refused first), so an odd byte simply counts as one.
+std::size_t characters(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    at += std::max<std::size_t>(1, utf8_sequence_at(text, at).length);
+  }
+  return count;
+}
+
+std::string cell_name(std::size_t row, std::size_t column) {
+  return std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
+}
+
+// A file that is removed again when it goes out of scope.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    if (ec) {
+      error_ = "Cannot find the temporary folder for the workbook's scratch file: " + ec.message();
+      return;
+    }
+    std::string name = (folder / "smeltwise-report-XXXXXX.xlsx").string();
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = ::mkstemps(buffer.data(), 5);
+    if (fd < 0) {
+      error_ = "Cannot make a scratch file in '" + folder.string() + "': " + std::strerror(errno);
+      return;
+    }
+    ::close(fd);
+    path_ = buffer.data();
+  }
+  ~ScratchFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  std::string error_;
+};
+
+// The workbook under construction; closed (and so written) exactly once.
+class Workbook {
+ public:
+  explicit Workbook(const std::string& path) : book_(::workbook_new(path.c_str())) {}
+  ~Workbook() {
+    if (book_ != nullptr) ::workbook_close(book_);
+  }
+  Workbook(const Workbook&) = delete;
+  Workbook& operator=(const Workbook&) = delete;
+
+  [[nodiscard]] lxw_workbook* get() const { return book_; }
+  [[nodiscard]] lxw_error close() {
+    const lxw_error result = ::workbook_close(book_);
+    book_ = nullptr;
+    return result;
+  }
+
+ private:
+  lxw_workbook* book_;
+};
+
+std::string why(lxw_error error) { return ::lxw_strerror(error); }
+
+// The formats the report's cells use, made once per workbook: plain or bold, and for numbers the
+// report's decimals ("0.000" for three).
+class Formats {
+ public:
+  explicit Formats(lxw_workbook* book) : book_(book) {}
+
+  lxw_format* text(bool bold) {
+    if (!bold) return nullptr;
+    return of(-1, true);
+  }
+  lxw_format* number(int decimals, bool bold) { return of(decimals, bold); }
+
+ private:
+  lxw_format* of(int decimals, bool bold) {
+    const auto key = std::make_pair(decimals, bold);
+    if (const auto found = made_.find(key); found != made_.end()) return found->second;
+    lxw_format* format = ::workbook_add_format(book_);
+    if (format == nullptr) return nullptr;
+    if (bold) ::format_set_bold(format);
+    if (decimals >= 0) {
+      const std::string pattern = decimals == 0 ? "0" : "0." + std::string(decimals, '0');
+      ::format_set_num_format(format, pattern.c_str());
+    }
+    made_.emplace(key, format);
+    return format;
+  }
+
+  lxw_workbook* book_;
+  std::map<std::pair<int, bool>, lxw_format*> made_;
+};
+
+// Writes the rows into the sheet; the reason of the first failure, if any.
+std::optional<std::string> write_rows(lxw_worksheet* sheet, Formats& formats,
+                                      const std::vector<ReportRow>& rows) {
+  std::vector<std::size_t> widths;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const ReportRow& row = rows[r];
+    const bool bold = row.kind == ReportRow::Kind::title || row.kind == ReportRow::Kind::header ||
+                      row.kind == ReportRow::Kind::total;
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const ReportCell& cell = row.cells[c];
+      const auto at_row = static_cast<lxw_row_t>(r);
+      const auto at_col = static_cast<lxw_col_t>(c);
+      std::string shown;
+      lxw_error written = LXW_NO_ERROR;
+      if (cell.kind == ReportCell::Kind::number && std::isfinite(cell.value)) {
+        shown = fixed(cell.value, cell.decimals);
+        written = ::worksheet_write_number(sheet, at_row, at_col, cell.value,
+                                           formats.number(cell.decimals, bold));
+      } else {
+        // A number without a value (infinite, not a number) is written as the CSV writes it.
+        shown =
+            cell.kind == ReportCell::Kind::number ? fixed(cell.value, cell.decimals) : cell.text;
+        if (shown.empty()) continue;
+        if (first_invalid_utf8(shown)) {
+          return "The text for cell " + cell_name(r, c) + " is not UTF-8 text";
+        }
+        // A string cell, never a formula: "=1+2" and "0012" stay exactly as typed.
+        written =
+            ::worksheet_write_string(sheet, at_row, at_col, shown.c_str(), formats.text(bold));
+      }
+      if (written != LXW_NO_ERROR) {
+        return "Cannot write cell " + cell_name(r, c) + ": " + why(written);
+      }
+      if (widths.size() <= c) widths.resize(c + 1, 0);
+      // Bold text runs about a tenth wider than the width is counted in.
+      const std::size_t width = characters(shown) + (bold ? (characters(shown) + 9) / 10 : 0);
+      widths[c] = std::max(widths[c], width);
+    }
+  }
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    const double width = std::min(kWidestColumn, static_cast<double>(widths[c]) + 2.0);
+    const auto column = static_cast<lxw_col_t>(c);
+    const lxw_error set = ::worksheet_set_column(sheet, column, column, width, nullptr);
+    if (set != LXW_NO_ERROR)
+      return "Cannot set the width of column " + cell_name(0, c) + ": " + why(set);
+  }
+  return std::nullopt;
+}
+
+Result<std::string> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    return Result<std::string>::fail("Cannot read the workbook back from '" + path + "'");
+  }
+  return Result<std::string>::ok(std::move(bytes));
+}
+
+}  // namespace
+
+std::string worksheet_name(std::string_view name) {
+  const std::string fallback = "Report";
+  if (first_invalid_utf8(name)) return fallback;
+  while (!name.empty() && name.front() == '\'') name.remove_prefix(1);
+  std::string result;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < name.size() && count < kSheetNameMax; ++count) {
+    const Utf8Sequence seq = utf8_sequence_at(name, at);
+    const bool forbidden = seq.code < 0x20 || seq.code == 0x7f ||
+                           std::string_view("[]:*?/\\").find(name[at]) != std::string_view::npos;
+    if (forbidden) {
+      result += '_';
+    } else {
+      result.append(name.substr(at, seq.length));
+    }
+    at += seq.length;
+  }
+  while (!result.empty() && result.back() == '\'') result.pop_back();
+  std::string lower = result;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (result.empty() || lower == "history") return fallback;
+  return result;
+}
+
+Result<std::string> xlsx_report(const ReportInput& input, std::string_view sheet_name) {
+  using Bytes = Result<std::string>;
+  const ScratchFile scratch;
+  if (scratch.path().empty()) return Bytes::fail(scratch.error());
+
+  Workbook book(scratch.path());
+  if (book.get() == nullptr) return Bytes::fail("Cannot start the workbook");
+  const std::string name = worksheet_name(sheet_name);
+  lxw_worksheet* sheet = ::workbook_add_worksheet(book.get(), name.c_str());
+  if (sheet == nullptr) return Bytes::fail("Cannot add the worksheet '" + name + "'");
+
+  Formats formats(book.get());
+  if (auto failed = write_rows(sheet, formats, report_rows(input))) return Bytes::fail(*failed);
+  const lxw_error closed = book.close();
+  if (closed != LXW_NO_ERROR) return Bytes::fail("Cannot make the workbook: " + why(closed));
+  return read_bytes(scratch.path());
+}
+
+std::optional<std::string> write_xlsx_report(const fs::path& path, const ReportInput& input,
+                                             std::string_view sheet_name) {
+  Result<std::string> bytes = xlsx_report(input, sheet_name);
+  if (!bytes) return "Error writing '" + path.string() + "': " + bytes.error();
+  return write_whole_file(path, *bytes);
+}
+
+}  // namespace smeltwise::calculation

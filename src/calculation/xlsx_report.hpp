@@ -1,0 +1,35 @@
+// The report of a charge as an Excel workbook: the CSV report's rows in one worksheet named after
+// the product. Unlike the CSV file, a spreadsheet cannot misread it: numbers are number cells
+// holding the full value and showing the report's decimals through their number format, in any
+// locale; names are text cells, never formulas, whatever character they start with.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calculation/csv_report.hpp"
+#include "common/result.hpp"
+
+namespace smeltwise::calculation {
+
+// A worksheet name Excel accepts, made from `name`: each of []:*?/\ and every control character
+// becomes "_", apostrophes at either end are dropped, the rest is cut to 31 characters (never
+// inside a UTF-8 sequence); an empty result, "History" (reserved) and text that is not UTF-8
+// give "Report".
+[[nodiscard]] std::string worksheet_name(std::string_view name);
+
+// The workbook's bytes. Fails, saying why, for a name that is not UTF-8 or longer than a cell
+// holds (32,767 characters), or when the workbook cannot be made (no room for its scratch file in
+// the temporary folder).
+[[nodiscard]] Result<std::string> xlsx_report(const ReportInput& input,
+                                              std::string_view sheet_name);
+
+// Writes the workbook as `path`, whole or not at all (see write_whole_file): nothing on success,
+// else the reason, as the window's "Export Error" box shows it.
+[[nodiscard]] std::optional<std::string> write_xlsx_report(const std::filesystem::path& path,
+                                                           const ReportInput& input,
+                                                           std::string_view sheet_name);
+
+}  // namespace smeltwise::calculation

@@ -1,0 +1,140 @@
+"""Reads the workbook of smeltwise-cli back with openpyxl and checks it against the CSV report and
+the JSON document of the same run: every cell's type, value and number format, the bold rows,
+the worksheet's name, column widths that fit, and material names that a spreadsheet would take
+for formulas or numbers coming back as the very same text.
+
+usage: xlsx_read_back.py CLI EXAMPLE_SHEET WORKDIR
+"""
+
+import csv
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+
+try:
+    import openpyxl
+except ImportError:
+    sys.exit("python3-openpyxl is not installed (scripts/install-deps.sh test installs it)")
+
+# The example's six charged materials renamed to texts a spreadsheet would not keep as typed.
+RENAMED = {
+    "Karoo Ridge high-grade oxide": "=1+2",
+    "Namaqua Flats carbonate ore": '+A1 Mn-\u00d8re, "Grube"',
+    "Pilbara Gate ferruginous ore": "-5",
+    "Volta Coast siliceous ore": "@x",
+    "Metallurgical coke 40-80 mm": "0012",
+    "Dolomite": "1e5",
+}
+NUMBER = re.compile(r"^-?\d+\.(\d+)$")
+BOLD_TITLES = {"METAL COMPOSITION", "SLAG CHEMISTRY", "MATERIAL BALANCE", "Element", "Material",
+               "Grand Total"}
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def close(a, b):
+    # The workbook keeps 16 significant digits, as the file format's writers do.
+    return math.isclose(a, b, rel_tol=1e-15, abs_tol=1e-300)
+
+
+def main():
+    cli, example, workdir = sys.argv[1:4]
+    os.makedirs(workdir, exist_ok=True)
+    os.chdir(workdir)
+    with open(example, encoding="utf-8") as f:
+        sheet = json.load(f)
+    for group in ("ores", "reductants_fluxes"):
+        for row in sheet.get(group, []):
+            for key in ("Ore Name", "Reductants & Fluxs Names"):
+                if row.get(key) in RENAMED:
+                    row[key] = RENAMED[row[key]]
+    with open("names.json", "w", encoding="utf-8") as f:
+        json.dump(sheet, f, ensure_ascii=False)
+    for old in ("report.csv", "report.xlsx"):
+        if os.path.exists(old):
+            os.remove(old)
+
+    run = subprocess.run([cli, "solve", "names.json", "--json", "--csv", "report.csv", "--xlsx",
+                          "report.xlsx"], capture_output=True)
+    if run.returncode != 0:
+        sys.exit(f"smeltwise-cli exit code {run.returncode}\n{run.stderr.decode(errors='replace')}")
+    doc = json.loads(run.stdout)
+    with open("report.csv", encoding="utf-8", newline="") as f:
+        csv_rows = list(csv.reader(f))
+
+    book = openpyxl.load_workbook("report.xlsx")
+    check(book.sheetnames == [doc["product"]], f"sheet names {book.sheetnames}")
+    ws = book[book.sheetnames[0]]
+    check(ws.max_row == len(csv_rows), f"{ws.max_row} rows, the CSV report has {len(csv_rows)}")
+
+    widest = {}
+    for r, csv_row in enumerate(csv_rows, start=1):
+        bold = bool(csv_row) and csv_row[0] in BOLD_TITLES
+        for c in range(1, max(ws.max_column, len(csv_row)) + 1):
+            cell = ws.cell(row=r, column=c)
+            text = csv_row[c - 1] if c <= len(csv_row) else ""
+            where = f"{cell.coordinate} ({text!r})"
+            if text == "":
+                check(cell.value is None, f"{where}: expected empty, found {cell.value!r}")
+                continue
+            number = NUMBER.match(text) if c > 1 else None
+            if number:
+                decimals = len(number.group(1))
+                check(cell.data_type == "n", f"{where}: type {cell.data_type}, expected a number")
+                check(isinstance(cell.value, (int, float)) and f"{cell.value:.{decimals}f}" == text,
+                      f"{where}: value {cell.value!r} does not show as {text}")
+                check(cell.number_format == "0." + "0" * decimals,
+                      f"{where}: number format {cell.number_format!r}")
+            else:
+                # The CSV guards a formula-like name with an apostrophe; the workbook needs none.
+                expected = text[1:] if text[:1] == "'" and text[1:2] in ("=", "+", "-", "@") else text
+                check(cell.data_type == "s", f"{where}: type {cell.data_type}, expected text")
+                check(cell.value == expected, f"{where}: {cell.value!r}, expected {expected!r}")
+            check(bool(cell.font.b) == bold, f"{where}: bold {cell.font.b}, expected {bold}")
+            widest[cell.column_letter] = max(widest.get(cell.column_letter, 0), len(text))
+    for letter, width in widest.items():
+        shown = ws.column_dimensions[letter].width
+        check(shown is not None and shown >= width, f"column {letter}: width {shown} < {width}")
+
+    # The cells against the charge itself, at full precision.
+    values = {ws.cell(row=r, column=1).value: r for r in range(1, ws.max_row + 1)}
+    assessment = doc["assessment"]
+    for element in ("Mn", "Fe", "Si", "C", "P", "S"):
+        r = values[element]
+        check(close(ws.cell(row=r, column=3).value, assessment["achieved"][element]),
+              f"achieved {element}")
+        # The Fe target is the achieved Fe the results wrote back with three decimals.
+        target = (float(f"{assessment['achieved']['Fe']:.3f}") if element == "Fe"
+                  else doc["targets"][element])
+        check(close(ws.cell(row=r, column=2).value, target), f"target {element}")
+    for label, key in (("Total Slag (MT)", "slag_mass"), ("Slag/Metal Ratio", "slag_metal_ratio"),
+                       ("Basicity", "basicity"), ("Mn/Fe Ratio (Ores Blend)", "mn_fe_ratio"),
+                       ("MnO in Slag (%)", "mno_in_slag_pct")):
+        check(close(ws.cell(row=values[label], column=2).value, assessment[key]), label)
+    first = values["Material"] + 1
+    check(len(doc["lines"]) == len(RENAMED), f"{len(doc['lines'])} charge lines, expected 6")
+    for i, line in enumerate(doc["lines"]):
+        r = first + i
+        check(ws.cell(row=r, column=1).value == line["name"], f"line {i + 1}: name")
+        for c, key in ((2, "weight"), (3, "cost_per_mt"), (4, "total_cost")):
+            check(close(ws.cell(row=r, column=c).value, line[key]), f"line {i + 1}: {key}")
+    check(close(ws.cell(row=values["Grand Total"], column=4).value, assessment["grand_total"]),
+          "grand total")
+    names = [ws.cell(row=first + i, column=1).value for i in range(len(doc["lines"]))]
+    check(sorted(names) == sorted(RENAMED.values()), f"charged names {names}")
+
+    if failures:
+        sys.exit("workbook does not match:\n  " + "\n  ".join(failures))
+    print(f"workbook checked: {ws.max_row} rows, sheet {ws.title!r}")
+
+
+if __name__ == "__main__":
+    main()

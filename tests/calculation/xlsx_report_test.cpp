@@ -1,0 +1,168 @@
+// The workbook writer's refusals and failures: each says why, and none leaves a file behind or
+// touches the old one. What the workbook holds is read back by a real reader in the CTest check
+// xlsx_read_back.
+#include "calculation/xlsx_report.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace smeltwise::calculation {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+struct NameCase {
+  const char* why;
+  std::string given;
+  std::string expected;
+};
+
+class WorksheetName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(WorksheetName, IsOneExcelAccepts) {
+  EXPECT_EQ(worksheet_name(GetParam().given), GetParam().expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rules, WorksheetName, ::testing::Values(
+    NameCase{"product_name_kept",        "HC FeMn",                       "HC FeMn"},
+    NameCase{"forbidden_characters",     "a[b]c:d*e?f/g\\h",              "a_b_c_d_e_f_g_h"},
+    NameCase{"control_characters",       "a\tb\x01" "c",                  "a_b_c"},
+    NameCase{"apostrophes_at_the_ends",  "''quoted''",                    "quoted"},
+    NameCase{"apostrophe_inside_kept",   "Ore's",                         "Ore's"},
+    NameCase{"cut_to_31_characters",     std::string(40, 'x'),            std::string(31, 'x')},
+    NameCase{"cut_between_letters",      std::string(30, 'x') + "\xC3\xA9\xC3\xA9", std::string(30, 'x') + "\xC3\xA9"},
+    NameCase{"apostrophe_left_by_cut",   std::string(30, 'x') + "'y",     std::string(30, 'x')},
+    NameCase{"empty",                    "",                              "Report"},
+    NameCase{"only_apostrophes",         "'''",                           "Report"},
+    NameCase{"reserved_History",         "history",                       "Report"},
+    NameCase{"not_utf8",                 "Ore \xFF",                      "Report"}),
+    [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
+
+ReportInput small_report(std::vector<optimiser::ChargeLine> lines) {
+  ReportInput in;
+  in.targets = ReportTargets{75, 16.25, 1.5, 7, 0.2, 0.05};
+  in.achieved = AchievedMetal{74.2567, 1.1, 0.19, 0.0123, 16.1234, 7.0};
+  in.T = 1.0;
+  in.slag_mass = 0.5;
+  in.lines = std::move(lines);
+  for (const auto& line : in.lines) in.grand_total += line.weight * line.cost_per_mt;
+  return in;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class XlsxReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::path(::testing::TempDir()) / "xlsx_report" / info->name();
+    scratch_ = folder_ / "tmp";
+    fs::remove_all(folder_);
+    fs::create_directories(scratch_);
+    const char* old = std::getenv("TMPDIR");
+    if (old != nullptr) old_tmpdir_ = old;
+    ::setenv("TMPDIR", scratch_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (old_tmpdir_) {
+      ::setenv("TMPDIR", old_tmpdir_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  static std::vector<std::string> names(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      out.push_back(entry.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  fs::path folder_;
+  fs::path scratch_;  // the temporary folder the writer is given
+  std::optional<std::string> old_tmpdir_;
+};
+
+TEST_F(XlsxReport, MakesAZipAndLeavesNoScratchFile) {
+  const Result<std::string> bytes = xlsx_report(small_report({{"=1+2", 1.0, 10.0}}), "HC FeMn");
+  ASSERT_TRUE(bytes) << bytes.error();
+  EXPECT_THAT(*bytes, StartsWith(std::string("PK\x03\x04", 4)));
+  EXPECT_TRUE(names(scratch_).empty());
+}
+
+// The grid only takes UTF-8, but a name that is not would make a workbook no reader opens.
+TEST_F(XlsxReport, NameThatIsNotUtf8IsRefusedNamingItsCell) {
+  const Result<std::string> bytes =
+      xlsx_report(small_report({{"Coke", 1.0, 10.0}, {"Ore \xFF", 1.0, 10.0}}), "HC FeMn");
+  ASSERT_FALSE(bytes);
+  EXPECT_EQ(bytes.error(), "The text for cell A20 is not UTF-8 text");
+  EXPECT_TRUE(names(scratch_).empty());
+}
+
+TEST_F(XlsxReport, NameLongerThanACellHoldsIsRefused) {
+  const Result<std::string> bytes =
+      xlsx_report(small_report({{std::string(32768, 'x'), 1.0, 10.0}}), "HC FeMn");
+  ASSERT_FALSE(bytes);
+  EXPECT_THAT(bytes.error(), StartsWith("Cannot write cell A19: "));
+  EXPECT_THAT(bytes.error(), HasSubstr("32,767 characters"));
+  EXPECT_TRUE(names(scratch_).empty());
+}
+
+TEST_F(XlsxReport, MissingTemporaryFolderIsSaid) {
+  ::setenv("TMPDIR", (folder_ / "gone").c_str(), 1);
+  const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
+  ASSERT_FALSE(bytes);
+  EXPECT_THAT(bytes.error(), StartsWith("Cannot find the temporary folder"));
+}
+
+TEST_F(XlsxReport, WritesTheWorkbookAsTheFile) {
+  const fs::path file = folder_ / "report.xlsx";
+  const ReportInput input = small_report({{"Coke", 1.0, 10.0}});
+  EXPECT_EQ(write_xlsx_report(file, input, "HC SiMn"), std::nullopt);
+  EXPECT_THAT(read_file(file), StartsWith(std::string("PK\x03\x04", 4)));
+  EXPECT_EQ(names(folder_), (std::vector<std::string>{"report.xlsx", "tmp"}));
+  EXPECT_TRUE(names(scratch_).empty());
+}
+
+// A workbook that cannot be made leaves the old file as it was.
+TEST_F(XlsxReport, RefusedWorkbookKeepsTheOldFile) {
+  const fs::path file = folder_ / "report.xlsx";
+  std::ofstream(file, std::ios::binary) << "the old report";
+  const std::optional<std::string> failed =
+      write_xlsx_report(file, small_report({{"Ore \xFF", 1.0, 10.0}}), "HC FeMn");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(*failed,
+            "Error writing '" + file.string() + "': The text for cell A19 is not UTF-8 text");
+  EXPECT_EQ(read_file(file), "the old report");
+  EXPECT_EQ(names(folder_), (std::vector<std::string>{"report.xlsx", "tmp"}));
+}
+
+TEST_F(XlsxReport, MissingFolderIsSaid) {
+  const fs::path file = folder_ / "missing" / "report.xlsx";
+  const std::optional<std::string> failed =
+      write_xlsx_report(file, small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(*failed, "Cannot open '" + file.string() + "' for writing: No such file or directory");
+  EXPECT_TRUE(names(scratch_).empty());
+}
+
+}  // namespace
+}  // namespace smeltwise::calculation
