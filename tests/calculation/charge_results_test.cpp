@@ -144,5 +144,15 @@ TEST(ChargeResults, SimnRecoveriesFollowTheMnAndSiFields) {
   EXPECT_NE(a.outcome.results->assessment.achieved.Si, b.outcome.results->assessment.achieved.Si);
 }
 
+// The workbook's sheet is named after the product the charge was made for.
+TEST(ChargeResults, KeepTheProductOfTheCharge) {
+  const auto lines = smeltwise::testing::worked_example().lines;
+  for (const Product product : {Product::hc_femn, Product::hc_simn}) {
+    const Shown shown = show(femn_targets(), lines, 1.0, product);
+    ASSERT_TRUE(shown.outcome.shows_results());
+    EXPECT_EQ(shown.outcome.results->product, product);
+  }
+}
+
 }  // namespace
 }  // namespace smeltwise::calculation

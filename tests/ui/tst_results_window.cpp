@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -629,6 +630,98 @@ class TestResultsWindow : public QObject {
     QVERIFY(QDir(empty_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
   }
 
+  void export_type_decides_the_writer_data() {
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString xlsx = QStringLiteral("Excel workbook (*.xlsx)");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");   // the file type left selected in the dialog
+    QTest::addColumn<QString>("written");  // the one file that appears
+    QTest::addColumn<bool>("workbook");
+    QTest::newRow("workbook type, bare name") << "bare" << xlsx << "bare.xlsx" << true;
+    QTest::newRow("workbook type, .xlsx name") << "book.xlsx" << xlsx << "book.xlsx" << true;
+    QTest::newRow("CSV type, .xlsx name: the name wins")
+        << "named.xlsx" << csv << "named.xlsx" << true;
+    QTest::newRow("workbook type, .csv name: the name wins")
+        << "named.csv" << xlsx << "named.csv" << false;
+    QTest::newRow("upper-case extension") << "UPPER.XLSX" << csv << "UPPER.XLSX" << true;
+    QTest::newRow("workbook type, other extension") << "report.dat" << xlsx << "report.dat" << true;
+    QTest::newRow("CSV type, bare name") << "plain" << csv << "plain.csv" << false;
+  }
+
+  // The second file type of the save dialog writes a workbook; CSV stays the first, preselected
+  // type and keeps its bytes.
+  void export_type_decides_the_writer() {
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(bool, workbook);
+    QTemporaryDir here;
+    ResultsFixture f;
+    RecordingDialogs& dialogs = f.dialogs;
+    QString error;
+    QVERIFY(f.build_example(error));
+    dialogs.save_names.enqueue(here.filePath(name));
+    dialogs.chosen_filters.enqueue(filter);
+    f.window->export_popup_data();
+
+    QCOMPARE(dialogs.save_requests.size(), 1);
+    QCOMPARE(dialogs.save_requests[0].default_suffix, QStringLiteral("csv"));
+    QCOMPARE(dialogs.save_requests[0].filter,
+             QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
+    QCOMPARE(dialogs.boxes, QList<smeltwise::ui::testing::RecordedBox>({RecordingDialogs::info_box(
+                                "Saved", "Report exported successfully!")}));
+    QCOMPARE(QDir(here.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{written});
+    const QByteArray bytes = file_bytes(here.filePath(written));
+    if (workbook) {
+      QVERIFY(bytes.startsWith(QByteArray("PK\x03\x04", 4)));
+      // Zip entry names are stored as they are: one worksheet and its shared texts.
+      QVERIFY(bytes.contains("xl/worksheets/sheet1.xml"));
+      QVERIFY(!bytes.contains("xl/worksheets/sheet2.xml"));
+      QVERIFY(bytes.contains("xl/sharedStrings.xml"));
+    } else {
+      QCOMPARE(bytes, bytes_of(smeltwise::calculation::csv_report(
+                          expected_report(f.example, 75, 9.0, 1.5, 7.0, 0.2, 0.05))));
+    }
+  }
+
+  // A workbook that cannot be made (no temporary folder for its scratch file) is an "Export
+  // Error" saying why, and the old file stays as it was.
+  void workbook_that_cannot_be_made_keeps_the_old_file() {
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("report.xlsx"));
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("the old workbook");
+    }
+    ResultsFixture f;
+    RecordingDialogs& dialogs = f.dialogs;
+    QString error;
+    QVERIFY(f.build_example(error));
+    dialogs.save_names.enqueue(path);
+    const QByteArray old_tmpdir = qgetenv("TMPDIR");
+    const bool had_tmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", here.filePath(QStringLiteral("gone")).toUtf8());
+    f.window->export_popup_data();
+    if (had_tmpdir) {
+      qputenv("TMPDIR", old_tmpdir);
+    } else {
+      qunsetenv("TMPDIR");
+    }
+
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, smeltwise::ui::testing::RecordedBox::Kind::error);
+    QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Export Error"));
+    QVERIFY2(dialogs.boxes[0].text.startsWith(QStringLiteral("Cannot find the temporary folder")),
+             qPrintable(dialogs.boxes[0].text));
+    QVERIFY2(dialogs.boxes[0].text.contains(QDir::toNativeSeparators(path)),
+             qPrintable(dialogs.boxes[0].text));
+    QCOMPARE(file_bytes(path), QByteArray("the old workbook"));
+    QCOMPARE(QDir(here.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("report.xlsx")});
+  }
+
   void export_failure_is_reported_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("reason");
@@ -781,6 +874,57 @@ class TestResultsWindow : public QObject {
     QCOMPARE(file_bytes(here.filePath("from_dialog.csv")),
              bytes_of(smeltwise::calculation::csv_report(
                  expected_report(example, 75, 9.0, 1.5, 7.0, 0.2, 0.05))));
+  }
+
+  // The real dialog: picking the workbook type makes a bare name end in ".xlsx" and the window
+  // writes a workbook there.
+  void workbook_through_the_real_dialog() {
+    const WorkedExample example = worked_example();
+    QWidget main;
+    FakePanel panel;
+    panel.fields = femn_fields();
+    QtDialogs dialogs;
+    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    QString error;
+    QVERIFY(window->build(example.lines, 1.0, example.results, error));
+    window->show();
+
+    QTemporaryDir here;
+    QStringList offered;
+    QString suffix_after_pick;
+    QString box_title;
+    QTimer driver;
+    driver.setInterval(20);
+    connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        offered = files->nameFilters();
+        // As the user picks the second entry of the file type list.
+        auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types != nullptr);
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        emit types->textActivated(types->itemText(1));
+        suffix_after_pick = files->defaultSuffix();
+        auto* name_field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name_field != nullptr);
+        name_field->setText(here.filePath("from_dialog"));
+        static_cast<QDialog*>(files)->done(QDialog::Accepted);
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        box_title = box->windowTitle();
+        box->buttons().front()->click();
+      }
+    });
+    driver.start();
+    window->export_popup_data();
+    driver.stop();
+
+    QCOMPARE(offered, QStringList({QStringLiteral("CSV (*.csv)"),
+                                   QStringLiteral("Excel workbook (*.xlsx)")}));
+    QCOMPARE(suffix_after_pick, QStringLiteral("xlsx"));
+    QCOMPARE(box_title, QStringLiteral("Saved"));
+    QVERIFY(!QFile::exists(here.filePath("from_dialog.csv")));
+    QVERIFY(file_bytes(here.filePath("from_dialog.xlsx")).startsWith(QByteArray("PK\x03\x04", 4)));
   }
 
   void real_boxes_data() {
