@@ -3,7 +3,8 @@ the JSON document of the same run: every cell's type, value and number format, t
 the worksheet's name, column widths that fit, and material names that a spreadsheet would take
 for formulas or numbers coming back as the very same text.
 
-usage: xlsx_read_back.py CLI EXAMPLE_SHEET WORKDIR
+usage: xlsx_read_back.py CLI EXAMPLES_FOLDER WORKDIR
+Runs hc_femn.json with its charged materials renamed (see RENAMED) and hc_simn.json as it is.
 """
 
 import csv
@@ -45,24 +46,21 @@ def close(a, b):
     return math.isclose(a, b, rel_tol=1e-15, abs_tol=1e-300)
 
 
-def main():
-    cli, example, workdir = sys.argv[1:4]
-    os.makedirs(workdir, exist_ok=True)
-    os.chdir(workdir)
+def check_example(cli, example, renamed):
     with open(example, encoding="utf-8") as f:
         sheet = json.load(f)
     for group in ("ores", "reductants_fluxes"):
         for row in sheet.get(group, []):
             for key in ("Ore Name", "Reductants & Fluxs Names"):
-                if row.get(key) in RENAMED:
-                    row[key] = RENAMED[row[key]]
-    with open("names.json", "w", encoding="utf-8") as f:
+                if row.get(key) in renamed:
+                    row[key] = renamed[row[key]]
+    with open("sheet.json", "w", encoding="utf-8") as f:
         json.dump(sheet, f, ensure_ascii=False)
     for old in ("report.csv", "report.xlsx"):
         if os.path.exists(old):
             os.remove(old)
 
-    run = subprocess.run([cli, "solve", "names.json", "--json", "--csv", "report.csv", "--xlsx",
+    run = subprocess.run([cli, "solve", "sheet.json", "--json", "--csv", "report.csv", "--xlsx",
                           "report.xlsx"], capture_output=True)
     if run.returncode != 0:
         sys.exit(f"smeltwise-cli exit code {run.returncode}\n{run.stderr.decode(errors='replace')}")
@@ -120,7 +118,6 @@ def main():
                        ("MnO in Slag (%)", "mno_in_slag_pct")):
         check(close(ws.cell(row=values[label], column=2).value, assessment[key]), label)
     first = values["Material"] + 1
-    check(len(doc["lines"]) == len(RENAMED), f"{len(doc['lines'])} charge lines, expected 6")
     for i, line in enumerate(doc["lines"]):
         r = first + i
         check(ws.cell(row=r, column=1).value == line["name"], f"line {i + 1}: name")
@@ -128,12 +125,20 @@ def main():
             check(close(ws.cell(row=r, column=c).value, line[key]), f"line {i + 1}: {key}")
     check(close(ws.cell(row=values["Grand Total"], column=4).value, assessment["grand_total"]),
           "grand total")
-    names = [ws.cell(row=first + i, column=1).value for i in range(len(doc["lines"]))]
-    check(sorted(names) == sorted(RENAMED.values()), f"charged names {names}")
+    if renamed:
+        names = [ws.cell(row=first + i, column=1).value for i in range(len(doc["lines"]))]
+        check(sorted(names) == sorted(renamed.values()), f"charged names {names}")
+    print(f"{os.path.basename(example)}: workbook of {ws.max_row} rows, sheet {ws.title!r}")
 
+
+def main():
+    cli, examples, workdir = sys.argv[1:4]
+    os.makedirs(workdir, exist_ok=True)
+    os.chdir(workdir)
+    check_example(cli, os.path.join(examples, "hc_femn.json"), RENAMED)
+    check_example(cli, os.path.join(examples, "hc_simn.json"), {})
     if failures:
         sys.exit("workbook does not match:\n  " + "\n  ".join(failures))
-    print(f"workbook checked: {ws.max_row} rows, sheet {ws.title!r}")
 
 
 if __name__ == "__main__":
