@@ -160,8 +160,8 @@ std::optional<std::string> write_rows(lxw_worksheet* sheet, Formats& formats,
           return "The text for cell " + cell_name(r, c) + " is not UTF-8 text";
         }
         // A string cell, never a formula: "=1+2" and "0012" stay exactly as typed.
-        written =
-            ::worksheet_write_string(sheet, at_row, at_col, shown.c_str(), formats.text(bold));
+        written = ::worksheet_write_string(sheet, at_row, at_col, stored_text(shown).c_str(),
+                                           formats.text(bold));
       }
       if (written != LXW_NO_ERROR) {
         return "Cannot write cell " + cell_name(r, c) + ": " + why(written);
@@ -192,6 +192,19 @@ Result<std::string> read_bytes(const std::string& path) {
 }
 
 }  // namespace
+
+std::string stored_text(std::string_view text) {
+  const auto is_hex = [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; };
+  std::string stored;
+  stored.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool escape_like = text[at] == '_' && at + 7 <= text.size() && text[at + 1] == 'x' &&
+                             is_hex(text[at + 2]) && is_hex(text[at + 3]) && is_hex(text[at + 4]) &&
+                             is_hex(text[at + 5]) && text[at + 6] == '_';
+    stored += escape_like ? std::string_view("_x005F_") : text.substr(at, 1);
+  }
+  return stored;
+}
 
 std::string worksheet_name(std::string_view name) {
   const std::string fallback = "Report";

@@ -20,6 +20,11 @@ namespace smeltwise::calculation {
 // give "Report".
 [[nodiscard]] std::string worksheet_name(std::string_view name);
 
+// A cell's text as the workbook stores it: a literal "_xHHHH_" (which readers take for an escaped
+// character) gets its underscore escaped as "_x005F_", so that it reads back as typed. Control
+// characters are escaped by the writer library itself.
+[[nodiscard]] std::string stored_text(std::string_view text);
+
 // The workbook's bytes. Fails, saying why, for a name that is not UTF-8 or longer than a cell
 // holds (32,767 characters), or when the workbook cannot be made (no room for its scratch file in
 // the temporary folder).

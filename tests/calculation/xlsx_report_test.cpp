@@ -51,6 +51,17 @@ INSTANTIATE_TEST_SUITE_P(Rules, WorksheetName, ::testing::Values(
     [](const auto& info) { return std::string(info.param.why); });
 // clang-format on
 
+// Readers take "_x0041_" for an escaped "A"; a name holding it literally must read back as typed.
+TEST(StoredText, EscapesTheUnderscoreOfLiteralEscapes) {
+  EXPECT_EQ(stored_text("Ore _x0041_ B"), "Ore _x005F_x0041_ B");
+  EXPECT_EQ(stored_text("_x00e9__x00E9_"), "_x005F_x00e9__x005F_x00E9_");
+  EXPECT_EQ(stored_text("_x005F_"), "_x005F_x005F_");
+  // Not an escape: too short, not hex, upper-case X, no closing underscore.
+  for (const char* kept : {"_x004_", "_x00G1_", "_X0041_", "_x0041", "a_b", "_", ""}) {
+    EXPECT_EQ(stored_text(kept), kept);
+  }
+}
+
 ReportInput small_report(std::vector<optimiser::ChargeLine> lines) {
   ReportInput in;
   in.targets = ReportTargets{75, 16.25, 1.5, 7, 0.2, 0.05};
