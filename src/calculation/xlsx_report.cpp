@@ -64,6 +64,7 @@ class ScratchFile {
     }
     ::close(fd);
     path_ = buffer.data();
+    folder_ = folder.string();
   }
   ~ScratchFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
@@ -72,17 +73,24 @@ class ScratchFile {
   ScratchFile& operator=(const ScratchFile&) = delete;
 
   [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] const std::string& folder() const { return folder_; }
   [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
   std::string path_;
+  std::string folder_;
   std::string error_;
 };
 
-// The workbook under construction; closed (and so written) exactly once.
+// The workbook under construction; closed (and so written) exactly once. The library's own
+// scratch files go to the same temporary folder as the workbook's.
 class Workbook {
  public:
-  explicit Workbook(const std::string& path) : book_(::workbook_new(path.c_str())) {}
+  Workbook(const std::string& path, std::string folder) : folder_(std::move(folder)) {
+    lxw_workbook_options options{};
+    options.tmpdir = folder_.data();
+    book_ = ::workbook_new_opt(path.c_str(), &options);
+  }
   ~Workbook() {
     if (book_ != nullptr) ::workbook_close(book_);
   }
@@ -97,7 +105,8 @@ class Workbook {
   }
 
  private:
-  lxw_workbook* book_;
+  std::string folder_;
+  lxw_workbook* book_ = nullptr;
 };
 
 std::string why(lxw_error error) { return ::lxw_strerror(error); }
@@ -236,7 +245,7 @@ Result<std::string> xlsx_report(const ReportInput& input, std::string_view sheet
   const ScratchFile scratch;
   if (scratch.path().empty()) return Bytes::fail(scratch.error());
 
-  Workbook book(scratch.path());
+  Workbook book(scratch.path(), scratch.folder());
   if (book.get() == nullptr) return Bytes::fail("Cannot start the workbook");
   const std::string name = worksheet_name(sheet_name);
   lxw_worksheet* sheet = ::workbook_add_worksheet(book.get(), name.c_str());
