@@ -1,6 +1,6 @@
 # One run of the real smeltwise-cli under valgrind's memory checker: an example sheet solved end
-# to end (sheet loader, entry rules, optimiser with COIN-OR, assessment, report). Any invalid
-# read or write, use of uninitialised memory or definite leak fails the test.
+# to end (sheet loader, entry rules, optimiser with COIN-OR, assessment, report, workbook). Any
+# invalid read or write, use of uninitialised memory or definite leak fails the test.
 #
 # valgrind cannot run a program built with AddressSanitizer, so the sanitizer build leaves this
 # test out: there AddressSanitizer itself watches the same run (cli_run_*). Without valgrind
@@ -17,7 +17,7 @@ if(VALGRIND_PROGRAM)
                    --track-origins=yes --quiet
                    "--suppressions=${CMAKE_CURRENT_LIST_DIR}/valgrind.supp"
                    $<TARGET_FILE:smeltwise-cli> solve "${CMAKE_SOURCE_DIR}/examples/hc_simn.json"
-                   --json
+                   --json --xlsx valgrind_report.xlsx
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 else()
   add_test(NAME valgrind_cli_hc_simn

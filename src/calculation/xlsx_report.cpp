@@ -216,8 +216,8 @@ std::string stored_text(std::string_view text) {
 }
 
 std::string worksheet_name(std::string_view name) {
-  const std::string fallback = "Report";
-  if (first_invalid_utf8(name)) return fallback;
+  constexpr std::string_view fallback = "Report";
+  if (first_invalid_utf8(name)) return std::string(fallback);
   while (!name.empty() && name.front() == '\'') name.remove_prefix(1);
   std::string result;
   std::size_t count = 0;
@@ -236,7 +236,7 @@ std::string worksheet_name(std::string_view name) {
   std::string lower = result;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  if (result.empty() || lower == "history") return fallback;
+  if (result.empty() || lower == "history") return std::string(fallback);
   return result;
 }
 
