@@ -11,9 +11,29 @@
 #include "c_locale.hpp"
 #include "ui/dialogs.hpp"
 
+using smeltwise::ui::Dialogs;
 using smeltwise::ui::QtDialogs;
 
 namespace {
+
+// A Dialogs that only has the one-type save dialog, as older fakes do: the several-types dialog
+// falls back on it.
+class OneTypeDialogs final : public Dialogs {
+ public:
+  void information(QWidget*, const QString&, const QString&) override {}
+  void warning(QWidget*, const QString&, const QString&) override {}
+  void error(QWidget*, const QString&, const QString&) override {}
+  QString save_file_name(QWidget*, const QString& default_suffix, const QString& filter) override {
+    asked_suffix = default_suffix;
+    asked_filter = filter;
+    return answer;
+  }
+  void pause(int) override {}
+
+  QString answer;
+  QString asked_suffix;
+  QString asked_filter;
+};
 
 struct SeenBox {
   QString title;
@@ -54,6 +74,40 @@ class TestDialogs : public QObject {
 
  private slots:
   void initTestCase() { smeltwise::ui::testing::pin_c_locale(); }
+
+  void file_type_suffix_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("CSV") << "CSV (*.csv)"
+                         << "csv";
+    QTest::newRow("workbook") << "Excel workbook (*.xlsx)"
+                              << "xlsx";
+    QTest::newRow("several patterns: the first") << "Sheets (*.xlsx *.xls)"
+                                                 << "xlsx";
+    QTest::newRow("no pattern") << "All files (*)"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+
+  void file_type_suffix() {
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    QCOMPARE(smeltwise::ui::file_type_suffix(filter), suffix);
+  }
+
+  // Without its own several-types dialog a Dialogs asks the one-type dialog with every type and
+  // the first one's extension, and cannot tell which type was picked.
+  void save_file_choice_falls_back_on_save_file_name() {
+    OneTypeDialogs dialogs;
+    dialogs.answer = QStringLiteral("/tmp/report.xlsx");
+    const Dialogs::SaveChoice choice = dialogs.save_file_choice(
+        nullptr, {QStringLiteral("CSV (*.csv)"), QStringLiteral("Excel workbook (*.xlsx)")});
+    QCOMPARE(dialogs.asked_suffix, QStringLiteral("csv"));
+    QCOMPARE(dialogs.asked_filter, QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
+    QCOMPARE(choice.path, QStringLiteral("/tmp/report.xlsx"));
+    QCOMPARE(choice.filter, QString());
+  }
 
   void boxes_show_plain_text_data() {
     QTest::addColumn<int>("kind");
