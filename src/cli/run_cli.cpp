@@ -286,17 +286,23 @@ class Command {
     hooks.write_target("Fe %", charge.shown.fe_text);
 
     std::optional<std::string> export_error;
+    bool csv_failed = false;
+    bool workbook_failed = false;
     if (args_.csv || args_.xlsx) {
       const calculation::ReportTargets report_targets = calculation::read_report_targets(
           [&](std::string_view title) { return std::string(entry::text_of(targets, title)); },
           err_);
       const calculation::ReportInput report = calculation::make_report_input(
           report_targets, outcome.result.lines, outcome.T, charge.shown.assessment);
-      if (args_.csv) export_error = write_report(*args_.csv, report);
+      if (args_.csv) {
+        export_error = write_report(*args_.csv, report);
+        csv_failed = export_error.has_value();
+      }
       if (args_.xlsx) {
         // The workbook is written also when the CSV report failed: each file is the user's.
         if (auto failed = write_workbook(*args_.xlsx, report, product)) {
           export_error = export_error ? *export_error + "\n" + *failed : *failed;
+          workbook_failed = true;
         }
       }
     }
@@ -316,16 +322,17 @@ class Command {
       out_ << text_report(charge);
     }
 
+    // Each file written is confirmed, also when the other one failed.
+    if (args_.csv && !csv_failed) {
+      (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.csv << ")\n";
+    }
+    if (args_.xlsx && !workbook_failed) {
+      (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.xlsx
+                                 << ")\n";
+    }
     if (export_error) {
       err_ << "Export Error: " << *export_error << '\n';
       return EXIT_REPORT_FAILED;
-    }
-    if (args_.csv) {
-      (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.csv << ")\n";
-    }
-    if (args_.xlsx) {
-      (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.xlsx
-                                 << ")\n";
     }
     return EXIT_CHARGE_FOUND;
   }

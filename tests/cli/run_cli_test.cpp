@@ -559,9 +559,19 @@ TEST_F(Cli, WorkbookThatCannotBeWrittenFailsWithExportError) {
   EXPECT_EQ(doc["title"], "Export Error");
   EXPECT_EQ(doc["message"], reason);
   EXPECT_FALSE(doc["lines"].empty());
-  EXPECT_THAT(json.err, EndsWith("Export Error: " + reason + "\n"));
+  EXPECT_THAT(json.err, EndsWith("Saved: Report exported successfully! (" + csv.string() +
+                                 ")\nExport Error: " + reason + "\n"));
   EXPECT_TRUE(fs::exists(csv));
   EXPECT_FALSE(fs::exists(xlsx));
+
+  // Both failing: both reasons, nothing confirmed.
+  const fs::path csv_nowhere = temp_path("no such folder") / "report.csv";
+  const CliRun both = run(
+      {"solve", example("hc_femn.json"), "--csv", csv_nowhere.string(), "--xlsx", xlsx.string()});
+  EXPECT_EQ(both.code, EXIT_REPORT_FAILED);
+  EXPECT_THAT(both.err, EndsWith("Export Error: Cannot open '" + csv_nowhere.string() +
+                                 "' for writing: No such file or directory\n" + reason + "\n"));
+  EXPECT_THAT(both.out, Not(HasSubstr("Saved")));
 }
 
 // A write stopped part-way (here by a file size limit, as by a full disk) used to leave a
