@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct NameCase {
   std::string given;
   std::string expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const NameCase& row) { return os << row.why; }
 
 class WorksheetName : public ::testing::TestWithParam<NameCase> {};
 
