@@ -48,4 +48,43 @@ void QtDialogs::pause(int milliseconds) {
   if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
+QString QtDialogs::open_sheet_name(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent, QStringLiteral("Open Sheet"), folder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Sheets (*.json)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+QString QtDialogs::save_sheet_name(QWidget* parent, const QString& suggested) {
+  QFileDialog dialog(parent, QStringLiteral("Save Sheet As"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("json"));
+  dialog.setNameFilter(QStringLiteral("Sheets (*.json)"));
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+UnsavedChoice QtDialogs::unsaved_changes(QWidget* parent, const QString& title,
+                                         const QString& text) {
+  QMessageBox box(QMessageBox::Warning, title, text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return UnsavedChoice::save;
+    case QMessageBox::Discard:
+      return UnsavedChoice::discard;
+    default:
+      return UnsavedChoice::cancel;
+  }
+}
+
 }  // namespace smeltwise::ui
