@@ -204,6 +204,8 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   saved_snapshot_ = field_snapshot();
   root->setAcceptDrops(true);
   root->installEventFilter(this);
+  // The target fields take dropped text themselves; a dropped sheet file is the window's.
+  for (QLineEdit* field : target_entries) field->installEventFilter(this);
 
   host->installEventFilter(this);
   // The keyboard starts on the window itself, not on an input: a key pressed before the user
@@ -215,6 +217,7 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
 App::~App() {
   if (logo_host_ != nullptr) logo_host_->removeEventFilter(this);
   root->removeEventFilter(this);
+  for (QLineEdit* field : target_entries) field->removeEventFilter(this);
 }
 
 void App::validate_startup_files() { log_.info("Application startup complete"); }
@@ -276,10 +279,12 @@ void App::place_logo() {
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
   if (watched == logo_host_ && event->type() == QEvent::Resize) place_logo();
-  if (watched == root) {
+  const bool target_field = std::any_of(target_entries.cbegin(), target_entries.cend(),
+                                        [watched](const QLineEdit* f) { return f == watched; });
+  if (watched == root || target_field) {
     switch (event->type()) {
       case QEvent::Close:
-        if (!confirm_unsaved_changes()) {
+        if (watched == root && !confirm_unsaved_changes()) {
           event->ignore();
           return true;
         }

@@ -612,6 +612,27 @@ class TestSheets : public QObject {
     QTRY_COMPARE(f.app->sheet_path(), path);
     QCOMPARE(ore_name(*f.app, 0), QStringLiteral("Dropped"));
     QCOMPARE(f.root->windowTitle(), QStringLiteral("dropped.json[*] - Smeltwise"));
+
+    // A target field takes dropped text itself, but a sheet file dropped on it is the window's.
+    const QString second = dir_.filePath(QStringLiteral("second.json"));
+    write_bytes(second, other_sheet(QStringLiteral("Second")));
+    QLineEdit* target = ui(*f.app).target_entries().value(QStringLiteral("Mn %"));
+    QMimeData on_field;
+    on_field.setUrls({QUrl::fromLocalFile(second)});
+    on_field.setText(second);  // as file managers offer it besides the address
+    QDragEnterEvent field_enter(QPoint(2, 2), Qt::CopyAction, &on_field, Qt::LeftButton,
+                                Qt::NoModifier);
+    QApplication::sendEvent(target, &field_enter);
+    QVERIFY(field_enter.isAccepted());
+    QDropEvent field_drop(QPointF(2, 2), Qt::CopyAction, &on_field, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &field_drop);
+    QTRY_COMPARE(f.app->sheet_path(), second);
+    QCOMPARE(ore_name(*f.app, 0), QStringLiteral("Second"));
+    QMimeData text;
+    text.setText(QStringLiteral("12"));
+    QDragEnterEvent text_enter(QPoint(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &text_enter);
+    QVERIFY(text_enter.isAccepted());
   }
 
   // The command-line program, given the sheet the window saved, finds the same charge and
