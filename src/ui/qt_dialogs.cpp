@@ -15,6 +15,24 @@ void show_plain_box(QWidget* parent, QMessageBox::Icon icon, const QString& titl
                     const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
+  // A box does not scroll: a long text (every refused place of a sheet) would grow it past the
+  // screen and out of reach of its button. Its start is shown, the whole text under the box's
+  // "Show Details...", which scrolls.
+  constexpr qsizetype MAX_SHOWN_LINES = 20;
+  constexpr qsizetype MAX_SHOWN_CHARS = 1500;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.size() > MAX_SHOWN_LINES + 15 || text.size() > MAX_SHOWN_CHARS) {
+    QStringList shown;
+    qsizetype chars = 0;
+    for (const QString& line : lines) {
+      if (shown.size() == MAX_SHOWN_LINES || chars + line.size() > MAX_SHOWN_CHARS) break;
+      shown.append(line);
+      chars += line.size() + 1;
+    }
+    shown.append(QStringLiteral("... (\"Show Details...\" shows the whole text)"));
+    box.setText(shown.join(QLatin1Char('\n')));
+    box.setDetailedText(text);
+  }
   box.exec();
 }
 
