@@ -310,14 +310,20 @@ class SheetReader {
            !targets_fault_.empty() || !section_fault_[0].empty() || !section_fault_[1].empty();
   }
 
-  // Lists the fault and keeps it as its part's fault when it is the part's first.
-  void keep_first(std::string& slot, std::string fault) {
-    note(fault);
+  // Counts a fault, lists it and keeps it as its part's fault when it is the part's first. The
+  // message is made only where it is kept: a file of a million faults costs no million texts.
+  template <class Message>
+  void keep_first(std::string& slot, Message&& message) {
+    ++fault_count_;
+    const bool listed = faults_.size() < MAX_LISTED_FAULTS;
+    if (!listed && !slot.empty()) return;
+    std::string fault = message();
+    if (listed) faults_.push_back(fault);
     if (slot.empty()) slot = std::move(fault);
   }
-  void note(const std::string& fault) {
+  void note(std::string fault) {
     ++fault_count_;
-    if (faults_.size() < MAX_LISTED_FAULTS) faults_.push_back(fault);
+    if (faults_.size() < MAX_LISTED_FAULTS) faults_.push_back(std::move(fault));
   }
   [[nodiscard]] std::size_t capacity_of(int section) const {
     return section == 0 ? capacity_.ores : capacity_.reductants_fluxes;
@@ -344,9 +350,10 @@ class SheetReader {
   bool place(std::string* value, std::string_view kind) {
     if (frames_.empty()) {
       if (kind == "an object") return true;
-      keep_first(root_fault_, "The sheet must be a JSON object with the keys " +
-                                  title_list(TOP_KEYS) + ", found " +
-                                  (value ? "a text or a number" : std::string(kind)));
+      keep_first(root_fault_, [&] {
+        return "The sheet must be a JSON object with the keys " + title_list(TOP_KEYS) +
+               ", found " + (value ? "a text or a number" : std::string(kind));
+      });
       return true;
     }
     Frame& parent = frames_.back();
@@ -369,43 +376,54 @@ class SheetReader {
   bool place_top(std::string* value, std::string_view kind, const std::string& found) {
     const int index = index_of(TOP_KEYS, key_);
     if (index < 0) {
-      keep_first(key_fault_, "Unknown key " + in_quotes(key_) + " in the sheet (the keys are " +
-                                 title_list(TOP_KEYS) + ")");
+      keep_first(key_fault_, [&] {
+        return "Unknown key " + in_quotes(key_) + " in the sheet (the keys are " +
+               title_list(TOP_KEYS) + ")";
+      });
       return true;
     }
     if (index == 0) {
       if (!value) {
-        keep_first(product_fault_, "product: expected a text, found " + std::string(kind));
+        keep_first(product_fault_,
+                   [&] { return "product: expected a text, found " + std::string(kind); });
       } else if (const auto product = chemistry::parse_product(*value)) {
         product_ = *product;
       } else {
-        keep_first(product_fault_, "product: unknown product " + in_quotes(*value) + " (expected " +
-                                       title_list(chemistry::PRODUCTS) + ")");
+        keep_first(product_fault_, [&] {
+          return "product: unknown product " + in_quotes(*value) + " (expected " +
+                 title_list(chemistry::PRODUCTS) + ")";
+        });
       }
     } else if (index == 1) {
       if (kind != "an object") {
-        keep_first(targets_fault_, "targets: expected an object of target texts, found " + found);
+        keep_first(targets_fault_,
+                   [&] { return "targets: expected an object of target texts, found " + found; });
       }
     } else if (kind != "a list") {
       keep_first(section_fault_[index - 2],
-                 std::string(key_) + ": expected a list of rows, found " + found);
+                 [&] { return std::string(key_) + ": expected a list of rows, found " + found; });
     }
     return true;
   }
 
   bool place_target(std::string* value, std::string_view kind) {
     if (index_of(target_titles(), key_) < 0) {
-      keep_first(targets_fault_, "targets: unknown target " + in_quotes(key_) +
-                                     " (the targets are " + title_list(target_titles()) + ")");
+      keep_first(targets_fault_, [&] {
+        return "targets: unknown target " + in_quotes(key_) + " (the targets are " +
+               title_list(target_titles()) + ")";
+      });
       return true;
     }
     const std::string where = "targets, " + in_quotes(key_);
     if (!value) {
-      keep_first(targets_fault_,
-                 where + ": expected a text or a number, found " + std::string(kind));
+      keep_first(targets_fault_, [&] {
+        return where + ": expected a text or a number, found " + std::string(kind);
+      });
     } else if (!entry::validate_target(*value)) {
-      keep_first(targets_fault_, where + ": the text " + in_quotes(*value) + " is refused (" +
-                                     std::string(TARGET_RULE) + ")");
+      keep_first(targets_fault_, [&] {
+        return where + ": the text " + in_quotes(*value) + " is refused (" +
+               std::string(TARGET_RULE) + ")";
+      });
     } else if (targets_fault_.empty()) {
       targets_.emplace_back(key_, std::move(*value));
     }
@@ -420,8 +438,9 @@ class SheetReader {
       return false;
     }
     if (found != "an object") {
-      keep_first(section_fault_[section.section],
-                 child_path() + ": expected an object of column texts, found " + found);
+      keep_first(section_fault_[section.section], [&] {
+        return child_path() + ": expected an object of column texts, found " + found;
+      });
     }
     return true;
   }
@@ -431,16 +450,22 @@ class SheetReader {
     const auto columns = columns_of(row.section);
     const int column = key_index_;
     if (column < 0) {
-      keep_first(fault, row.path + ": unknown column " + in_quotes(key_) + " (the columns are " +
-                            title_list(columns) + ")");
+      keep_first(fault, [&] {
+        return row.path + ": unknown column " + in_quotes(key_) + " (the columns are " +
+               title_list(columns) + ")";
+      });
       return true;
     }
     const auto cell = [&] { return row.path + ", column " + in_quotes(key_); };
     if (!value) {
-      keep_first(fault, cell() + ": expected a text or a number, found " + std::string(kind));
+      keep_first(fault, [&] {
+        return cell() + ": expected a text or a number, found " + std::string(kind);
+      });
     } else if (column != 0 && !entry::validate_grid_numeric(*value)) {
-      keep_first(fault, cell() + ": the text " + in_quotes(*value) + " is refused (" +
-                            std::string(GRID_RULE) + ")");
+      keep_first(fault, [&] {
+        return cell() + ": the text " + in_quotes(*value) + " is refused (" +
+               std::string(GRID_RULE) + ")";
+      });
     } else if (!failed()) {
       rows_[row.section].back()[key_] = std::move(*value);
     }
