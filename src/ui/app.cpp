@@ -744,8 +744,54 @@ sheet::Sheet App::current_sheet() const {
   return sheet;
 }
 
+QStringList App::unsaveable_places() const {
+  // A field holds longer texts than a sheet file does (a name pasted from a long cell): such a
+  // sheet would be saved but could not be opened again.
+  QStringList places;
+  const auto too_long = [](const QString& text) {
+    return text.toUtf8().size() > static_cast<qsizetype>(sheet::MAX_TEXT_BYTES);
+  };
+  const QString why = QStringLiteral(": the text is longer than %1 bytes, more than a sheet holds")
+                          .arg(sheet::MAX_TEXT_BYTES);
+  for (auto it = target_entries.constBegin(); it != target_entries.constEnd(); ++it) {
+    if (too_long(it.value()->text()))
+      places.append(QStringLiteral("targets, \"%1\"").arg(it.key()) + why);
+  }
+  const auto grid_places = [&](const Grid* grid, std::string_view section) {
+    for (int r = 0; r < grid->rows(); ++r) {
+      for (const std::string_view title : grid->layout().columns) {
+        if (!too_long(grid->field(r, qs(title))->text())) continue;
+        places.append(
+            QStringLiteral("%1, row %2, column \"%3\"").arg(qs(section)).arg(r + 1).arg(qs(title)) +
+            why);
+      }
+    }
+  };
+  grid_places(ores_grid, sheet::KEY_ORES);
+  grid_places(rf_grid, sheet::KEY_REDUCTANTS_FLUXES);
+  return places;
+}
+
 bool App::write_sheet_file(const QString& path) {
+  QStringList refused = unsaveable_places();
   const std::string json = sheet::sheet_to_json(current_sheet());
+  if (refused.isEmpty()) {
+    // Whatever else the file could not be opened with (a text whose quotes and backslashes
+    // take it past the limit once written) is refused before it is written, in the reader's
+    // words.
+    const sheet::SheetCheck again = sheet::check_sheet(
+        json,
+        {static_cast<std::size_t>(ores_grid->rows()), static_cast<std::size_t>(rf_grid->rows())});
+    for (const std::string& fault : again.faults) refused.append(QString::fromStdString(fault));
+  }
+  if (!refused.isEmpty()) {
+    log_.error("Sheet not saved: " + path.toStdString() + ": " + refused.front().toStdString());
+    dialogs_.error(root, QStringLiteral("Save Sheet Error"),
+                   QStringLiteral("The sheet was not saved to \"%1\"; it could not be opened "
+                                  "again:\n\n%2")
+                       .arg(QDir::toNativeSeparators(path), refused.join(QLatin1Char('\n'))));
+    return false;
+  }
   const QByteArray bytes(json.data(), static_cast<qsizetype>(json.size()));
   // The new text goes to a file beside the old one and replaces it only once written in full,
   // so a failure leaves the old file as it was.

@@ -131,6 +131,8 @@ class App : public QObject {
   void apply_sheet(const sheet::Sheet& sheet);
   [[nodiscard]] sheet::Sheet current_sheet() const;
   bool write_sheet_file(const QString& path);
+  // The fields whose texts a sheet file cannot hold, each with its place and why.
+  [[nodiscard]] QStringList unsaveable_places() const;
   // The product and every field's text, in a fixed order.
   [[nodiscard]] QStringList field_snapshot() const;
   [[nodiscard]] QList<QLineEdit*> all_fields() const;

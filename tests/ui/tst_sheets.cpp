@@ -353,6 +353,51 @@ class TestSheets : public QObject {
     QVERIFY(smeltwise::ui::recent_sheets().isEmpty());
   }
 
+  // A sheet the window could not open again is not written: a name field takes a longer text
+  // than a sheet file holds.
+  void a_sheet_that_could_not_be_opened_again_is_not_saved() {
+    const QString path = dir_.filePath(QStringLiteral("too long.json"));
+    AppFixture f(dir_.path());
+    smeltwise::ui::clear_and_write(
+        ui(*f.app).rf_grid()->field(1, QStringLiteral("Reductants & Fluxs Names")),
+        QString(4097, QLatin1Char('n')));
+    f.dialogs.save_sheet_names.enqueue(path);
+    QVERIFY(!f.app->save_sheet());
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(
+        f.dialogs.boxes[0],
+        RecordingDialogs::error_box(
+            QStringLiteral("Save Sheet Error"),
+            QStringLiteral("The sheet was not saved to \"%1\"; it could not be opened again:\n\n"
+                           "reductants_fluxes, row 2, column \"Reductants & Fluxs Names\": "
+                           "the text is longer than 4096 bytes, more than a sheet holds")
+                .arg(path)));
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(f.app->is_modified());
+    QVERIFY(f.app->sheet_path().isEmpty());
+    // Quotes take two bytes each once written: the reader's own words say where.
+    smeltwise::ui::clear_and_write(
+        ui(*f.app).rf_grid()->field(1, QStringLiteral("Reductants & Fluxs Names")),
+        QString(4000, QLatin1Char('n')) + QString(60, QLatin1Char('"')));
+    f.dialogs.save_sheet_names.enqueue(path);
+    QVERIFY(!f.app->save_sheet());
+    QCOMPARE(f.dialogs.boxes.size(), 2);
+    QVERIFY2(f.dialogs.boxes[1].text.contains(
+                 QStringLiteral("could not be opened again:\n\nThe sheet holds a text or number "
+                                "of more than 4096 bytes at line ")),
+             qPrintable(f.dialogs.boxes[1].text));
+    QVERIFY(!QFileInfo::exists(path));
+    // At the limit it is saved and opens again.
+    smeltwise::ui::clear_and_write(
+        ui(*f.app).rf_grid()->field(1, QStringLiteral("Reductants & Fluxs Names")),
+        QString(4096, QLatin1Char('n')));
+    f.dialogs.save_sheet_names.enqueue(path);
+    QVERIFY(f.app->save_sheet());
+    AppFixture g(dir_.path());
+    QVERIFY(g.app->open_sheet_file(path));
+    QCOMPARE(ui(*g.app).field_snapshot(), ui(*f.app).field_snapshot());
+  }
+
   // When the question comes, and what each answer does; Cancel keeps everything.
   void unsaved_changes_question_data() {
     QTest::addColumn<QString>("action");
