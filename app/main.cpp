@@ -1,6 +1,8 @@
-// smeltwise: the window program. The log comes first, so every later step can write to it.
+// smeltwise [SHEET.json]: the window program. The log comes first, so every later step can
+// write to it.
 #include <QApplication>
 #include <QMainWindow>
+#include <QStringList>
 #include <clocale>
 #include <iostream>
 #include <string>
@@ -35,5 +37,9 @@ int main(int argc, char** argv) {
   root.show();
   root.raise();
   root.activateWindow();
+  // `smeltwise SHEET.json` opens the sheet; a sheet that is refused leaves the start-up window.
+  if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1) {
+    (void)app.open_sheet_file(arguments.at(1));
+  }
   return application.exec();
 }

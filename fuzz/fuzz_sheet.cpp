@@ -1,7 +1,9 @@
 // The sheet loader. Any text either loads as a sheet whose every field holds a text its field's
 // rule accepts (checked against the rules' grammars), within the sheet's limits of rows and
 // text length, and that saves and loads back unchanged, or is refused with a message in UTF-8
-// that names where the fault is or which limit was passed.
+// that names where the fault is or which limit was passed. The window's check of the same text
+// agrees: the same sheet where it fits the grids, else faults that name their places and
+// include the loader's message.
 #include <cstddef>
 #include <cstdint>
 #include <regex>
@@ -57,11 +59,42 @@ bool names_a_place(const std::string& message) {
   return std::regex_search(message, place);
 }
 
+// The window's check against the loader's answer.
+void check_for_window(std::string_view text,
+                      const smeltwise::Result<smeltwise::sheet::Sheet>& loaded) {
+  constexpr smeltwise::sheet::GridRows grids{7, 6};
+  const auto window = smeltwise::sheet::check_sheet(text, grids);
+  check(window.sheet.has_value() == window.faults.empty(),
+        "the window's check gives a sheet exactly when it lists no fault", text);
+  check(window.faults.size() <= smeltwise::sheet::MAX_LISTED_FAULTS &&
+            window.fault_count >= window.faults.size(),
+        "the window's check lists at most its limit and counts every fault", text);
+  for (const std::string& fault : window.faults) {
+    check(!smeltwise::first_invalid_utf8(fault).has_value(), "a listed fault is UTF-8 text", text);
+    check(names_a_place(fault), ("a listed fault names a place: " + fault).c_str(), text);
+  }
+  if (!loaded) {
+    check(!window.sheet.has_value(), "a text the loader refuses the window refuses", text);
+    if (window.fault_count <= window.faults.size()) {
+      bool listed = false;
+      for (const std::string& fault : window.faults) listed = listed || fault == loaded.error();
+      check(listed, "the window lists the loader's message", text);
+    }
+    return;
+  }
+  const bool fits = loaded->ores.size() <= grids.ores &&
+                    loaded->reductants_fluxes.size() <= grids.reductants_fluxes;
+  check(window.sheet.has_value() == fits, "the window takes a loaded sheet that fits its grids",
+        text);
+  if (window.sheet) check(same(*window.sheet, *loaded), "the window's sheet is the loader's", text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto loaded = smeltwise::sheet::parse_sheet(text);
+  check_for_window(text, loaded);
   if (!loaded) {
     check(!loaded.error().empty(), "a refusal has a message", text);
     check(!smeltwise::first_invalid_utf8(loaded.error()).has_value(),

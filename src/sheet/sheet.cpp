@@ -183,6 +183,8 @@ int index_of(const Titles& titles, std::string_view title) {
 // "targets", "ores", "reductants_fluxes". A JSON fault anywhere comes before all of them.
 class SheetReader {
  public:
+  explicit SheetReader(GridRows capacity = {MAX_ROWS, MAX_ROWS}) : capacity_(capacity) {}
+
   bool null() { return scalar("null"); }
   bool boolean(bool value) { return scalar(value ? "true" : "false"); }
   bool number_integer(Json::number_integer_t value) { return text(std::to_string(value)); }
@@ -242,6 +244,9 @@ class SheetReader {
   }
 
   [[nodiscard]] const std::string& error() const { return error_; }
+  // Every fault found, in the order of the text (at most MAX_LISTED_FAULTS), and their number.
+  [[nodiscard]] const std::vector<std::string>& faults() const { return faults_; }
+  [[nodiscard]] std::size_t fault_count() const { return fault_count_; }
 
   // The sheet, or the first fault in the order the parts are checked.
   Result<Sheet> finish() {
@@ -305,8 +310,23 @@ class SheetReader {
            !targets_fault_.empty() || !section_fault_[0].empty() || !section_fault_[1].empty();
   }
 
-  static void keep_first(std::string& slot, std::string fault) {
+  // Counts a fault, lists it and keeps it as its part's fault when it is the part's first. The
+  // message is made only where it is kept: a file of a million faults costs no million texts.
+  template <class Message>
+  void keep_first(std::string& slot, Message&& message) {
+    ++fault_count_;
+    const bool listed = faults_.size() < MAX_LISTED_FAULTS;
+    if (!listed && !slot.empty()) return;
+    std::string fault = message();
+    if (listed) faults_.push_back(fault);
     if (slot.empty()) slot = std::move(fault);
+  }
+  void note(std::string fault) {
+    ++fault_count_;
+    if (faults_.size() < MAX_LISTED_FAULTS) faults_.push_back(std::move(fault));
+  }
+  [[nodiscard]] std::size_t capacity_of(int section) const {
+    return section == 0 ? capacity_.ores : capacity_.reductants_fluxes;
   }
 
   static std::span<const std::string_view> columns_of(int section) {
@@ -330,8 +350,10 @@ class SheetReader {
   bool place(std::string* value, std::string_view kind) {
     if (frames_.empty()) {
       if (kind == "an object") return true;
-      root_fault_ = "The sheet must be a JSON object with the keys " + title_list(TOP_KEYS) +
-                    ", found " + (value ? "a text or a number" : std::string(kind));
+      keep_first(root_fault_, [&] {
+        return "The sheet must be a JSON object with the keys " + title_list(TOP_KEYS) +
+               ", found " + (value ? "a text or a number" : std::string(kind));
+      });
       return true;
     }
     Frame& parent = frames_.back();
@@ -354,43 +376,55 @@ class SheetReader {
   bool place_top(std::string* value, std::string_view kind, const std::string& found) {
     const int index = index_of(TOP_KEYS, key_);
     if (index < 0) {
-      keep_first(key_fault_, "Unknown key " + in_quotes(key_) + " in the sheet (the keys are " +
-                                 title_list(TOP_KEYS) + ")");
+      keep_first(key_fault_, [&] {
+        return "Unknown key " + in_quotes(key_) + " in the sheet (the keys are " +
+               title_list(TOP_KEYS) + ")";
+      });
       return true;
     }
     if (index == 0) {
       if (!value) {
-        product_fault_ = "product: expected a text, found " + std::string(kind);
+        keep_first(product_fault_,
+                   [&] { return "product: expected a text, found " + std::string(kind); });
       } else if (const auto product = chemistry::parse_product(*value)) {
         product_ = *product;
       } else {
-        product_fault_ = "product: unknown product " + in_quotes(*value) + " (expected " +
-                         title_list(chemistry::PRODUCTS) + ")";
+        keep_first(product_fault_, [&] {
+          return "product: unknown product " + in_quotes(*value) + " (expected " +
+                 title_list(chemistry::PRODUCTS) + ")";
+        });
       }
     } else if (index == 1) {
       if (kind != "an object") {
-        targets_fault_ = "targets: expected an object of target texts, found " + found;
+        keep_first(targets_fault_,
+                   [&] { return "targets: expected an object of target texts, found " + found; });
       }
     } else if (kind != "a list") {
-      section_fault_[index - 2] = std::string(key_) + ": expected a list of rows, found " + found;
+      keep_first(section_fault_[index - 2],
+                 [&] { return std::string(key_) + ": expected a list of rows, found " + found; });
     }
     return true;
   }
 
   bool place_target(std::string* value, std::string_view kind) {
-    if (!targets_fault_.empty()) return true;
     if (index_of(target_titles(), key_) < 0) {
-      targets_fault_ = "targets: unknown target " + in_quotes(key_) + " (the targets are " +
-                       title_list(target_titles()) + ")";
+      keep_first(targets_fault_, [&] {
+        return "targets: unknown target " + in_quotes(key_) + " (the targets are " +
+               title_list(target_titles()) + ")";
+      });
       return true;
     }
     const std::string where = "targets, " + in_quotes(key_);
     if (!value) {
-      targets_fault_ = where + ": expected a text or a number, found " + std::string(kind);
+      keep_first(targets_fault_, [&] {
+        return where + ": expected a text or a number, found " + std::string(kind);
+      });
     } else if (!entry::validate_target(*value)) {
-      targets_fault_ = where + ": the text " + in_quotes(*value) + " is refused (" +
-                       std::string(TARGET_RULE) + ")";
-    } else {
+      keep_first(targets_fault_, [&] {
+        return where + ": the text " + in_quotes(*value) + " is refused (" +
+               std::string(TARGET_RULE) + ")";
+      });
+    } else if (targets_fault_.empty()) {
       targets_.emplace_back(key_, std::move(*value));
     }
     return true;
@@ -404,28 +438,34 @@ class SheetReader {
       return false;
     }
     if (found != "an object") {
-      keep_first(section_fault_[section.section],
-                 child_path() + ": expected an object of column texts, found " + found);
+      keep_first(section_fault_[section.section], [&] {
+        return child_path() + ": expected an object of column texts, found " + found;
+      });
     }
     return true;
   }
 
   bool place_cell(Frame& row, std::string* value, std::string_view kind) {
     std::string& fault = section_fault_[row.section];
-    if (!fault.empty()) return true;
     const auto columns = columns_of(row.section);
     const int column = key_index_;
     if (column < 0) {
-      fault = row.path + ": unknown column " + in_quotes(key_) + " (the columns are " +
-              title_list(columns) + ")";
+      keep_first(fault, [&] {
+        return row.path + ": unknown column " + in_quotes(key_) + " (the columns are " +
+               title_list(columns) + ")";
+      });
       return true;
     }
     const auto cell = [&] { return row.path + ", column " + in_quotes(key_); };
     if (!value) {
-      fault = cell() + ": expected a text or a number, found " + std::string(kind);
+      keep_first(fault, [&] {
+        return cell() + ": expected a text or a number, found " + std::string(kind);
+      });
     } else if (column != 0 && !entry::validate_grid_numeric(*value)) {
-      fault = cell() + ": the text " + in_quotes(*value) + " is refused (" +
-              std::string(GRID_RULE) + ")";
+      keep_first(fault, [&] {
+        return cell() + ": the text " + in_quotes(*value) + " is refused (" +
+               std::string(GRID_RULE) + ")";
+      });
     } else if (!failed()) {
       rows_[row.section].back()[key_] = std::move(*value);
     }
@@ -488,6 +528,13 @@ class SheetReader {
   }
 
   bool close() {
+    const Frame& frame = frames_.back();
+    if (frame.role == Role::section && frame.count > capacity_of(frame.section)) {
+      const std::size_t held = capacity_of(frame.section);
+      note(std::string(section_name(frame.section)) + ", rows " + std::to_string(held + 1) +
+           " to " + std::to_string(frame.count) + ": the sheet has " + std::to_string(frame.count) +
+           " rows, more than the " + std::to_string(held) + " the grid holds");
+    }
     frames_.pop_back();
     return true;
   }
@@ -497,6 +544,9 @@ class SheetReader {
   int key_index_ = -1;  // key_ among the titles the innermost object's role knows, or -1
   std::string error_;   // a JSON fault or a limit: reading stopped there
 
+  GridRows capacity_;
+  std::vector<std::string> faults_;
+  std::size_t fault_count_ = 0;
   std::string root_fault_, key_fault_, product_fault_, targets_fault_;
   std::array<std::string, 2> section_fault_;
 
@@ -701,24 +751,89 @@ entry::FieldTexts start_targets(chemistry::Product product) {
   return targets;
 }
 
+namespace {
+
+// A text read to its end by a reader, or the fault that stopped the reading (a limit, the
+// encoding, the JSON itself).
+struct Reading {
+  std::unique_ptr<SheetReader> reader;
+  std::string stop;
+};
+
+// The quick reader first; the full parser where it gives up.
+Reading read_text(std::string_view json_text, GridRows capacity) {
+  if (json_text.size() > MAX_SHEET_BYTES) {
+    return {nullptr, "The sheet is larger than " + std::to_string(MAX_SHEET_BYTES) +
+                         " bytes, more than any sheet holds"};
+  }
+  if (auto fault = encoding_fault(json_text)) return {nullptr, *fault};
+  if (auto fault = shape_fault(json_text)) return {nullptr, *fault};
+  {
+    auto quick = std::make_unique<SheetReader>(capacity);
+    if (PlainJson(json_text, *quick).read()) return {std::move(quick), {}};
+  }
+  auto reader = std::make_unique<SheetReader>(capacity);
+  if (!Json::sax_parse(json_text, reader.get())) {
+    return {nullptr, reader->error().empty() ? "The sheet is not valid JSON" : reader->error()};
+  }
+  return {std::move(reader), {}};
+}
+
+// The whole file as text; an unreadable file fails with the system's reason.
+Result<std::string> read_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    return Result<std::string>::fail("Cannot read the sheet " + path.string() + ": it is a folder");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const int code = errno;
+    return Result<std::string>::fail("Cannot open the sheet " + path.string() + ": " +
+                                     (code != 0 ? std::strerror(code) : "unknown error"));
+  }
+  // Read at most one byte past the limit: a device such as /dev/zero never ends.
+  const auto too_large = [&] {
+    return Result<std::string>::fail("Cannot read the sheet " + path.string() +
+                                     ": it is larger than " + std::to_string(MAX_SHEET_BYTES) +
+                                     " bytes, more than any sheet holds");
+  };
+  std::string text;
+  std::array<char, 65536> chunk{};
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && std::filesystem::is_regular_file(path, ec)) {
+    if (size > MAX_SHEET_BYTES) return too_large();
+    text.reserve(static_cast<std::size_t>(size));
+  } else {
+    // A device or a pipe tells no size: room for the limit, filled only as far as read.
+    text.reserve(MAX_SHEET_BYTES + chunk.size());
+  }
+  while (text.size() <= MAX_SHEET_BYTES && in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    const int code = errno;
+    return Result<std::string>::fail("Cannot read the sheet " + path.string() + ": " +
+                                     (code != 0 ? std::strerror(code) : "read error"));
+  }
+  if (text.size() > MAX_SHEET_BYTES) return too_large();
+  return Result<std::string>::ok(std::move(text));
+}
+
+SheetCheck one_fault(std::string fault) {
+  SheetCheck check;
+  check.faults.push_back(std::move(fault));
+  check.fault_count = 1;
+  return check;
+}
+
+}  // namespace
+
 Result<Sheet> parse_sheet(std::string_view json_text) {
   try {
-    if (json_text.size() > MAX_SHEET_BYTES) {
-      return Result<Sheet>::fail("The sheet is larger than " + std::to_string(MAX_SHEET_BYTES) +
-                                 " bytes, more than any sheet holds");
-    }
-    if (auto fault = encoding_fault(json_text)) return Result<Sheet>::fail(*fault);
-    if (auto fault = shape_fault(json_text)) return Result<Sheet>::fail(*fault);
-    {
-      SheetReader quick;
-      if (PlainJson(json_text, quick).read()) return quick.finish();
-    }
-    SheetReader reader;
-    if (!Json::sax_parse(json_text, &reader)) {
-      return Result<Sheet>::fail(reader.error().empty() ? "The sheet is not valid JSON"
-                                                        : reader.error());
-    }
-    return reader.finish();
+    Reading reading = read_text(json_text, {MAX_ROWS, MAX_ROWS});
+    if (!reading.reader) return Result<Sheet>::fail(reading.stop);
+    return reading.reader->finish();
   } catch (const std::exception& ex) {
     return Result<Sheet>::fail(std::string("The sheet could not be read: ") + ex.what());
   }
@@ -726,45 +841,41 @@ Result<Sheet> parse_sheet(std::string_view json_text) {
 
 Result<Sheet> load_sheet(const std::filesystem::path& path) {
   try {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-      return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": it is a folder");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      const int code = errno;
-      return Result<Sheet>::fail("Cannot open the sheet " + path.string() + ": " +
-                                 (code != 0 ? std::strerror(code) : "unknown error"));
-    }
-    // Read at most one byte past the limit: a device such as /dev/zero never ends.
-    const auto too_large = [&] {
-      return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": it is larger than " +
-                                 std::to_string(MAX_SHEET_BYTES) +
-                                 " bytes, more than any sheet holds");
-    };
-    std::string text;
-    std::array<char, 65536> chunk{};
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && std::filesystem::is_regular_file(path, ec)) {
-      if (size > MAX_SHEET_BYTES) return too_large();
-      text.reserve(static_cast<std::size_t>(size));
-    } else {
-      // A device or a pipe tells no size: room for the limit, filled only as far as read.
-      text.reserve(MAX_SHEET_BYTES + chunk.size());
-    }
-    while (text.size() <= MAX_SHEET_BYTES && in) {
-      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-      const int code = errno;
-      return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": " +
-                                 (code != 0 ? std::strerror(code) : "read error"));
-    }
-    if (text.size() > MAX_SHEET_BYTES) return too_large();
-    return parse_sheet(text);
+    Result<std::string> text = read_file(path);
+    if (!text) return Result<Sheet>::fail(text.error());
+    return parse_sheet(text.value());
   } catch (const std::exception& ex) {
     return Result<Sheet>::fail("Cannot read the sheet " + path.string() + ": " + ex.what());
+  }
+}
+
+SheetCheck check_sheet(std::string_view json_text, GridRows capacity) {
+  try {
+    Reading reading = read_text(json_text, capacity);
+    if (!reading.reader) return one_fault(reading.stop);
+    if (reading.reader->fault_count() > 0) {
+      SheetCheck check;
+      check.faults = reading.reader->faults();
+      check.fault_count = reading.reader->fault_count();
+      return check;
+    }
+    Result<Sheet> sheet = reading.reader->finish();
+    if (!sheet) return one_fault(sheet.error());
+    SheetCheck check;
+    check.sheet = std::move(sheet).value();
+    return check;
+  } catch (const std::exception& ex) {
+    return one_fault(std::string("The sheet could not be read: ") + ex.what());
+  }
+}
+
+SheetCheck check_sheet_file(const std::filesystem::path& path, GridRows capacity) {
+  try {
+    Result<std::string> text = read_file(path);
+    if (!text) return one_fault(text.error());
+    return check_sheet(text.value(), capacity);
+  } catch (const std::exception& ex) {
+    return one_fault("Cannot read the sheet " + path.string() + ": " + ex.what());
   }
 }
 

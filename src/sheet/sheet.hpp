@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,32 @@ struct Sheet {
 [[nodiscard]] Result<Sheet> parse_sheet(std::string_view json_text);
 // Reads and parses a sheet file; an unreadable file fails with the system's reason.
 [[nodiscard]] Result<Sheet> load_sheet(const std::filesystem::path& path);
+
+// How many rows each grid of the window holds.
+struct GridRows {
+  std::size_t ores = 0;
+  std::size_t reductants_fluxes = 0;
+};
+
+// The most faults a check lists; a file with more says how many there are.
+inline constexpr std::size_t MAX_LISTED_FAULTS = 100;
+
+// A sheet checked for the window: the sheet when nothing is refused, else every refused place.
+struct SheetCheck {
+  std::optional<Sheet> sheet;
+  // In the order of the file, each naming its place as parse_sheet's error does; at most
+  // MAX_LISTED_FAULTS of them.
+  std::vector<std::string> faults;
+  std::size_t fault_count = 0;  // all the faults found, listed or not
+};
+
+// Checks sheet JSON as parse_sheet does, but lists every refused text, unknown column and
+// value of the wrong kind instead of the first of each part, and refuses rows past `capacity`
+// (one fault per grid naming the rows that do not fit). A fault that stops the reading (not
+// JSON, not UTF-8, a limit passed, a key given twice) is the only one listed.
+[[nodiscard]] SheetCheck check_sheet(std::string_view json_text, GridRows capacity);
+// Reads and checks a sheet file; an unreadable file is the one fault.
+[[nodiscard]] SheetCheck check_sheet_file(const std::filesystem::path& path, GridRows capacity);
 
 // The sheet as JSON text (UTF-8), readable by parse_sheet. Empty grid cells are left out; all
 // eight targets are written, empty ones included, so that a field the user emptied does not

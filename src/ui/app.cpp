@@ -1,8 +1,14 @@
 #include "ui/app.hpp"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,15 +18,23 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "calculation/calculation.hpp"
 #include "calculation/charge_results.hpp"
@@ -34,6 +48,7 @@
 #include "ui/help_viewer.hpp"
 #include "ui/logo.hpp"
 #include "ui/progress_window.hpp"
+#include "ui/recent_sheets.hpp"
 #include "ui/results_window.hpp"
 #include "ui/style.hpp"
 
@@ -48,6 +63,16 @@ constexpr int LOGO_MARGIN = 10;
 QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+std::filesystem::path fs_path(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The examples the program ships, in its examples folder.
+constexpr std::array<std::pair<const char*, const char*>, 2> EXAMPLES{{
+    {"HC FeMn", "hc_femn.json"},
+    {"HC SiMn", "hc_simn.json"},
+}};
 
 int char_width(const QFont& font, int chars) {
   return QFontMetrics(font).horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
@@ -170,6 +195,18 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   });
   on_product_change();
 
+  // A change is any difference from the texts of the last open or save (here: the start), so a
+  // change undone by hand is no change.
+  for (QLineEdit* field : all_fields()) {
+    connect(field, &QLineEdit::textChanged, this, &App::update_modified);
+  }
+  connect(product_var, &ObservableText::written, this, &App::update_modified);
+  saved_snapshot_ = field_snapshot();
+  root->setAcceptDrops(true);
+  root->installEventFilter(this);
+  // The target fields take dropped text themselves; a dropped sheet file is the window's.
+  for (QLineEdit* field : target_entries) field->installEventFilter(this);
+
   host->installEventFilter(this);
   // The keyboard starts on the window itself, not on an input: a key pressed before the user
   // chose a field must not pick a product (and overwrite the targets with its presets) or type
@@ -179,6 +216,8 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
 
 App::~App() {
   if (logo_host_ != nullptr) logo_host_->removeEventFilter(this);
+  root->removeEventFilter(this);
+  for (QLineEdit* field : target_entries) field->removeEventFilter(this);
 }
 
 void App::validate_startup_files() { log_.info("Application startup complete"); }
@@ -192,6 +231,7 @@ void App::build_menus() {
                      "QMenu { background-color: #f0f0f0; color: black; }"
                      "QMenu::item:selected { background-color: #d0d0d0; color: black; }"));
 
+  build_file_menu();
   QMenu* about = bar->addMenu(QStringLiteral("About"));
   about_action = about->addAction(QStringLiteral("About"), this, &App::show_about);
   QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
@@ -239,6 +279,37 @@ void App::place_logo() {
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
   if (watched == logo_host_ && event->type() == QEvent::Resize) place_logo();
+  const bool target_field = std::any_of(target_entries.cbegin(), target_entries.cend(),
+                                        [watched](const QLineEdit* f) { return f == watched; });
+  if (watched == root || target_field) {
+    switch (event->type()) {
+      case QEvent::Close:
+        if (watched == root && !confirm_unsaved_changes()) {
+          event->ignore();
+          return true;
+        }
+        break;
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (dropped_sheet(drag->mimeData()).isEmpty()) return false;
+        drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = dropped_sheet(drop->mimeData());
+        if (path.isEmpty()) return false;
+        drop->acceptProposedAction();
+        // Opened once the drop has returned: the questions and boxes of the open must not hold
+        // the program the sheet was dragged from.
+        QTimer::singleShot(0, this, [this, path] { (void)open_sheet_file(path); });
+        return true;
+      }
+      default:
+        break;
+    }
+  }
   return QObject::eventFilter(watched, event);
 }
 
@@ -479,6 +550,337 @@ void App::show_help() {
   }
   auto* viewer = new HelpViewer(root, help.text);
   viewer->show();
+}
+
+// ---- sheets ----
+
+void App::build_file_menu() {
+  file_menu = root->menuBar()->addMenu(QStringLiteral("File"));
+  open_action =
+      file_menu->addAction(QStringLiteral("Open Sheet..."), this, [this] { (void)open_sheet(); });
+  open_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+  save_action =
+      file_menu->addAction(QStringLiteral("Save Sheet"), this, [this] { (void)save_sheet(); });
+  save_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+  save_as_action = file_menu->addAction(QStringLiteral("Save Sheet As..."), this,
+                                        [this] { (void)save_sheet_as(); });
+  save_as_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+  file_menu->addSeparator();
+  example_menu = file_menu->addMenu(QStringLiteral("Open Example"));
+  for (const auto& [label, path] : example_sheets()) {
+    QAction* action =
+        example_menu->addAction(label, this, [this, file = path] { (void)open_example(file); });
+    // An example that is not where the program's files are cannot be opened.
+    action->setEnabled(QFileInfo(path).isFile());
+  }
+  recent_menu = file_menu->addMenu(QStringLiteral("Recent Sheets"));
+  // Filled as it opens, so that it shows which files are still there; the settings are not
+  // read before.
+  connect(recent_menu, &QMenu::aboutToShow, this, &App::fill_recent_menu);
+  file_menu->addSeparator();
+  quit_action = file_menu->addAction(QStringLiteral("Quit"), this, &App::quit);
+  quit_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+QList<std::pair<QString, QString>> App::example_sheets() const {
+  QList<std::pair<QString, QString>> examples;
+  const QDir folder(QDir(app_folder_).filePath(QStringLiteral("examples")));
+  for (const auto& [label, file] : EXAMPLES) {
+    examples.append({QString::fromLatin1(label), folder.filePath(QString::fromLatin1(file))});
+  }
+  return examples;
+}
+
+void App::fill_recent_menu() {
+  recent_menu->clear();
+  const QStringList paths = recent_sheets();
+  if (paths.isEmpty()) {
+    recent_menu->addAction(QStringLiteral("No Recent Sheets"))->setEnabled(false);
+    return;
+  }
+  for (int i = 0; i < paths.size(); ++i) {
+    const QString& path = paths[i];
+    // The menu would take a "&" of the path for a shortcut mark.
+    QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(
+        QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    const bool exists = QFileInfo(path).isFile();
+    if (!exists) text += QStringLiteral(" (not found)");
+    QAction* action =
+        recent_menu->addAction(text, this, [this, path] { (void)open_sheet_file(path); });
+    action->setEnabled(exists);
+  }
+}
+
+bool App::open_sheet() {
+  if (!confirm_unsaved_changes()) return false;
+  const QString path = dialogs_.open_sheet_name(root, dialog_folder());
+  if (path.isEmpty()) return false;
+  return load_sheet_file(path, false);
+}
+
+bool App::open_sheet_file(const QString& path) {
+  if (!confirm_unsaved_changes()) return false;
+  return load_sheet_file(path, false);
+}
+
+bool App::open_example(const QString& path) {
+  if (!confirm_unsaved_changes()) return false;
+  return load_sheet_file(path, true);
+}
+
+bool App::save_sheet() {
+  if (sheet_path_.isEmpty()) return save_sheet_as();
+  return write_sheet_file(sheet_path_);
+}
+
+bool App::save_sheet_as() {
+  const QString suggested = sheet_path_.isEmpty()
+                                ? QDir(dialog_folder()).filePath(QStringLiteral("sheet.json"))
+                                : sheet_path_;
+  const QString path = dialogs_.save_sheet_name(root, suggested);
+  if (path.isEmpty()) return false;
+  return write_sheet_file(path);
+}
+
+void App::quit() {
+  // Closing the main window asks about unsaved changes; the program ends with its last window.
+  root->close();
+}
+
+bool App::confirm_unsaved_changes() {
+  if (!modified_) return true;
+  const QString text =
+      sheet_path_.isEmpty()
+          ? QStringLiteral("The sheet has changes that are not saved.\nSave them first?")
+          : QStringLiteral("The sheet \"%1\" has changes that are not saved.\nSave them first?")
+                .arg(QFileInfo(sheet_path_).fileName());
+  switch (dialogs_.unsaved_changes(root, QStringLiteral("Unsaved Changes"), text)) {
+    case UnsavedChoice::save:
+      return save_sheet();
+    case UnsavedChoice::discard:
+      return true;
+    case UnsavedChoice::cancel:
+      break;
+  }
+  return false;
+}
+
+bool App::load_sheet_file(const QString& path, bool as_example) {
+  const sheet::GridRows capacity{static_cast<std::size_t>(ores_grid->rows()),
+                                 static_cast<std::size_t>(rf_grid->rows())};
+  const sheet::SheetCheck check = sheet::check_sheet_file(fs_path(path), capacity);
+  if (!check.sheet) {
+    QStringList lines;
+    for (const std::string& fault : check.faults) lines.append(QString::fromStdString(fault));
+    if (check.fault_count > check.faults.size()) {
+      lines.append(QStringLiteral("... and %1 more refused places.")
+                       .arg(check.fault_count - check.faults.size()));
+    }
+    const QString intro =
+        QStringLiteral("The sheet \"%1\" was not opened; the window is unchanged.")
+            .arg(QDir::toNativeSeparators(path));
+    log_.error("Sheet not opened: " + path.toStdString() + ": " + check.faults.front());
+    dialogs_.error(root, QStringLiteral("Open Sheet Error"),
+                   intro + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
+    return false;
+  }
+  apply_sheet(*check.sheet);
+  if (as_example) {
+    sheet_path_.clear();
+    saved_snapshot_ = field_snapshot();
+    modified_ = false;
+    update_title();
+  } else {
+    mark_saved(path);
+  }
+  log_.info("Sheet opened: " + path.toStdString());
+  return true;
+}
+
+void App::apply_sheet(const sheet::Sheet& sheet) {
+  loading_ = true;
+  // A grid field that kept the focus would recalculate its row from the file's texts when it
+  // loses the focus; the texts stay exactly as saved.
+  if (const QWidget* focus = root->focusWidget();
+      focus != nullptr &&
+      (ores_grid->frame()->isAncestorOf(focus) || rf_grid->frame()->isAncestorOf(focus))) {
+    root->setFocus(Qt::OtherFocusReason);
+  }
+  product_var->set(qs(chemistry::product_name(sheet.product)));
+  for (const std::string_view title : sheet::target_titles()) {
+    write_target(qs(title), qs(entry::text_of(sheet.targets, title)));
+  }
+  const auto fill = [](Grid* grid, const std::vector<entry::FieldTexts>& rows) {
+    for (int r = 0; r < grid->rows(); ++r) {
+      grid->reset_row(r);
+      if (static_cast<std::size_t>(r) >= rows.size()) continue;
+      for (const std::string_view title : grid->layout().columns) {
+        const std::string_view text = entry::text_of(rows[static_cast<std::size_t>(r)], title);
+        if (!text.empty()) clear_and_write(grid->field(r, qs(title)), qs(text));
+      }
+    }
+  };
+  fill(ores_grid, sheet.ores);
+  fill(rf_grid, sheet.reductants_fluxes);
+  loading_ = false;
+}
+
+sheet::Sheet App::current_sheet() const {
+  sheet::Sheet sheet;
+  sheet.product = product();
+  sheet.targets = target_texts();
+  // Rows keep their places; only the empty rows after the last filled one are left out.
+  const auto rows_of = [](const Grid* grid) {
+    std::vector<entry::FieldTexts> rows = grid->all_row_texts();
+    const auto empty = [](const entry::FieldTexts& row) {
+      return std::all_of(row.begin(), row.end(),
+                         [](const auto& cell) { return cell.second.empty(); });
+    };
+    while (!rows.empty() && empty(rows.back())) rows.pop_back();
+    return rows;
+  };
+  sheet.ores = rows_of(ores_grid);
+  sheet.reductants_fluxes = rows_of(rf_grid);
+  return sheet;
+}
+
+QStringList App::unsaveable_places() const {
+  // A field holds longer texts than a sheet file does (a name pasted from a long cell): such a
+  // sheet would be saved but could not be opened again.
+  QStringList places;
+  const auto too_long = [](const QString& text) {
+    return text.toUtf8().size() > static_cast<qsizetype>(sheet::MAX_TEXT_BYTES);
+  };
+  const QString why = QStringLiteral(": the text is longer than %1 bytes, more than a sheet holds")
+                          .arg(sheet::MAX_TEXT_BYTES);
+  for (auto it = target_entries.constBegin(); it != target_entries.constEnd(); ++it) {
+    if (too_long(it.value()->text()))
+      places.append(QStringLiteral("targets, \"%1\"").arg(it.key()) + why);
+  }
+  const auto grid_places = [&](const Grid* grid, std::string_view section) {
+    for (int r = 0; r < grid->rows(); ++r) {
+      for (const std::string_view title : grid->layout().columns) {
+        if (!too_long(grid->field(r, qs(title))->text())) continue;
+        places.append(
+            QStringLiteral("%1, row %2, column \"%3\"").arg(qs(section)).arg(r + 1).arg(qs(title)) +
+            why);
+      }
+    }
+  };
+  grid_places(ores_grid, sheet::KEY_ORES);
+  grid_places(rf_grid, sheet::KEY_REDUCTANTS_FLUXES);
+  return places;
+}
+
+bool App::write_sheet_file(const QString& path) {
+  QStringList refused = unsaveable_places();
+  const std::string json = sheet::sheet_to_json(current_sheet());
+  if (refused.isEmpty()) {
+    // Whatever else the file could not be opened with (a text whose quotes and backslashes
+    // take it past the limit once written) is refused before it is written, in the reader's
+    // words.
+    const sheet::SheetCheck again = sheet::check_sheet(
+        json,
+        {static_cast<std::size_t>(ores_grid->rows()), static_cast<std::size_t>(rf_grid->rows())});
+    for (const std::string& fault : again.faults) refused.append(QString::fromStdString(fault));
+  }
+  if (!refused.isEmpty()) {
+    log_.error("Sheet not saved: " + path.toStdString() + ": " + refused.front().toStdString());
+    dialogs_.error(root, QStringLiteral("Save Sheet Error"),
+                   QStringLiteral("The sheet was not saved to \"%1\"; it could not be opened "
+                                  "again:\n\n%2")
+                       .arg(QDir::toNativeSeparators(path), refused.join(QLatin1Char('\n'))));
+    return false;
+  }
+  const QByteArray bytes(json.data(), static_cast<qsizetype>(json.size()));
+  // The new text goes to a file beside the old one and replaces it only once written in full,
+  // so a failure leaves the old file as it was.
+  QSaveFile file(path);
+  QString failure;
+  if (!file.open(QIODevice::WriteOnly)) {
+    failure = file.errorString();
+  } else if (file.write(bytes) != bytes.size()) {
+    failure = file.errorString();
+    file.cancelWriting();
+  } else if (!file.commit()) {
+    failure = file.errorString();
+  }
+  if (!failure.isEmpty()) {
+    log_.error("Sheet not saved: " + path.toStdString() + ": " + failure.toStdString());
+    dialogs_.error(root, QStringLiteral("Save Sheet Error"),
+                   QStringLiteral("The sheet was not saved to \"%1\": %2\nA file already there "
+                                  "is unchanged.")
+                       .arg(QDir::toNativeSeparators(path), failure));
+    return false;
+  }
+  mark_saved(path);
+  log_.info("Sheet saved: " + path.toStdString());
+  return true;
+}
+
+void App::mark_saved(const QString& path) {
+  sheet_path_ = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  saved_snapshot_ = field_snapshot();
+  modified_ = false;
+  remember_recent_sheet(sheet_path_);
+  update_title();
+}
+
+QList<QLineEdit*> App::all_fields() const {
+  QList<QLineEdit*> fields;
+  for (std::string_view t : chemistry::TARGET_COLUMNS) fields.append(target_entries.value(qs(t)));
+  fields.append(target_entries.value(qs(chemistry::CHARGE_LABEL)));
+  for (const Grid* grid : {ores_grid, rf_grid}) {
+    for (int r = 0; r < grid->rows(); ++r) {
+      for (const std::string_view title : grid->layout().columns) {
+        fields.append(grid->field(r, qs(title)));
+      }
+    }
+  }
+  return fields;
+}
+
+QStringList App::field_snapshot() const {
+  QStringList texts{product_var->get()};
+  for (const QLineEdit* field : all_fields()) texts.append(field->text());
+  return texts;
+}
+
+void App::update_modified() {
+  if (loading_) return;
+  const bool modified = field_snapshot() != saved_snapshot_;
+  if (modified == modified_) return;
+  modified_ = modified;
+  update_title();
+}
+
+void App::update_title() {
+  if (sheet_path_.isEmpty()) {
+    root->setWindowModified(false);
+    root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
+    return;
+  }
+  root->setWindowTitle(
+      QStringLiteral("%1[*] - %2")
+          .arg(QFileInfo(sheet_path_).fileName(), QString::fromLatin1(WINDOW_TITLE)));
+  root->setWindowModified(modified_);
+}
+
+QString App::dialog_folder() const {
+  if (!sheet_path_.isEmpty()) return QFileInfo(sheet_path_).absolutePath();
+  const QStringList recent = recent_sheets();
+  if (!recent.isEmpty()) return QFileInfo(recent.front()).absolutePath();
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString App::dropped_sheet(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return {};
+  const QList<QUrl> urls = mime->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+  const QString path = urls.front().toLocalFile();
+  return QFileInfo(path).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0
+             ? path
+             : QString();
 }
 
 }  // namespace smeltwise::ui

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -23,6 +24,7 @@
 #include "log/log.hpp"
 #include "optimiser/charge.hpp"
 #include "optimiser/optimize.hpp"
+#include "sheet/sheet.hpp"
 #include "ui/observable_text.hpp"
 #include "ui/progress_window.hpp"
 #include "ui/results_window.hpp"
@@ -33,6 +35,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
+class QMenu;
+class QMimeData;
 class QPushButton;
 class QWidget;
 
@@ -70,6 +74,23 @@ class App : public QObject {
   void clear_all_data();
   void show_help();
 
+  // Commands of the File menu. Each one that replaces the sheet or ends the program first asks
+  // about unsaved changes; false when it did not happen (cancelled, refused or failed).
+  bool open_sheet();
+  bool open_sheet_file(const QString& path);
+  // Opens an example as a sheet without a file, so that Save never writes over it.
+  bool open_example(const QString& path);
+  bool save_sheet();
+  bool save_sheet_as();
+  void quit();
+
+  // The file of the sheet, empty before the first open or save.
+  [[nodiscard]] QString sheet_path() const { return sheet_path_; }
+  // Whether a field (or the product) differs from the last open or save, or from the start.
+  [[nodiscard]] bool is_modified() const { return modified_; }
+  // The example sheets shipped with the program: menu text and file.
+  [[nodiscard]] QList<std::pair<QString, QString>> example_sheets() const;
+
   // The product the selector shows.
   [[nodiscard]] chemistry::Product product() const;
   // The target panel's texts by title.
@@ -99,6 +120,28 @@ class App : public QObject {
   void show_box(const Box& box);
 
   void build_menus();
+  void build_file_menu();
+  void fill_recent_menu();
+
+  // True when the user may go on: nothing unsaved, saved, or discarded.
+  bool confirm_unsaved_changes();
+  // Checks the file and fills the window from it; an error box lists every refused place and
+  // leaves the window as it was.
+  bool load_sheet_file(const QString& path, bool as_example);
+  void apply_sheet(const sheet::Sheet& sheet);
+  [[nodiscard]] sheet::Sheet current_sheet() const;
+  bool write_sheet_file(const QString& path);
+  // The fields whose texts a sheet file cannot hold, each with its place and why.
+  [[nodiscard]] QStringList unsaveable_places() const;
+  // The product and every field's text, in a fixed order.
+  [[nodiscard]] QStringList field_snapshot() const;
+  [[nodiscard]] QList<QLineEdit*> all_fields() const;
+  void mark_saved(const QString& path);
+  void update_modified();
+  void update_title();
+  [[nodiscard]] QString dialog_folder() const;
+  // The sheet file a drag carries, or an empty string when it carries anything else.
+  [[nodiscard]] static QString dropped_sheet(const QMimeData* mime);
   QWidget* build_header();
   void build_logo(QWidget* host);
   void place_logo();
@@ -122,6 +165,13 @@ class App : public QObject {
   QAction* paste_help_action = nullptr;
   QAction* clear_action = nullptr;
   QAction* read_me_action = nullptr;
+  QMenu* file_menu = nullptr;
+  QMenu* example_menu = nullptr;
+  QMenu* recent_menu = nullptr;
+  QAction* open_action = nullptr;
+  QAction* save_action = nullptr;
+  QAction* save_as_action = nullptr;
+  QAction* quit_action = nullptr;
 
   Dialogs& dialogs_;
   log::Log& log_;
@@ -129,6 +179,10 @@ class App : public QObject {
   optimiser::SolverFactory solvers_;
   std::ostream& console_;
   QPointer<QWidget> logo_host_;
+  QString sheet_path_;
+  QStringList saved_snapshot_;
+  bool modified_ = false;
+  bool loading_ = false;  // the fields are being filled from a file
 };
 
 }  // namespace smeltwise::ui

@@ -9,6 +9,9 @@ class QWidget;
 
 namespace smeltwise::ui {
 
+// The answer to the question about unsaved changes of the sheet.
+enum class UnsavedChoice { save, discard, cancel };
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -33,6 +36,15 @@ class Dialogs {
   virtual SaveChoice save_file_choice(QWidget* parent, const QStringList& filters);
   // One step of the progress animation: waits `milliseconds` (the real one sleeps).
   virtual void pause(int milliseconds) = 0;
+  // The open-file dialog for sheet files, starting in `folder`; an empty string when the user
+  // cancelled.
+  virtual QString open_sheet_name(QWidget* parent, const QString& folder) = 0;
+  // The save-file dialog for sheet files, proposing the path `suggested`; an empty string when
+  // the user cancelled.
+  virtual QString save_sheet_name(QWidget* parent, const QString& suggested) = 0;
+  // Save / Discard / Cancel about unsaved changes; closing the box is Cancel.
+  virtual UnsavedChoice unsaved_changes(QWidget* parent, const QString& title,
+                                        const QString& text) = 0;
 };
 
 // The extension of a file type in Qt's form, without the point: "xlsx" for
@@ -49,6 +61,10 @@ class QtDialogs final : public Dialogs {
                          const QString& filter) override;
   SaveChoice save_file_choice(QWidget* parent, const QStringList& filters) override;
   void pause(int milliseconds) override;
+  QString open_sheet_name(QWidget* parent, const QString& folder) override;
+  QString save_sheet_name(QWidget* parent, const QString& suggested) override;
+  UnsavedChoice unsaved_changes(QWidget* parent, const QString& title,
+                                const QString& text) override;
 };
 
 }  // namespace smeltwise::ui

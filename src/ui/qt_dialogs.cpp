@@ -15,6 +15,24 @@ void show_plain_box(QWidget* parent, QMessageBox::Icon icon, const QString& titl
                     const QString& text) {
   QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
+  // A box does not scroll: a long text (every refused place of a sheet) would grow it past the
+  // screen and out of reach of its button. Its start is shown, the whole text under the box's
+  // "Show Details...", which scrolls.
+  constexpr qsizetype MAX_SHOWN_LINES = 20;
+  constexpr qsizetype MAX_SHOWN_CHARS = 1500;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.size() > MAX_SHOWN_LINES + 15 || text.size() > MAX_SHOWN_CHARS) {
+    QStringList shown;
+    qsizetype chars = 0;
+    for (const QString& line : lines) {
+      if (shown.size() == MAX_SHOWN_LINES || chars + line.size() > MAX_SHOWN_CHARS) break;
+      shown.append(line);
+      chars += line.size() + 1;
+    }
+    shown.append(QStringLiteral("... (\"Show Details...\" shows the whole text)"));
+    box.setText(shown.join(QLatin1Char('\n')));
+    box.setDetailedText(text);
+  }
   box.exec();
 }
 
@@ -80,6 +98,45 @@ Dialogs::SaveChoice QtDialogs::save_file_choice(QWidget* parent, const QStringLi
 
 void QtDialogs::pause(int milliseconds) {
   if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+QString QtDialogs::open_sheet_name(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent, QStringLiteral("Open Sheet"), folder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Sheets (*.json)"), QStringLiteral("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+QString QtDialogs::save_sheet_name(QWidget* parent, const QString& suggested) {
+  QFileDialog dialog(parent, QStringLiteral("Save Sheet As"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QStringLiteral("json"));
+  dialog.setNameFilter(QStringLiteral("Sheets (*.json)"));
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+UnsavedChoice QtDialogs::unsaved_changes(QWidget* parent, const QString& title,
+                                         const QString& text) {
+  QMessageBox box(QMessageBox::Warning, title, text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return UnsavedChoice::save;
+    case QMessageBox::Discard:
+      return UnsavedChoice::discard;
+    default:
+      return UnsavedChoice::cancel;
+  }
 }
 
 }  // namespace smeltwise::ui

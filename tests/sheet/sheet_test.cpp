@@ -535,5 +535,110 @@ TEST(ExampleSheets, LoadAndHoldTheDerivedColumnsTheGridWrites) {
       Product::hc_simn);
 }
 
+// The window's check: every refused place at once, rows the grids cannot hold, and a sheet
+// that passes is the sheet parse_sheet gives.
+constexpr GridRows WINDOW_GRIDS{7, 6};
+
+std::string rows_of(int n, const std::string& row) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += (i > 0 ? ", " : "") + row;
+  return out;
+}
+
+TEST(CheckSheet, AValidSheetIsTheSheetParseSheetGives) {
+  const SheetCheck check = check_sheet(DESCRIBED_SHEET, WINDOW_GRIDS);
+  ASSERT_TRUE(check.sheet.has_value());
+  EXPECT_TRUE(check.faults.empty());
+  EXPECT_EQ(check.fault_count, 0U);
+  EXPECT_EQ(sheet_to_json(*check.sheet), sheet_to_json(parsed(DESCRIBED_SHEET)));
+}
+
+TEST(CheckSheet, ListsEveryRefusedPlaceInTheOrderOfTheFile) {
+  const SheetCheck check = check_sheet(
+      R"({"product": "HC FeMn", "targets": {"Mn %": "7,5", "Colour": "red", "C %": "1e999x"},
+          "ores": [{"Ore Name": "A", "MnO %": "-1", "Moisture": "5"}, {"Cost/MT": "2 10"}],
+          "reductants_fluxes": [{"FC %": null}]})",
+      WINDOW_GRIDS);
+  EXPECT_FALSE(check.sheet.has_value());
+  const std::vector<std::string> expected{
+      "targets, \"Mn %\": the text \"7,5\" is refused (a target field takes up to three digits, "
+      "optionally a point and up to three decimals, optionally followed by e or E, a sign and "
+      "one or two digits)",
+      "targets: unknown target \"Colour\" (the targets are \"Mn %\", \"Fe %\", \"Si %\", "
+      "\"C %\", \"P %\", \"S %\", \"S.Basicity\", \"Total MT\")",
+      "targets, \"C %\": the text \"1e999x\" is refused (a target field takes up to three "
+      "digits, optionally a point and up to three decimals, optionally followed by e or E, a "
+      "sign and one or two digits)",
+      "ores, row 1, column \"MnO %\": the text \"-1\" is refused (a grid field takes up to three "
+      "digits, optionally a point and up to three decimals; no sign, space, comma or exponent)",
+      "ores, row 1: unknown column \"Moisture\" (the columns are \"Ore Name\", \"VM%\", "
+      "\"Mois%\", \"MnO %\", \"MnO2 %\", \"FeO %\", \"Fe2O3 %\", \"Mn %\", \"Fe %\", \"SiO2 %\", "
+      "\"Si %\", \"Al2O3 %\", \"CaO %\", \"MgO %\", \"P2O5 %\", \"P %\", \"SO3 %\", \"S %\", "
+      "\"Mn/Fe\", \"Cost/MT\")",
+      "ores, row 2, column \"Cost/MT\": the text \"2 10\" is refused (a grid field takes up to "
+      "three digits, optionally a point and up to three decimals; no sign, space, comma or "
+      "exponent)",
+      "reductants_fluxes, row 1, column \"FC %\": expected a text or a number, found null"};
+  EXPECT_EQ(check.faults, expected);
+  EXPECT_EQ(check.fault_count, expected.size());
+}
+
+TEST(CheckSheet, RowsPastTheGridsAreRefusedOncePerGrid) {
+  const std::string ore = R"({"Ore Name": "A", "MnO %": "40"})";
+  const std::string rf = R"({"Reductants & Fluxs Names": "Coke", "FC %": "85"})";
+  const auto sheet = [&](int ores, int rfs) {
+    return R"({"ores": [)" + rows_of(ores, ore) + R"(], "reductants_fluxes": [)" +
+           rows_of(rfs, rf) + "]}";
+  };
+  const SheetCheck full = check_sheet(sheet(7, 6), WINDOW_GRIDS);
+  ASSERT_TRUE(full.sheet.has_value());
+  EXPECT_EQ(full.sheet->ores.size(), 7U);
+  EXPECT_EQ(full.sheet->reductants_fluxes.size(), 6U);
+
+  const SheetCheck over = check_sheet(sheet(9, 7), WINDOW_GRIDS);
+  EXPECT_FALSE(over.sheet.has_value());
+  EXPECT_EQ(over.faults,
+            (std::vector<std::string>{
+                "ores, rows 8 to 9: the sheet has 9 rows, more than the 7 the grid holds",
+                "reductants_fluxes, rows 7 to 7: the sheet has 7 rows, more than the 6 the grid "
+                "holds"}));
+  // The command-line program takes them: its limit is far above the grids'.
+  EXPECT_TRUE(parse_sheet(sheet(9, 7)).has_value());
+}
+
+TEST(CheckSheet, AFaultThatStopsTheReadingIsTheOnlyOneListed) {
+  const SheetCheck bad_json = check_sheet(R"({"ores": [{"MnO %": "x"}], )", WINDOW_GRIDS);
+  ASSERT_EQ(bad_json.faults.size(), 1U);
+  EXPECT_EQ(bad_json.fault_count, 1U);
+  EXPECT_EQ(bad_json.faults[0].rfind("The sheet is not valid JSON: ", 0), 0U) << bad_json.faults[0];
+  const SheetCheck twice = check_sheet(R"({"product": "LC", "product": "HC FeMn"})", WINDOW_GRIDS);
+  EXPECT_EQ(twice.faults, (std::vector<std::string>{"The key \"product\" appears twice in the "
+                                                    "sheet; each key may be given once"}));
+  const SheetCheck missing = check_sheet_file(
+      std::filesystem::path(testing::TempDir()) / "no such sheet.json", WINDOW_GRIDS);
+  ASSERT_EQ(missing.faults.size(), 1U);
+  EXPECT_NE(missing.faults[0].find("No such file or directory"), std::string::npos);
+}
+
+TEST(CheckSheet, ListsAtMostItsLimitAndCountsTheRest) {
+  std::string cells;
+  for (int i = 0; i < 130; ++i) cells += (i > 0 ? ", " : "") + std::string(R"({"MnO %": "x"})");
+  const SheetCheck check = check_sheet(R"({"ores": [)" + cells + "]}", WINDOW_GRIDS);
+  EXPECT_EQ(check.faults.size(), MAX_LISTED_FAULTS);
+  EXPECT_EQ(check.fault_count, 131U);  // 130 refused texts and the rows past the grid
+  EXPECT_EQ(check.faults.back().rfind("ores, row 100, column \"MnO %\"", 0), 0U);
+}
+
+TEST(CheckSheet, TheFirstFaultOfParseSheetIsUnchanged) {
+  // The command-line program still names the first fault of the first part checked, also now
+  // that the reader goes on past it.
+  EXPECT_EQ(parse_sheet(R"({"ores": [{"MnO %": "x", "FeO %": "y"}], "product": "LC"})").error(),
+            "product: unknown product \"LC\" (expected \"HC FeMn\", \"HC SiMn\")");
+  EXPECT_EQ(parse_sheet(R"({"ores": [{"MnO %": "x", "FeO %": "y"}]})").error(),
+            "ores, row 1, column \"MnO %\": the text \"x\" is refused (a grid field takes up to "
+            "three digits, optionally a point and up to three decimals; no sign, space, comma or "
+            "exponent)");
+}
+
 }  // namespace
 }  // namespace smeltwise::sheet

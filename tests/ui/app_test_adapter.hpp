@@ -22,6 +22,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace smeltwise::ui::testing {
@@ -49,6 +50,18 @@ class AppTestAdapter {
   [[nodiscard]] QAction* paste_help_action() const { return app_->paste_help_action; }
   [[nodiscard]] QAction* clear_action() const { return app_->clear_action; }
   [[nodiscard]] QAction* read_me_action() const { return app_->read_me_action; }
+  // The File menu and the sheet's state.
+  [[nodiscard]] QMenu* file_menu() const { return app_->file_menu; }
+  [[nodiscard]] QMenu* example_menu() const { return app_->example_menu; }
+  [[nodiscard]] QMenu* recent_menu() const { return app_->recent_menu; }
+  [[nodiscard]] QAction* open_action() const { return app_->open_action; }
+  [[nodiscard]] QAction* save_action() const { return app_->save_action; }
+  [[nodiscard]] QAction* save_as_action() const { return app_->save_as_action; }
+  [[nodiscard]] QAction* quit_action() const { return app_->quit_action; }
+  // The Recent Sheets menu as it is filled when it opens.
+  void fill_recent_menu() const { app_->fill_recent_menu(); }
+  // The product and every field's text, in a fixed order.
+  [[nodiscard]] QStringList field_snapshot() const { return app_->field_snapshot(); }
   // The results of a solved charge, as the Calculate command shows them.
   void show_results_popup(const std::vector<chemistry::Material>& ores,
                           const std::vector<chemistry::Material>& rfs,

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -23,6 +24,11 @@ struct RecordedBox {
   friend bool operator==(const RecordedBox& a, const RecordedBox& b) {
     return a.kind == b.kind && a.title == b.title && a.text == b.text;
   }
+};
+
+struct UnsavedQuestion {
+  QString title;
+  QString text;
 };
 
 struct SaveRequest {
@@ -65,6 +71,20 @@ class RecordingDialogs final : public Dialogs {
     if (on_pause) on_pause(pause_count);
   }
 
+  QString open_sheet_name(QWidget* /*parent*/, const QString& folder) override {
+    open_sheet_folders.append(folder);
+    return open_sheet_names.isEmpty() ? QString() : open_sheet_names.dequeue();
+  }
+  QString save_sheet_name(QWidget* /*parent*/, const QString& suggested) override {
+    save_sheet_suggestions.append(suggested);
+    return save_sheet_names.isEmpty() ? QString() : save_sheet_names.dequeue();
+  }
+  UnsavedChoice unsaved_changes(QWidget* /*parent*/, const QString& title,
+                                const QString& text) override {
+    unsaved_questions.append({title, text});
+    return unsaved_answers.isEmpty() ? UnsavedChoice::cancel : unsaved_answers.dequeue();
+  }
+
   // Convenience for assertions.
   static RecordedBox info_box(const QString& title, const QString& text) {
     return {RecordedBox::Kind::information, title, text, nullptr};
@@ -80,6 +100,14 @@ class RecordingDialogs final : public Dialogs {
   QQueue<QString> save_names;      // answers of the save dialog, first in first out
   QQueue<QString> chosen_filters;  // file types the user leaves selected, first in first out
   QList<SaveRequest> save_requests;
+  // The sheet dialogs and the unsaved-changes question: answers queued first in first out; an
+  // empty queue answers as a cancelled dialog or a closed box does.
+  QQueue<QString> open_sheet_names;
+  QStringList open_sheet_folders;
+  QQueue<QString> save_sheet_names;
+  QStringList save_sheet_suggestions;
+  QQueue<UnsavedChoice> unsaved_answers;
+  QList<UnsavedQuestion> unsaved_questions;
   int pause_count = 0;
   long long paused_ms = 0;
   // Runs after each pause with the number of pauses so far, e.g. to close the progress window

@@ -130,15 +130,18 @@ class TestApp : public QObject {
     const QList<QAction*> menus = f.root->menuBar()->actions();
     QStringList titles;
     for (QAction* m : menus) titles << m->text();
-    QCOMPARE(titles, QStringList({"About", "Edit", "Help"}));
+    QCOMPARE(titles, QStringList({"File", "About", "Edit", "Help"}));
     auto entries = [](QAction* menu) {
       QStringList names;
       for (QAction* a : menu->menu()->actions()) names << (a->isSeparator() ? "---" : a->text());
       return names;
     };
-    QCOMPARE(entries(menus[0]), QStringList({"About"}));
-    QCOMPARE(entries(menus[1]), QStringList({"Paste Excel Data", "---", "Clear All Data"}));
-    QCOMPARE(entries(menus[2]), QStringList({"Read Me"}));
+    QCOMPARE(entries(menus[0]),
+             QStringList({"Open Sheet...", "Save Sheet", "Save Sheet As...", "---", "Open Example",
+                          "Recent Sheets", "---", "Quit"}));
+    QCOMPARE(entries(menus[1]), QStringList({"About"}));
+    QCOMPARE(entries(menus[2]), QStringList({"Paste Excel Data", "---", "Clear All Data"}));
+    QCOMPARE(entries(menus[3]), QStringList({"Read Me"}));
     for (QAction* m : menus) QVERIFY(!m->menu()->isTearOffEnabled());
     // The entries run their commands.
     ui(*f.app).about_action()->trigger();

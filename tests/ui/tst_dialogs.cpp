@@ -38,6 +38,7 @@ class OneTypeDialogs final : public Dialogs {
 struct SeenBox {
   QString title;
   QString text;
+  QString detailed_text;
   Qt::TextFormat format = Qt::AutoText;
   Qt::TextFormat label_format = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -54,6 +55,7 @@ SeenBox seen_box(const std::function<void()>& show) {
     if (box == nullptr || closed) return;
     seen.title = box->windowTitle();
     seen.text = box->text();
+    seen.detailed_text = box->detailedText();
     seen.format = box->textFormat();
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
       seen.label_format = label->textFormat();
@@ -142,6 +144,24 @@ class TestDialogs : public QObject {
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.label_format, Qt::PlainText);
     QCOMPARE(int(seen.icon), icon);
+    QVERIFY(seen.detailed_text.isEmpty());
+  }
+
+  // A box does not scroll: a text too long for the screen shows its start, and the whole of it
+  // under "Show Details...".
+  void a_long_text_is_shown_whole_under_the_details() {
+    QWidget parent;
+    QtDialogs dialogs;
+    QStringList lines{QStringLiteral("The sheet \"x.json\" was not opened.")};
+    for (int i = 1; i <= 100; ++i) lines << QStringLiteral("ores, row %1: refused").arg(i);
+    const QString text = lines.join(QLatin1Char('\n'));
+    const SeenBox seen = seen_box([&] { dialogs.error(&parent, QStringLiteral("Open"), text); });
+    QCOMPARE(seen.detailed_text, text);
+    const QStringList shown = seen.text.split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), 21);
+    QCOMPARE(shown.mid(0, 20), lines.mid(0, 20));
+    QCOMPARE(shown.last(), QStringLiteral("... (\"Show Details...\" shows the whole text)"));
+    QCOMPARE(seen.format, Qt::PlainText);
   }
 };
 

@@ -21,6 +21,7 @@
 using smeltwise::ui::Dialogs;
 using smeltwise::ui::ProgressWindow;
 using smeltwise::ui::QtDialogs;
+using smeltwise::ui::UnsavedChoice;
 using smeltwise::ui::testing::RecordingDialogs;
 
 namespace {
@@ -34,6 +35,11 @@ class SteppingDialogs final : public Dialogs {
   void warning(QWidget*, const QString&, const QString&) override { ++boxes; }
   void error(QWidget*, const QString&, const QString&) override { ++boxes; }
   QString save_file_name(QWidget*, const QString&, const QString&) override { return {}; }
+  QString open_sheet_name(QWidget*, const QString&) override { return {}; }
+  QString save_sheet_name(QWidget*, const QString&) override { return {}; }
+  UnsavedChoice unsaved_changes(QWidget*, const QString&, const QString&) override {
+    return UnsavedChoice::cancel;
+  }
   void pause(int milliseconds) override {
     pauses.push_back(milliseconds);
     bar_values.push_back(window_.bar()->value());
