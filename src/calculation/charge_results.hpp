@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculation/assessment.hpp"
+#include "calculation/current_charge.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "common/box.hpp"
@@ -48,6 +49,9 @@ struct ChargeResults {
   // The achieved Fe with three decimals, for "Fe %" right after the Fe row; the field's
   // keystroke rule still decides what it keeps.
   std::string fe_text;
+  // Today's charge and the savings against it, when the user gave today's charge; set by the
+  // caller with compare_current_charge.
+  std::optional<CurrentChargeComparison> current;
 };
 
 struct ResultsOutcome {
