@@ -17,8 +17,8 @@ namespace {
 using optimiser::MaterialLimit;
 
 // "Ore row 2 'Ore A'", or "Ore row 2" for a row without a name.
-std::string row_label(const chemistry::GridLayout& grid,
-                      const std::vector<entry::FieldTexts>& rows, std::size_t r) {
+std::string row_label(const chemistry::GridLayout& grid, const std::vector<entry::FieldTexts>& rows,
+                      std::size_t r) {
   std::string_view name;
   if (r < rows.size()) name = trim(entry::text_of(rows[r], grid.name_column));
   if (name.empty()) return fmt::format("{} row {}", grid.warning_label, r + 1);
@@ -51,8 +51,7 @@ std::optional<Box> check_limits(const optimiser::ChargeLimits& limits,
                               const std::vector<entry::FieldTexts>& rows) -> std::optional<Box> {
     for (std::size_t r = 0; r < grid_limits.size(); ++r) {
       if (auto fault = optimiser::limit_fault(grid_limits[r])) {
-        return Box{Box::Kind::error, "Validation Error",
-                   row_label(grid, rows, r) + ": " + *fault};
+        return Box{Box::Kind::error, "Validation Error", row_label(grid, rows, r) + ": " + *fault};
       }
     }
     return std::nullopt;
@@ -61,9 +60,9 @@ std::optional<Box> check_limits(const optimiser::ChargeLimits& limits,
   if (auto box = first_fault(chemistry::RF_GRID, limits.reductants_fluxes, rf_rows)) return box;
   if (const auto& rate = limits.production_mt_per_month;
       rate && (!std::isfinite(*rate) || *rate < 0.0)) {
-    return Box{Box::Kind::error, "Validation Error",
-               "The production rate " + shortest(*rate) +
-                   " MT per month is not a number of 0 or more"};
+    return Box{
+        Box::Kind::error, "Validation Error",
+        "The production rate " + shortest(*rate) + " MT per month is not a number of 0 or more"};
   }
   return std::nullopt;
 }

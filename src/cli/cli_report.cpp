@@ -52,6 +52,40 @@ std::string method_of(const optimiser::ChargeResult& result) {
                                 : "the LP backend " + result.backend;
 }
 
+// Today's charge and the optimised one side by side, today's lines, and the saving.
+std::string current_section(const calculation::CurrentChargeComparison& c,
+                            const calculation::ChargeResults& shown, double T) {
+  std::ostringstream out;
+  out << "Against Today's Charge\n";
+  std::vector<std::vector<std::string>> lines{{"Material", "Weight (MT)", "Cost/MT", "Total Cost"}};
+  for (const auto& line : c.lines) {
+    lines.push_back({line.name, fixed(line.weight, 3), fixed(line.cost_per_mt, 2),
+                     fixed(line.weight * line.cost_per_mt, 2)});
+  }
+  out << table(lines, {Align::left, Align::right, Align::right, Align::right}, "  ") << '\n';
+
+  const auto& today = c.assessment;
+  const auto& best = shown.assessment;
+  std::vector<std::vector<std::string>> rows{{"", "Today", "Optimised"}};
+  rows.push_back({"Total Cost", fixed(c.total_cost, 2), fixed(best.grand_total, 2)});
+  const std::pair<const char*, double calculation::AchievedMetal::*> elements[] = {
+      {"Mn %", &calculation::AchievedMetal::Mn}, {"Fe %", &calculation::AchievedMetal::Fe},
+      {"Si %", &calculation::AchievedMetal::Si}, {"C %", &calculation::AchievedMetal::C},
+      {"P %", &calculation::AchievedMetal::P},   {"S %", &calculation::AchievedMetal::S}};
+  for (const auto& [label, field] : elements) {
+    rows.push_back({label, fixed(today.achieved.*field, 3), fixed(best.achieved.*field, 3)});
+  }
+  rows.push_back({"Total Slag (MT)", fixed(today.slag_mass, 3), fixed(best.slag_mass, 3)});
+  rows.push_back({"Basicity", fixed(today.basicity, 3), fixed(best.basicity, 3)});
+  rows.push_back({"Mn/Fe", fixed(today.mn_fe_ratio, 3), fixed(best.mn_fe_ratio, 3)});
+  out << table(rows, {Align::left, Align::right, Align::right}, "  ");
+  out << "  Saving: " << fixed(c.saving, 2) << " for " << fixed(T, 3) << " MT, "
+      << fixed(c.saving_per_mt, 2) << " per MT of metal";
+  if (c.saving_per_month) out << ", " << fixed(*c.saving_per_month, 2) << " per month";
+  out << "\n\n";
+  return out.str();
+}
+
 }  // namespace
 
 std::string text_report(const SolvedCharge& charge) {
@@ -85,6 +119,8 @@ std::string text_report(const SolvedCharge& charge) {
   }
   balance.push_back({"Grand Total", "", "", fixed(a.grand_total, 2)});
   out << table(balance, {Align::left, Align::right, Align::right, Align::right}, "  ") << '\n';
+
+  if (shown.current) out << current_section(*shown.current, shown, charge.T);
 
   if (charge.warnings.empty()) {
     out << "Warnings: none\n";
@@ -139,6 +175,31 @@ Json json_report(const SolvedCharge& charge) {
       {"oxides", std::move(oxides)},
       {"oxide_shares_pct", std::move(shares)},
       {"grand_total", a.grand_total}};
+
+  if (const auto& c = charge.shown.current) {
+    Json today = Json::array();
+    for (const auto& line : c->lines) {
+      today.push_back({{"name", line.name},
+                       {"weight", line.weight},
+                       {"cost_per_mt", line.cost_per_mt},
+                       {"total_cost", line.weight * line.cost_per_mt}});
+    }
+    const auto& t = c->assessment;
+    const auto& tm = t.achieved;
+    doc["current"] = {
+        {"lines", std::move(today)},
+        {"total_cost", c->total_cost},
+        {"assessment",
+         {{"achieved",
+           {{"Mn", tm.Mn}, {"Fe", tm.Fe}, {"Si", tm.Si}, {"C", tm.C}, {"P", tm.P}, {"S", tm.S}}},
+          {"slag_mass", t.slag_mass},
+          {"basicity", t.basicity},
+          {"mn_fe_ratio", t.mn_fe_ratio},
+          {"grand_total", t.grand_total}}},
+        {"saving", c->saving},
+        {"saving_per_mt", c->saving_per_mt},
+        {"saving_per_month", c->saving_per_month ? Json(*c->saving_per_month) : Json(nullptr)}};
+  }
   return doc;
 }
 

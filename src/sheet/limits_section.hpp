@@ -22,9 +22,9 @@ namespace smeltwise::sheet {
 
 inline constexpr std::string_view KEY_LIMITS = "limits";
 inline constexpr std::array<std::string_view, 3> LIMITS_KEYS{"ores", "reductants_fluxes",
-                                                              "production_mt_per_month"};
+                                                             "production_mt_per_month"};
 inline constexpr std::array<std::string_view, 4> LIMIT_ROW_KEYS{"min_mt", "max_mt", "stock_mt",
-                                                                 "current_mt"};
+                                                                "current_mt"};
 
 // The section as read from the file. Refused, with the place named ("limits, ores, row 2,
 // \"min_mt\""): a value of another kind, an unknown key, a number below 0, a limit no weight

@@ -29,7 +29,8 @@ std::string sheet_with(const std::string& limits, bool escaped = false) {
   return std::string(R"({"ores": [{"Ore Name": ")") + (escaped ? "Ore \\u0041" : "Ore A") +
          R"(", "MnO2 %": "55"}, {}, {"Ore Name": "Ore C"}],
  "reductants_fluxes": [{"Reductants & Fluxs Names": "Coke"}, {}],
- "limits": )" + limits + "}";
+ "limits": )" +
+         limits + "}";
 }
 
 class LimitsReaders : public ::testing::TestWithParam<bool> {};
@@ -52,8 +53,7 @@ TEST_P(LimitsReaders, RefuseAMinimumAboveTheMaximumNamingTheRow) {
   const auto sheet =
       parse_sheet(sheet_with(R"({"ores": [{}, {"min_mt": 0.9, "max_mt": 0.8}]})", GetParam()));
   ASSERT_FALSE(sheet.has_value());
-  EXPECT_EQ(sheet.error(),
-            "limits, ores, row 2: the minimum 0.9 MT is above the maximum 0.8 MT");
+  EXPECT_EQ(sheet.error(), "limits, ores, row 2: the minimum 0.9 MT is above the maximum 0.8 MT");
 }
 
 INSTANTIATE_TEST_SUITE_P(QuickAndFull, LimitsReaders, ::testing::Bool());
