@@ -10,6 +10,7 @@
 #include "chemistry/grid_layout.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::calculation {
 namespace {
@@ -111,6 +112,18 @@ AppliedLimits apply_limits(const optimiser::ChargeLimits& limits,
             [](const auto& a, const auto& b) { return a.source < b.source; });
   if (current_complete && !current.empty()) applied.current_lines = std::move(current);
   return applied;
+}
+
+Result<std::optional<double>> read_limit_field(std::string_view text) {
+  using Read = Result<std::optional<double>>;
+  const std::string_view trimmed = trim(text);
+  if (trimmed.empty()) return Read::ok(std::nullopt);
+  const auto value = entry::parse_decimal(trimmed);
+  if (!value || !std::isfinite(*value)) {
+    return Read::fail("'" + std::string(trimmed) + "' is not a number");
+  }
+  if (*value < 0.0) return Read::fail(std::string(trimmed) + " is below 0");
+  return Read::ok(*value);
 }
 
 }  // namespace smeltwise::calculation

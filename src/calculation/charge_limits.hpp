@@ -5,10 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chemistry/material_builder.hpp"
 #include "common/box.hpp"
+#include "common/result.hpp"
 #include "entry/field_texts.hpp"
 #include "optimiser/charge.hpp"
 #include "optimiser/material_limits.hpp"
@@ -40,5 +42,10 @@ struct AppliedLimits {
                                          const chemistry::BuildOutcome& built,
                                          const std::vector<entry::FieldTexts>& ore_rows,
                                          const std::vector<entry::FieldTexts>& rf_rows);
+
+// A limit field of the limits window as typed: empty (after trimming) is no limit; otherwise a
+// decimal number of 0 or more (no separators, no sign but an exponent's). The error says what
+// is wrong with the text ("'1,5' is not a number", "-2 is below 0").
+[[nodiscard]] Result<std::optional<double>> read_limit_field(std::string_view text);
 
 }  // namespace smeltwise::calculation

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "calculation/assessment.hpp"
@@ -34,5 +35,23 @@ struct CurrentChargeComparison {
     const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
     const std::vector<optimiser::ChargeLine>& current_lines, double T, double optimised_cost,
     std::optional<double> production_mt_per_month, std::ostream& console);
+
+// One row of "Against Today's Charge": what is compared, its figure today and optimised, shown
+// with `decimals` decimals.
+struct ComparisonRow {
+  std::string label;
+  double today = 0;
+  double optimised = 0;
+  int decimals = 3;
+};
+
+// The rows the window and the command-line program show, in order: "Total Cost", the six
+// elements of the metal ("Mn %", ...), "Total Slag (MT)", "Basicity", "Mn/Fe".
+[[nodiscard]] std::vector<ComparisonRow> comparison_rows(const CurrentChargeComparison& current,
+                                                         const ChargeAssessment& optimised);
+
+// "Saving: 1239.74 for 10.000 MT, 123.97 per MT of metal, 1487683.57 per month" (the last part
+// only with a production rate).
+[[nodiscard]] std::string saving_text(const CurrentChargeComparison& current, double T);
 
 }  // namespace smeltwise::calculation

@@ -64,24 +64,12 @@ std::string current_section(const calculation::CurrentChargeComparison& c,
   }
   out << table(lines, {Align::left, Align::right, Align::right, Align::right}, "  ") << '\n';
 
-  const auto& today = c.assessment;
-  const auto& best = shown.assessment;
   std::vector<std::vector<std::string>> rows{{"", "Today", "Optimised"}};
-  rows.push_back({"Total Cost", fixed(c.total_cost, 2), fixed(best.grand_total, 2)});
-  const std::pair<const char*, double calculation::AchievedMetal::*> elements[] = {
-      {"Mn %", &calculation::AchievedMetal::Mn}, {"Fe %", &calculation::AchievedMetal::Fe},
-      {"Si %", &calculation::AchievedMetal::Si}, {"C %", &calculation::AchievedMetal::C},
-      {"P %", &calculation::AchievedMetal::P},   {"S %", &calculation::AchievedMetal::S}};
-  for (const auto& [label, field] : elements) {
-    rows.push_back({label, fixed(today.achieved.*field, 3), fixed(best.achieved.*field, 3)});
+  for (const auto& row : calculation::comparison_rows(c, shown.assessment)) {
+    rows.push_back({row.label, fixed(row.today, row.decimals), fixed(row.optimised, row.decimals)});
   }
-  rows.push_back({"Total Slag (MT)", fixed(today.slag_mass, 3), fixed(best.slag_mass, 3)});
-  rows.push_back({"Basicity", fixed(today.basicity, 3), fixed(best.basicity, 3)});
-  rows.push_back({"Mn/Fe", fixed(today.mn_fe_ratio, 3), fixed(best.mn_fe_ratio, 3)});
   out << table(rows, {Align::left, Align::right, Align::right}, "  ");
-  out << "  Saving: " << fixed(c.saving, 2) << " for " << fixed(T, 3) << " MT, "
-      << fixed(c.saving_per_mt, 2) << " per MT of metal";
-  if (c.saving_per_month) out << ", " << fixed(*c.saving_per_month, 2) << " per month";
+  out << "  " << calculation::saving_text(c, T);
   out << "\n\n";
   return out.str();
 }

@@ -236,7 +236,7 @@ class Command {
     if (outcome.current_lines) {
       auto current = calculation::compare_current_charge(
           product, targets, outcome.ores, outcome.rfs, *outcome.current_lines, outcome.T,
-          outcome.result.total_cost, outcome.production_mt_per_month, err_);
+          charge.shown.assessment.grand_total, outcome.production_mt_per_month, err_);
       if (current) {
         charge.shown.current = std::move(current).value();
       } else {

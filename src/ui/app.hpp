@@ -10,6 +10,7 @@
 #include <QString>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "entry/field_texts.hpp"
 #include "log/log.hpp"
 #include "optimiser/charge.hpp"
+#include "optimiser/material_limits.hpp"
 #include "optimiser/optimize.hpp"
+#include "ui/limits_window.hpp"
 #include "ui/observable_text.hpp"
 #include "ui/progress_window.hpp"
 #include "ui/results_window.hpp"
@@ -69,6 +72,13 @@ class App : public QObject {
   void show_paste_help();
   void clear_all_data();
   void show_help();
+  // Edit > "Material Limits...": opens the limits window of the named grid rows (or raises the
+  // one open); OK there replaces the limits the next calculation uses.
+  void show_material_limits();
+
+  // The per-row limits, today's charge and the production rate, for the sheet file.
+  [[nodiscard]] const optimiser::ChargeLimits& material_limits() const { return limits_; }
+  void set_material_limits(optimiser::ChargeLimits limits) { limits_ = std::move(limits); }
 
   // The product the selector shows.
   [[nodiscard]] chemistry::Product product() const;
@@ -89,9 +99,13 @@ class App : public QObject {
   void on_product_change();
   void validate_startup_files();
   // Opens the results window of a solved charge (closing the one shown), or says why not.
-  void show_results_popup(const std::vector<chemistry::Material>& ores,
-                          const std::vector<chemistry::Material>& rfs,
-                          const std::vector<optimiser::ChargeLine>& lines, double T);
+  // With today's charge (`current_lines`, lines of ores then rfs) the window also shows it and
+  // the savings at `production` MT per month.
+  void show_results_popup(
+      const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
+      const std::vector<optimiser::ChargeLine>& lines, double T,
+      const std::optional<std::vector<optimiser::ChargeLine>>& current_lines = std::nullopt,
+      std::optional<double> production = std::nullopt);
   void clear_results_window(ResultsWindow* window);
   // The modal progress window of the Calculate command; false when the user closed it.
   bool run_progress();
@@ -122,6 +136,9 @@ class App : public QObject {
   QAction* paste_help_action = nullptr;
   QAction* clear_action = nullptr;
   QAction* read_me_action = nullptr;
+  QAction* limits_action = nullptr;
+  QPointer<LimitsWindow> limits_window;
+  optimiser::ChargeLimits limits_;
 
   Dialogs& dialogs_;
   log::Log& log_;

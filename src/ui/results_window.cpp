@@ -43,6 +43,7 @@ constexpr int kSummaryPadX = 5;
 const QString kMetalSection = QStringLiteral("Metal Composition");
 const QString kSlagSection = QStringLiteral("Slag Chemistry");
 const QString kBalanceSection = QStringLiteral("Calculated Material Balance");
+const QString kCurrentSection = QStringLiteral("Against Today's Charge");
 
 QString num(double value, int decimals) {
   return QString::fromStdString(smeltwise::fixed(value, decimals));
@@ -125,6 +126,7 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
     build_metal_section();
     build_slag_section();
     build_balance_section();
+    if (results_.current) build_current_section();
     build_export_button();
     column_->addStretch(0);
   } catch (const std::exception& failure) {
@@ -135,6 +137,40 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
     return false;
   }
   return true;
+}
+
+// Today's charge next to the optimised one, row by row, and the saving below.
+void ResultsWindow::build_current_section() {
+  const calculation::CurrentChargeComparison& current = *results_.current;
+  auto* box = new QGroupBox(kCurrentSection, this);
+  box->setObjectName(QStringLiteral("current_section"));
+  QGridLayout* grid = make_section_grid(box);
+  column_->addSpacing(5);
+  column_->addWidget(box);
+  column_->addSpacing(5);
+
+  const std::array<QString, 2> headers{QStringLiteral("Today"), QStringLiteral("Optimised")};
+  for (int c = 0; c < 2; ++c) grid->addWidget(make_header(box, headers[c]), 0, c + 1, kRight);
+  anchor_left(grid, 3);
+  int n = 0;
+  for (const calculation::ComparisonRow& row :
+       calculation::comparison_rows(current, results_.assessment)) {
+    ++n;
+    const QString label = qs(row.label);
+    const QString today = num(row.today, row.decimals);
+    const QString optimised = num(row.optimised, row.decimals);
+    grid->addWidget(make_value(box, label, font_normal(), label), n, 0, kLeft);
+    grid->addWidget(
+        make_value(box, today, font_normal(), spoken(label + QStringLiteral(", today"), today)), n,
+        1, kRight);
+    grid->addWidget(make_value(box, optimised, font_normal(),
+                               spoken(label + QStringLiteral(", optimised"), optimised)),
+                    n, 2, kRight);
+  }
+  const QString saving = qs(calculation::saving_text(current, T_));
+  QLabel* saving_label = make_value(box, saving, font_bold(), saving, kSummaryPadX);
+  saving_label->setObjectName(QStringLiteral("saving_label"));
+  grid->addWidget(saving_label, n + 1, 0, 1, 4, kLeft);
 }
 
 QString ResultsWindow::read_field(const QString& title) const { return panel_.read(title); }

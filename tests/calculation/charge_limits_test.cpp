@@ -100,3 +100,41 @@ TEST(ApplyLimits, TodaysChargeOfZeroWeightsIsNoCharge) {
 
 }  // namespace
 }  // namespace smeltwise::calculation
+
+namespace smeltwise::calculation {
+namespace {
+
+struct FieldCase {
+  const char* text;
+  std::optional<double> value;
+  const char* error;  // "" when read
+};
+
+class ReadLimitField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ReadLimitField, EmptyIsNoLimitAndOnlyNumbersOfZeroOrMoreAreRead) {
+  const auto read = read_limit_field(GetParam().text);
+  if (std::string(GetParam().error).empty()) {
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(*read, GetParam().value);
+  } else {
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error(), GetParam().error);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Texts, ReadLimitField, ::testing::Values(
+  FieldCase{"",        std::nullopt, ""},
+  FieldCase{"   ",     std::nullopt, ""},
+  FieldCase{" 0.5 ",   0.5,          ""},
+  FieldCase{"0",       0.0,          ""},
+  FieldCase{"1e3",     1000.0,       ""},
+  FieldCase{"1,5",     std::nullopt, "'1,5' is not a number"},
+  FieldCase{"abc",     std::nullopt, "'abc' is not a number"},
+  FieldCase{"1e999",   std::nullopt, "'1e999' is not a number"},
+  FieldCase{"-2",      std::nullopt, "-2 is below 0"}));
+// clang-format on
+
+}  // namespace
+}  // namespace smeltwise::calculation
