@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -131,6 +132,13 @@ LimitsWindow::LimitsWindow(QWidget* parent, std::vector<NamedRow> rows,
   column->addLayout(buttons);
   connect(ok_button_, &QPushButton::clicked, this, [this] { (void)apply(); });
   connect(cancel_button_, &QPushButton::clicked, this, &QWidget::close);
+  // Enter in any field is OK and Escape is Cancel, as in a dialog box.
+  for (const auto& row : fields_) {
+    for (QLineEdit* edit : row) {
+      connect(edit, &QLineEdit::returnPressed, this, [this] { (void)apply(); });
+    }
+  }
+  connect(production_, &QLineEdit::returnPressed, this, [this] { (void)apply(); });
 }
 
 bool LimitsWindow::apply() {
@@ -179,6 +187,14 @@ bool LimitsWindow::apply() {
   emit applied(limits_);
   close();
   return true;
+}
+
+void LimitsWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void LimitsWindow::closeEvent(QCloseEvent* event) {

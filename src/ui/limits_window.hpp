@@ -49,6 +49,7 @@ class LimitsWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   friend class testing::AppTestAdapter;

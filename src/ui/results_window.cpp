@@ -149,28 +149,30 @@ void ResultsWindow::build_current_section() {
   column_->addWidget(box);
   column_->addSpacing(5);
 
-  const std::array<QString, 2> headers{QStringLiteral("Today"), QStringLiteral("Optimised")};
-  for (int c = 0; c < 2; ++c) grid->addWidget(make_header(box, headers[c]), 0, c + 1, kRight);
-  anchor_left(grid, 3);
-  int n = 0;
-  for (const calculation::ComparisonRow& row :
-       calculation::comparison_rows(current, results_.assessment)) {
-    ++n;
+  // One column per figure, so that the section stays three lines high and the balance above
+  // keeps its room.
+  const std::array<QString, 2> sides{QStringLiteral("Today"), QStringLiteral("Optimised")};
+  for (int r = 0; r < 2; ++r) grid->addWidget(make_header(box, sides[r]), r + 1, 0, kLeft);
+  const std::vector<calculation::ComparisonRow> rows =
+      calculation::comparison_rows(current, results_.assessment);
+  int c = 0;
+  for (const calculation::ComparisonRow& row : rows) {
+    ++c;
     const QString label = qs(row.label);
-    const QString today = num(row.today, row.decimals);
-    const QString optimised = num(row.optimised, row.decimals);
-    grid->addWidget(make_value(box, label, font_normal(), label), n, 0, kLeft);
-    grid->addWidget(
-        make_value(box, today, font_normal(), spoken(label + QStringLiteral(", today"), today)), n,
-        1, kRight);
-    grid->addWidget(make_value(box, optimised, font_normal(),
-                               spoken(label + QStringLiteral(", optimised"), optimised)),
-                    n, 2, kRight);
+    grid->addWidget(make_header(box, label), 0, c, kRight);
+    const std::array<double, 2> values{row.today, row.optimised};
+    for (int r = 0; r < 2; ++r) {
+      const QString value = num(values[r], row.decimals);
+      grid->addWidget(make_value(box, value, font_normal(),
+                                 spoken(label + QStringLiteral(", ") + sides[r].toLower(), value)),
+                      r + 1, c, kRight);
+    }
   }
+  anchor_left(grid, c + 1);
   const QString saving = qs(calculation::saving_text(current, T_));
   QLabel* saving_label = make_value(box, saving, font_bold(), saving, kSummaryPadX);
   saving_label->setObjectName(QStringLiteral("saving_label"));
-  grid->addWidget(saving_label, n + 1, 0, 1, 4, kLeft);
+  grid->addWidget(saving_label, 3, 0, 1, c + 1, kLeft);
 }
 
 QString ResultsWindow::read_field(const QString& title) const { return panel_.read(title); }

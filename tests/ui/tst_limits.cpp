@@ -181,6 +181,26 @@ class TestLimits : public QObject {
     QVERIFY(ui(app).limits_window());
   }
 
+  void enter_is_ok_and_escape_is_cancel() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    name_rows(app);
+    LimitsWindow* window = open_limits(app);
+    QTest::keyClicks(AppTestAdapter::limit_fields(*window)[0][2], "3");
+    QTest::keyClick(AppTestAdapter::limit_fields(*window)[0][2], Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QVERIFY(app.material_limits().empty());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window = open_limits(app);
+    QVERIFY(window != nullptr);
+    QTest::keyClicks(AppTestAdapter::limit_fields(*window)[0][2], "3");
+    QTest::keyClick(AppTestAdapter::limit_fields(*window)[0][2], Qt::Key_Return);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!app.material_limits().ores.empty());
+    QCOMPARE(app.material_limits().ores[0].stock_mt, std::optional<double>(3.0));
+  }
+
   void clear_all_data_clears_the_limits() {
     AppFixture f(folder_.path());
     App& app = *f.app;
