@@ -24,7 +24,7 @@ struct CalculationInput {
   std::vector<entry::FieldTexts> ore_rows;  // by ORE_GRID column title
   std::vector<entry::FieldTexts> rf_rows;   // by RF_GRID column title
   // Per grid row: minimum, maximum, stock and today's weight; the production rate.
-  optimiser::ChargeLimits limits;
+  optimiser::ChargeLimits limits = {};
 };
 
 class CalculationHooks {
