@@ -141,6 +141,12 @@ Json json_report(const SolvedCharge& charge) {
                      {"weight", line.weight},
                      {"cost_per_mt", line.cost_per_mt},
                      {"total_cost", line.weight * line.cost_per_mt}});
+    const auto& bounds = charge.result.bounds;
+    if (line.source < bounds.size()) {
+      const optimiser::BoundKind at = optimiser::bound_at(bounds[line.source], line.weight);
+      if (at != optimiser::BoundKind::none)
+        lines.back()["at_limit"] = optimiser::bound_kind_name(at);
+    }
   }
   doc["lines"] = std::move(lines);
   doc["total_cost"] = charge.result.total_cost;

@@ -321,7 +321,8 @@ Output
   JSON (--json), on success:
     {"status": "ok", "product", "backend" (the LP backend id, or "greedy"), "warnings",
      "targets" (the target record the optimiser used: Mn, Si, Fe, C, P, S, S.Basicity),
-     "total_mt", "lines" ([{"name", "weight", "cost_per_mt", "total_cost"}] in result order),
+     "total_mt", "lines" ([{"name", "weight", "cost_per_mt", "total_cost"}] in result order;
+     a line at a limit of the sheet also has "at_limit": "min", "max" or "stock"),
      "total_cost", "assessment" {"achieved" {Mn, Fe, Si, C, P, S}, "slag_mass",
      "slag_metal_ratio", "basicity", "mn_fe_ratio", "mno_slag_mass", "mno_in_slag_pct",
      "oxides" (MT in the slag), "oxide_shares_pct", "grand_total"},

@@ -1,5 +1,6 @@
 #include "optimiser/material_limits.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/number_text.hpp"
@@ -30,6 +31,15 @@ VariableBound bound_of(const MaterialLimit& limit) {
     bound.upper_kind = BoundKind::stock;
   }
   return bound;
+}
+
+BoundKind bound_at(const VariableBound& bound, double weight, double tolerance) {
+  const auto near = [tolerance](double a, double b) {
+    return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
+  };
+  if (bound.upper_kind != BoundKind::none && near(weight, bound.upper)) return bound.upper_kind;
+  if (bound.lower_kind != BoundKind::none && near(weight, bound.lower)) return bound.lower_kind;
+  return BoundKind::none;
 }
 
 const char* bound_kind_name(BoundKind kind) {

@@ -47,6 +47,11 @@ struct VariableBound {
 
 [[nodiscard]] VariableBound bound_of(const MaterialLimit& limit);
 
+// The bound a weight sits at (within `tolerance`, relative above 1 MT), the upper one first, or
+// BoundKind::none: which limit binds on a charge line.
+[[nodiscard]] BoundKind bound_at(const VariableBound& bound, double weight,
+                                 double tolerance = 1e-7);
+
 // "min", "max", "stock" or "" for none.
 [[nodiscard]] const char* bound_kind_name(BoundKind kind);
 

@@ -754,6 +754,13 @@ TEST_F(Cli, LimitsBindAndTodaysChargeIsComparedWithTheSavings) {
   ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
   const Doc doc = document(json);
   EXPECT_NEAR(weight_in(doc["lines"], "Karoo Ridge high-grade oxide"), 5.0, 1e-6);
+  for (const auto& line : doc["lines"]) {
+    if (line["name"] == "Karoo Ridge high-grade oxide") {
+      EXPECT_EQ(line["at_limit"], "max");
+    } else {
+      EXPECT_FALSE(line.contains("at_limit")) << line;
+    }
+  }
 
   const double today = 9 * 420 + 3 * 260 + 6 * 170 + 7 * 150 + 6.5 * 395 + 1.6 * 410;
   const Doc& current = doc["current"];

@@ -80,6 +80,19 @@ INSTANTIATE_TEST_SUITE_P(Limits, LimitFault, ::testing::Values(
   FaultCase{"infinite stock",        limit(NONE, NONE, INF),                   "the stock is not a number"}));
 // clang-format on
 
+TEST(BoundAt, NamesTheBoundAWeightSitsAt) {
+  const VariableBound both{0.2, 0.8, BoundKind::min, BoundKind::stock};
+  EXPECT_EQ(bound_at(both, 0.8), BoundKind::stock);
+  EXPECT_EQ(bound_at(both, 0.8 + 1e-9), BoundKind::stock);
+  EXPECT_EQ(bound_at(both, 0.2), BoundKind::min);
+  EXPECT_EQ(bound_at(both, 0.5), BoundKind::none);
+  EXPECT_EQ(bound_at(VariableBound{}, 0.0), BoundKind::none);
+  EXPECT_EQ(bound_at({0.0, 0.0, BoundKind::none, BoundKind::max}, 0.0), BoundKind::max);
+  EXPECT_EQ(bound_at({0.0, 5000.0, BoundKind::none, BoundKind::max}, 5000.0001), BoundKind::max);
+  EXPECT_STREQ(bound_kind_name(BoundKind::stock), "stock");
+  EXPECT_STREQ(bound_kind_name(BoundKind::none), "");
+}
+
 TEST(ChargeLimits, EmptyOnlyWithoutAnyLimitCurrentWeightOrRate) {
   ChargeLimits limits;
   limits.ores.resize(3);
