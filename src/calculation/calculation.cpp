@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "calculation/charge_limits.hpp"
 #include "calculation/entry_rules.hpp"
 #include "calculation/target_preparation.hpp"
 #include "chemistry/material_builder.hpp"
@@ -43,12 +44,20 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
     end_with(outcome, hooks, std::move(*box), Status::stopped);
     return outcome;
   }
+  if (auto box = check_limits(input.limits, input.ore_rows, input.rf_rows)) {
+    end_with(outcome, hooks, std::move(*box), Status::stopped);
+    return outcome;
+  }
 
   chemistry::BuildOutcome built =
       chemistry::build_materials(input.ore_rows, input.rf_rows, services.console);
+  AppliedLimits applied = apply_limits(input.limits, built, input.ore_rows, input.rf_rows);
+  outcome.current_lines = std::move(applied.current_lines);
+  outcome.production_mt_per_month = input.limits.production_mt_per_month;
   outcome.ores = std::move(built.ores);
   outcome.rfs = std::move(built.rfs);
   outcome.warnings = std::move(built.notes);
+  outcome.warnings.insert(outcome.warnings.end(), applied.notes.begin(), applied.notes.end());
   if (built.box) show(outcome, hooks, *built.box);
   if (outcome.ores.empty()) {
     // The rows left out are the likely reason; say so before stopping.
@@ -76,7 +85,7 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
   const optimiser::PanelInputs panel{
       input.product, std::string(entry::text_of(input.targets, chemistry::CHARGE_LABEL)),
       std::string(entry::text_of(input.targets, "Mn %")),
-      std::string(entry::text_of(input.targets, "Si %"))};
+      std::string(entry::text_of(input.targets, "Si %")), std::move(applied.model_limits)};
   outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
   if (!outcome.result.success) {
     log.error("Optimization failed - no solution found");

@@ -13,6 +13,7 @@
 #include "common/box.hpp"
 #include "entry/field_texts.hpp"
 #include "log/log.hpp"
+#include "optimiser/material_limits.hpp"
 #include "optimiser/optimize.hpp"
 
 namespace smeltwise::calculation {
@@ -22,6 +23,8 @@ struct CalculationInput {
   entry::FieldTexts targets;                // the eight target texts by title
   std::vector<entry::FieldTexts> ore_rows;  // by ORE_GRID column title
   std::vector<entry::FieldTexts> rf_rows;   // by RF_GRID column title
+  // Per grid row: minimum, maximum, stock and today's weight; the production rate.
+  optimiser::ChargeLimits limits = {};
 };
 
 class CalculationHooks {
@@ -48,6 +51,10 @@ struct CalculationOutcome {
   // texts of the "Validation Warnings" box.
   std::vector<std::string> warnings;
   optimiser::ChargeResult result;
+  // Today's charge as lines of `ores` then `rfs` (nullopt: none to compare, see apply_limits)
+  // and the production rate the savings per month are worked out at.
+  std::optional<std::vector<optimiser::ChargeLine>> current_lines;
+  std::optional<double> production_mt_per_month;
 };
 
 // Log lines go to services.log; console lines to services.console.

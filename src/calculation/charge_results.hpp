@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculation/assessment.hpp"
+#include "calculation/current_charge.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "common/box.hpp"
@@ -50,6 +51,9 @@ struct ChargeResults {
   std::string fe_text;
   // The product the charge was made for; the workbook's sheet is named after it.
   chemistry::Product product = chemistry::Product::hc_femn;
+  // Today's charge and the savings against it, when the user gave today's charge; set by the
+  // caller with compare_current_charge.
+  std::optional<CurrentChargeComparison> current;
 };
 
 struct ResultsOutcome {

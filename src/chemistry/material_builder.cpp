@@ -54,8 +54,8 @@ bool has_any_text(const FieldTexts& trimmed_row) {
 }
 
 void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& kind,
-                std::vector<Material>& out, std::vector<std::string>& notes,
-                std::ostream& console) {
+                std::vector<Material>& out, std::vector<std::size_t>& grid_rows,
+                std::vector<std::string>& notes, std::ostream& console) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     try {
       const FieldTexts row = trimmed(rows[r]);
@@ -89,6 +89,7 @@ void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& ki
       for (auto& warning : overfull_analysis_warnings(m, kind.warning_label))
         notes.push_back(std::move(warning));
       out.push_back(std::move(m));
+      grid_rows.push_back(r);
     } catch (const std::exception& e) {
       console << "Error processing " << kind.error_label << " row " << r << ": " << e.what()
               << "\n";
@@ -104,8 +105,8 @@ BuildOutcome build_materials(const std::vector<entry::FieldTexts>& ore_rows,
                              const std::vector<entry::FieldTexts>& rf_rows, std::ostream& console) {
   BuildOutcome outcome;
   try {
-    build_grid(ore_rows, ORE_GRID, outcome.ores, outcome.notes, console);
-    build_grid(rf_rows, RF_GRID, outcome.rfs, outcome.notes, console);
+    build_grid(ore_rows, ORE_GRID, outcome.ores, outcome.ore_grid_rows, outcome.notes, console);
+    build_grid(rf_rows, RF_GRID, outcome.rfs, outcome.rf_grid_rows, outcome.notes, console);
   } catch (const std::exception& e) {
     const std::string error = e.what();
     try {

@@ -1,6 +1,7 @@
 // Turns the usable rows of the two grids into Material records.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +16,9 @@ namespace smeltwise::chemistry {
 struct BuildOutcome {
   std::vector<Material> ores;
   std::vector<Material> rfs;
+  // The grid row (from 0) each material was built from, position by position.
+  std::vector<std::size_t> ore_grid_rows;
+  std::vector<std::size_t> rf_grid_rows;
   // "No Data" (warning) when both lists are empty, "Data Error" (error) on a failure outside
   // the rows; the window shows it, the command-line program reports it.
   std::optional<Box> box;

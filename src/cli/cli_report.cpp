@@ -52,6 +52,28 @@ std::string method_of(const optimiser::ChargeResult& result) {
                                 : "the LP backend " + result.backend;
 }
 
+// Today's charge and the optimised one side by side, today's lines, and the saving.
+std::string current_section(const calculation::CurrentChargeComparison& c,
+                            const calculation::ChargeResults& shown, double T) {
+  std::ostringstream out;
+  out << "Against Today's Charge\n";
+  std::vector<std::vector<std::string>> lines{{"Material", "Weight (MT)", "Cost/MT", "Total Cost"}};
+  for (const auto& line : c.lines) {
+    lines.push_back({line.name, fixed(line.weight, 3), fixed(line.cost_per_mt, 2),
+                     fixed(line.weight * line.cost_per_mt, 2)});
+  }
+  out << table(lines, {Align::left, Align::right, Align::right, Align::right}, "  ") << '\n';
+
+  std::vector<std::vector<std::string>> rows{{"", "Today", "Optimised"}};
+  for (const auto& row : calculation::comparison_rows(c, shown.assessment)) {
+    rows.push_back({row.label, fixed(row.today, row.decimals), fixed(row.optimised, row.decimals)});
+  }
+  out << table(rows, {Align::left, Align::right, Align::right}, "  ");
+  out << "  " << calculation::saving_text(c, T);
+  out << "\n\n";
+  return out.str();
+}
+
 }  // namespace
 
 std::string text_report(const SolvedCharge& charge) {
@@ -86,6 +108,8 @@ std::string text_report(const SolvedCharge& charge) {
   balance.push_back({"Grand Total", "", "", fixed(a.grand_total, 2)});
   out << table(balance, {Align::left, Align::right, Align::right, Align::right}, "  ") << '\n';
 
+  if (shown.current) out << current_section(*shown.current, shown, charge.T);
+
   if (charge.warnings.empty()) {
     out << "Warnings: none\n";
   } else {
@@ -117,6 +141,12 @@ Json json_report(const SolvedCharge& charge) {
                      {"weight", line.weight},
                      {"cost_per_mt", line.cost_per_mt},
                      {"total_cost", line.weight * line.cost_per_mt}});
+    const auto& bounds = charge.result.bounds;
+    if (line.source < bounds.size()) {
+      const optimiser::BoundKind at = optimiser::bound_at(bounds[line.source], line.weight);
+      if (at != optimiser::BoundKind::none)
+        lines.back()["at_limit"] = optimiser::bound_kind_name(at);
+    }
   }
   doc["lines"] = std::move(lines);
   doc["total_cost"] = charge.result.total_cost;
@@ -139,6 +169,31 @@ Json json_report(const SolvedCharge& charge) {
       {"oxides", std::move(oxides)},
       {"oxide_shares_pct", std::move(shares)},
       {"grand_total", a.grand_total}};
+
+  if (const auto& c = charge.shown.current) {
+    Json today = Json::array();
+    for (const auto& line : c->lines) {
+      today.push_back({{"name", line.name},
+                       {"weight", line.weight},
+                       {"cost_per_mt", line.cost_per_mt},
+                       {"total_cost", line.weight * line.cost_per_mt}});
+    }
+    const auto& t = c->assessment;
+    const auto& tm = t.achieved;
+    doc["current"] = {
+        {"lines", std::move(today)},
+        {"total_cost", c->total_cost},
+        {"assessment",
+         {{"achieved",
+           {{"Mn", tm.Mn}, {"Fe", tm.Fe}, {"Si", tm.Si}, {"C", tm.C}, {"P", tm.P}, {"S", tm.S}}},
+          {"slag_mass", t.slag_mass},
+          {"basicity", t.basicity},
+          {"mn_fe_ratio", t.mn_fe_ratio},
+          {"grand_total", t.grand_total}}},
+        {"saving", c->saving},
+        {"saving_per_mt", c->saving_per_mt},
+        {"saving_per_month", c->saving_per_month ? Json(*c->saving_per_month) : Json(nullptr)}};
+  }
   return doc;
 }
 

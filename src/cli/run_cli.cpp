@@ -214,6 +214,7 @@ class Command {
     input.targets = sheet.targets;
     input.ore_rows = std::move(sheet.ores);
     input.rf_rows = std::move(sheet.reductants_fluxes);
+    input.limits = std::move(sheet.limits);
 
     CliHooks hooks(sheet.targets);
     const optimiser::OptimizeServices optimise{err_, services_.log, services_.solvers};
@@ -279,10 +280,22 @@ class Command {
     SolvedCharge charge;
     charge.product = product;
     charge.warnings = outcome.warnings;
+    charge.warnings.insert(charge.warnings.end(), outcome.result.warnings.begin(),
+                           outcome.result.warnings.end());
     charge.target = outcome.target;
     charge.T = outcome.T;
     charge.result = outcome.result;
     charge.shown = *shown.results;
+    if (outcome.current_lines) {
+      auto current = calculation::compare_current_charge(
+          product, targets, outcome.ores, outcome.rfs, *outcome.current_lines, outcome.T,
+          charge.shown.assessment.grand_total, outcome.production_mt_per_month, err_);
+      if (current) {
+        charge.shown.current = std::move(current).value();
+      } else {
+        charge.warnings.push_back(current.error());
+      }
+    }
     hooks.write_target("Fe %", charge.shown.fe_text);
 
     std::optional<std::string> export_error;
@@ -375,17 +388,22 @@ Options
 Output
   Readable report (default): "Metal Composition" (Element, Target %, Achieved %), "Slag
   Chemistry" (Total Slag, Slag/Metal Ratio, Basicity, Mn/Fe, oxide shares of the slag in %),
-  "Calculated Material Balance" (Material, Weight (MT), Cost/MT, Total Cost, Grand Total), the
-  method that found the charge and the warnings. The Target % column shows the target fields as
-  the results window does: the Fe row holds the Fe by difference, the C row the C after the
-  clamp.
+  "Calculated Material Balance" (Material, Weight (MT), Cost/MT, Total Cost, Grand Total),
+  "Against Today's Charge" when the sheet gives today's charge, the method that found the
+  charge and the warnings. The Target % column shows the target fields as the results window
+  does: the Fe row holds the Fe by difference, the C row the C after the clamp.
   JSON (--json), on success:
     {"status": "ok", "product", "backend" (the LP backend id, or "greedy"), "warnings",
      "targets" (the target record the optimiser used: Mn, Si, Fe, C, P, S, S.Basicity),
-     "total_mt", "lines" ([{"name", "weight", "cost_per_mt", "total_cost"}] in result order),
+     "total_mt", "lines" ([{"name", "weight", "cost_per_mt", "total_cost"}] in result order;
+     a line at a limit of the sheet also has "at_limit": "min", "max" or "stock"),
      "total_cost", "assessment" {"achieved" {Mn, Fe, Si, C, P, S}, "slag_mass",
      "slag_metal_ratio", "basicity", "mn_fe_ratio", "mno_slag_mass", "mno_in_slag_pct",
-     "oxides" (MT in the slag), "oxide_shares_pct", "grand_total"}}
+     "oxides" (MT in the slag), "oxide_shares_pct", "grand_total"},
+     "current" (only with today's charge in the sheet's limits): {"lines", "total_cost",
+     "assessment" {"achieved", "slag_mass", "basicity", "mn_fe_ratio", "grand_total"},
+     "saving" (today's cost less the optimised one), "saving_per_mt" (per MT of metal),
+     "saving_per_month" (null without a production rate)}}
     Numbers are written at full double precision.
   JSON on failure:
     {"status": "error" | "no_solution", "title", "message", "warnings"}
@@ -417,6 +435,15 @@ Sheet file (UTF-8 JSON; every key optional)
             rows of the reductant/flux grid: "Reductants & Fluxs Names", "Moi %", "VM %",
             "Ash %", "FC %", "SiO2 %", "Si %", "FeO %", "Fe2O3 %", "Fe %", "P2O5 %", "P %",
             "SO3 %", "S %", "Al2O3 %", "CaO %", "MgO %", "Cost/MT".
+  limits    optional: {"ores": [{"min_mt": 0.2, "max_mt": 0.8, "stock_mt": 5.0,
+            "current_mt": 0.6}, {}, ...], "reductants_fluxes": [...],
+            "production_mt_per_month": 12000}. One entry per grid row in grid order, every key
+            optional, numbers of 0 or more in MT for the sheet's Total MT: the least and most
+            of the material the charge may take, the stock on hand (a second maximum) and
+            today's charge. With today's charge the report adds "Against Today's Charge" and
+            the saving per MT of metal (and per month at the production rate). A minimum above
+            the maximum or the stock is refused. The limits of a row that is left out are not
+            applied, and today's charge is then not compared; the warnings say so.
   A value is the field's text as typed; a JSON number stands for the text it is written with
   (0.20 is "0.20", 210 is "210"). An absent column is an empty field. Limits no real sheet
   reaches: 16 MiB per file, 5000 rows per grid, 4096 bytes per text, nesting 32 deep.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "optimiser/material_limits.hpp"
+
 namespace smeltwise::optimiser {
 
 struct ChargeLine {
@@ -24,6 +26,12 @@ struct ChargeResult {
   std::vector<ChargeLine> lines;  // never empty on success, in result order
   double total_cost = 0.0;        // sum of weight x cost per MT
   std::string backend;            // backend id that produced the charge, "greedy", or ""
+  // The bounds each weight variable had, in model-list order (empty: none had any), so that a
+  // line at its bound can be told apart and the limit named.
+  std::vector<VariableBound> bounds;
+  // What the user should know about how the charge meets the material limits (the greedy
+  // fallback says where it could not), shown with the charge.
+  std::vector<std::string> warnings;
 };
 
 }  // namespace smeltwise::optimiser

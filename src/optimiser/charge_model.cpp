@@ -235,7 +235,10 @@ std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver, const Char
   std::vector<lp::MPVariable*> x;
   x.reserve(in.lp_mats.size());
   for (std::size_t j = 0; j < in.lp_mats.size(); ++j) {
-    x.push_back(solver.MakeNumVar(0.0, solver.solver_infinity(), "x_" + std::to_string(j)));
+    const VariableBound bound = j < in.bounds.size() ? in.bounds[j] : VariableBound{};
+    const double upper =
+        bound.upper_kind == BoundKind::none ? solver.solver_infinity() : bound.upper;
+    x.push_back(solver.MakeNumVar(bound.lower, upper, "x_" + std::to_string(j)));
   }
 
   const Aims aims = aims_of(in);

@@ -12,6 +12,7 @@
 #include "chemistry/target.hpp"
 #include "lp/column_form.hpp"
 #include "lp/linear_solver.hpp"
+#include "optimiser/material_limits.hpp"
 #include "optimiser/model_list.hpp"
 #include "optimiser/target_basicity.hpp"
 
@@ -24,12 +25,14 @@ struct ChargeModelInputs {
   const chemistry::Target& target;
   chemistry::Product product = chemistry::Product::hc_femn;
   double T = 1.0;
+  // The bounds of x_j at position j; a material past the end has none (0 to infinity).
+  std::vector<VariableBound> bounds = {};
 };
 
 // Adds the whole model to `solver`, which should be empty: the weight variables "x_0".. in
 // model-list order, then the rows in their fixed order with the deviation and slack variables
 // created just before the row that first uses them, then a minimising objective. Returns the
-// weight variables, x_j at position j. Sets no time limit.
+// weight variables, x_j at position j, each bounded as inputs.bounds says. Sets no time limit.
 std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver,
                                                 const ChargeModelInputs& inputs);
 

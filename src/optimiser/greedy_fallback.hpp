@@ -8,6 +8,7 @@
 #include "chemistry/target.hpp"
 #include "log/log.hpp"
 #include "optimiser/charge.hpp"
+#include "optimiser/material_limits.hpp"
 #include "optimiser/model_list.hpp"
 
 namespace smeltwise::optimiser {
@@ -16,10 +17,13 @@ namespace smeltwise::optimiser {
 // unsuccessful result. Lines carry `source` indexes into ores-then-reductants/fluxes, and every
 // later stage reads a line's analysis through that index, so same-named materials keep their
 // own. A successful result names "greedy" as its backend.
+// `bounds` (model-list order, empty: none) are kept as far as the rules can: every minimum is
+// charged first, no line passes its maximum or stock, and where a limit leaves the Mn, the
+// carbon or the basicity short the result's warnings say so.
 [[nodiscard]] ChargeResult greedy_fallback(const std::vector<MaterialContributions>& ore_ct,
                                            const std::vector<MaterialContributions>& rf_ct,
                                            const chemistry::RecoveryRates& rec,
-                                           const chemistry::Target& target, double T,
-                                           log::Log& log);
+                                           const chemistry::Target& target, double T, log::Log& log,
+                                           const std::vector<VariableBound>& bounds = {});
 
 }  // namespace smeltwise::optimiser

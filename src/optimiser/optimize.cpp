@@ -90,6 +90,7 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   for (const ChargeLine& line : result.lines) result.total_cost += line.weight * line.cost_per_mt;
   services.log.info("Optimization complete. Cost: " + fixed(result.total_cost, 2));
   result.success = true;
+  result.bounds = inputs.bounds;
   result.backend = std::string(backend);
   return result;
 }
@@ -115,7 +116,14 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   const MaterialLists lists = compose_material_lists(ores, rfs);
   write_flux_debug(console, lists.rf_ct);
 
-  const ChargeModelInputs inputs{lists.lp_mats, rec, target, panel.product, T};
+  std::vector<VariableBound> bounds;
+  bool bounded = false;
+  for (const MaterialLimit& limit : panel.limits) {
+    bounds.push_back(bound_of(limit));
+    bounded = bounded || bounds.back() != VariableBound{};
+  }
+  if (!bounded) bounds.clear();
+  const ChargeModelInputs inputs{lists.lp_mats, rec, target, panel.product, T, bounds};
   for (const std::string_view backend : BACKEND_CHAIN) {
     try {
       if (auto result = solve_on(backend, inputs, services)) return std::move(*result);
@@ -127,7 +135,10 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   }
 
   services.log.warning("All LP solvers failed, trying greedy fallback");
-  return greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log);
+  ChargeResult greedy =
+      greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log, inputs.bounds);
+  if (greedy.success) greedy.bounds = inputs.bounds;
+  return greedy;
 }
 
 }  // namespace smeltwise::optimiser

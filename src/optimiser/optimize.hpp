@@ -17,6 +17,7 @@
 #include "log/log.hpp"
 #include "lp/linear_solver.hpp"
 #include "optimiser/charge.hpp"
+#include "optimiser/material_limits.hpp"
 
 namespace smeltwise::optimiser {
 
@@ -34,6 +35,9 @@ struct PanelInputs {
   std::string total_mt_text;  // "Total MT"
   std::string mn_text;        // "Mn %", for the recovery rates
   std::string si_text;        // "Si %"
+  // The limits of each material in model-list order (ores, then reductants/fluxes); a material
+  // past the end has none. Checked beforehand with limit_fault.
+  std::vector<MaterialLimit> limits = {};
 };
 
 struct OptimizeServices {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "common/terminal_text.hpp"
 #include "common/utf8.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "sheet/limits_section.hpp"
 
 namespace smeltwise::sheet {
 namespace {
@@ -166,8 +168,9 @@ constexpr std::string_view TARGET_RULE =
     "a target field takes up to three digits, optionally a point and up to three decimals, "
     "optionally followed by e or E, a sign and one or two digits";
 
-constexpr std::array<std::string_view, 4> TOP_KEYS{KEY_PRODUCT, KEY_TARGETS, KEY_ORES,
-                                                   KEY_REDUCTANTS_FLUXES};
+constexpr std::array<std::string_view, 5> TOP_KEYS{KEY_PRODUCT, KEY_TARGETS, KEY_ORES,
+                                                   KEY_REDUCTANTS_FLUXES, KEY_LIMITS};
+constexpr int LIMITS_INDEX = 4;
 
 template <class Titles>
 int index_of(const Titles& titles, std::string_view title) {
@@ -187,8 +190,14 @@ class SheetReader {
 
   bool null() { return scalar("null"); }
   bool boolean(bool value) { return scalar(value ? "true" : "false"); }
-  bool number_integer(Json::number_integer_t value) { return text(std::to_string(value)); }
-  bool number_unsigned(Json::number_unsigned_t value) { return text(std::to_string(value)); }
+  bool number_integer(Json::number_integer_t value) {
+    number_ = true;
+    return text(std::to_string(value));
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    number_ = true;
+    return text(std::to_string(value));
+  }
   bool number_float(Json::number_float_t /*value*/, const std::string& raw) {
     // The scanner stores the C library's decimal point, which is not "." in every locale.
     std::string written = raw;
@@ -196,6 +205,7 @@ class SheetReader {
       const bool keeps = (c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-';
       if (!keeps) c = '.';
     }
+    number_ = true;
     return text(std::move(written));
   }
   bool string(std::string& value) { return text(std::move(value)); }
@@ -251,10 +261,15 @@ class SheetReader {
   // The sheet, or the first fault in the order the parts are checked.
   Result<Sheet> finish() {
     for (const std::string* fault : {&root_fault_, &key_fault_, &product_fault_, &targets_fault_,
-                                     &section_fault_[0], &section_fault_[1]}) {
+                                     &section_fault_[0], &section_fault_[1], &limits_fault_}) {
       if (!fault->empty()) return Result<Sheet>::fail(*fault);
     }
     Sheet sheet;
+    if (limits_json_) {
+      auto limits = parse_limits_section(*limits_json_, rows_[0].size(), rows_[1].size());
+      if (!limits) return Result<Sheet>::fail(limits.error());
+      sheet.limits = std::move(limits).value();
+    }
     sheet.product = product_;
     sheet.targets = start_targets(product_);
     for (auto& [title, value] : targets_) sheet.targets[title] = std::move(value);
@@ -277,6 +292,7 @@ class SheetReader {
     std::string path;         // as used in messages: "the sheet", "targets", "ores, row 2"
     std::uint64_t known = 0;  // keys seen among the titles the role knows
     std::unique_ptr<std::unordered_set<std::string>> others;  // every other key seen
+    bool captured = false;  // part of the "limits" section, kept as a JSON value
 
     // False when the key was given before in this object.
     // `known_index` is known_key(name).
@@ -399,6 +415,11 @@ class SheetReader {
         keep_first(targets_fault_,
                    [&] { return "targets: expected an object of target texts, found " + found; });
       }
+    } else if (index == LIMITS_INDEX) {
+      // A list or object is read whole and checked as a section; anything else is no section.
+      if (kind != "an object" && kind != "a list") {
+        limits_fault_ = "limits: expected an object of limits, found " + found;
+      }
     } else if (kind != "a list") {
       keep_first(section_fault_[index - 2],
                  [&] { return std::string(key_) + ": expected a list of rows, found " + found; });
@@ -473,11 +494,22 @@ class SheetReader {
   }
 
   bool text(std::string value) {
+    if (capturing()) {
+      if (number_) {
+        double number = 0.0;
+        std::from_chars(value.data(), value.data() + value.size(), number);
+        add_captured(Json(number));
+      } else {
+        add_captured(Json(value));
+      }
+    }
+    number_ = false;
     const bool ok = place(&value, "");
     if (!frames_.empty()) ++frames_.back().count;
     return ok;
   }
   bool scalar(std::string_view kind) {
+    if (capturing()) add_captured(kind == "null" ? Json(nullptr) : Json(kind == "true"));
     const bool ok = place(nullptr, kind);
     if (!frames_.empty()) ++frames_.back().count;
     return ok;
@@ -495,6 +527,13 @@ class SheetReader {
     if (frame.role == Role::row && !failed()) {
       rows_[frame.section].push_back(empty_row(frame.section));
     }
+    const bool limits_start = frames_.size() == 1 && frames_.front().role == Role::root &&
+                              index_of(TOP_KEYS, key_) == LIMITS_INDEX;
+    if (capturing() || limits_start) {
+      frame.captured = true;
+      capture_keys_.push_back(key_);
+      capture_.push_back(object ? Json::object() : Json::array());
+    }
     if (!frames_.empty()) ++frames_.back().count;
     frames_.push_back(std::move(frame));
     return true;
@@ -508,7 +547,7 @@ class SheetReader {
       case Role::root: {
         const int index = index_of(TOP_KEYS, key_);
         if (index == 1 && object) return Role::targets;
-        if (index >= 2 && !object) return Role::section;
+        if ((index == 2 || index == 3) && !object) return Role::section;
         return Role::other;
       }
       case Role::section:
@@ -535,8 +574,30 @@ class SheetReader {
            " to " + std::to_string(frame.count) + ": the sheet has " + std::to_string(frame.count) +
            " rows, more than the " + std::to_string(held) + " the grid holds");
     }
+    if (frame.captured) {
+      Json done = std::move(capture_.back());
+      capture_.pop_back();
+      std::string key = std::move(capture_keys_.back());
+      capture_keys_.pop_back();
+      if (capture_.empty()) {
+        limits_json_ = std::move(done);
+      } else if (capture_.back().is_object()) {
+        capture_.back()[key] = std::move(done);
+      } else {
+        capture_.back().push_back(std::move(done));
+      }
+    }
     frames_.pop_back();
     return true;
+  }
+
+  [[nodiscard]] bool capturing() const { return !capture_.empty(); }
+  void add_captured(Json value) {
+    if (capture_.back().is_object()) {
+      capture_.back()[key_] = std::move(value);
+    } else {
+      capture_.back().push_back(std::move(value));
+    }
   }
 
   std::vector<Frame> frames_;
@@ -554,6 +615,14 @@ class SheetReader {
   std::vector<std::pair<std::string, std::string>> targets_;
   std::array<std::vector<entry::FieldTexts>, 2> rows_;
   std::array<entry::FieldTexts, 2> blank_rows_;
+
+  // The "limits" section is small and read whole: the values being read, innermost last, with
+  // the key each goes under in its parent.
+  std::vector<Json> capture_;
+  std::vector<std::string> capture_keys_;
+  std::optional<Json> limits_json_;
+  std::string limits_fault_;
+  bool number_ = false;  // the text being placed was written as a number
 };
 
 // A quick reader for the plain JSON that sheets are made of: texts without escapes, numbers
@@ -890,6 +959,9 @@ std::string sheet_to_json(const Sheet& sheet) {
   doc[std::string(KEY_ORES)] = rows_to_json(sheet.ores, chemistry::ORE_COLUMNS);
   doc[std::string(KEY_REDUCTANTS_FLUXES)] =
       rows_to_json(sheet.reductants_fluxes, chemistry::RF_COLUMNS);
+  if (Json limits = limits_to_json(sheet.limits); !limits.is_null()) {
+    doc[std::string(KEY_LIMITS)] = std::move(limits);
+  }
   // Texts come from entry fields and are valid UTF-8; a stray byte is replaced rather than
   // letting the dump throw.
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -6,11 +6,20 @@
 //   {"product": "HC FeMn",
 //    "targets": {"Mn %": "75", ..., "Total MT": "1.0"},
 //    "ores": [{"Ore Name": "...", "MnO2 %": "55", "Cost/MT": "210"}, ...],
-//    "reductants_fluxes": [{"Reductants & Fluxs Names": "...", "FC %": "85", ...}, ...]}
+//    "reductants_fluxes": [{"Reductants & Fluxs Names": "...", "FC %": "85", ...}, ...],
+//    "limits": {"ores": [{"min_mt": 0.2, "max_mt": 0.8, "stock_mt": 5.0, "current_mt": 0.6},
+//                        {}, ...],
+//               "reductants_fluxes": [...], "production_mt_per_month": 12000}}
 // Every key is optional. Row keys are the grids' exact column titles; an absent key is an empty
 // field. A value is the field's text; a JSON number stands for the text it is written with
 // (0.20 is "0.20", 210 is "210", 5e3 is "5e3"). Unknown keys, repeated keys and values of any
 // other kind (true, null, lists, objects) are refused.
+// "limits" holds one entry per grid row in grid order (fewer entries: the rest have none), each
+// key optional, weights in MT for the sheet's Total MT as the results show them: a minimum, a
+// maximum, the stock on hand and the weight charged today; "production_mt_per_month" is the rate
+// at which the saving against today's charge is counted per month. Its values are JSON numbers
+// of 0 or more; unknown keys, other values, a minimum above the maximum or the stock, and more
+// entries than the grid has rows are refused with the place named (limits_section.hpp).
 #pragma once
 
 #include <array>
@@ -24,6 +33,7 @@
 #include "chemistry/product.hpp"
 #include "common/result.hpp"
 #include "entry/field_texts.hpp"
+#include "optimiser/material_limits.hpp"
 
 namespace smeltwise::sheet {
 
@@ -51,6 +61,7 @@ struct Sheet {
   entry::FieldTexts targets;
   std::vector<entry::FieldTexts> ores;               // every ORE_COLUMNS title present
   std::vector<entry::FieldTexts> reductants_fluxes;  // every RF_COLUMNS title present
+  optimiser::ChargeLimits limits;                    // none when the file has no "limits"
 };
 
 // The target panel as the window shows it at start for `product`.

@@ -40,6 +40,7 @@
 #include "calculation/charge_results.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/material_builder.hpp"
+#include "common/trim.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
@@ -239,6 +240,8 @@ void App::build_menus() {
       edit->addAction(QStringLiteral("Paste Excel Data"), this, &App::show_paste_help);
   edit->addSeparator();
   clear_action = edit->addAction(QStringLiteral("Clear All Data"), this, &App::clear_all_data);
+  limits_action =
+      edit->addAction(QStringLiteral("Material Limits..."), this, &App::show_material_limits);
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   read_me_action = help->addAction(QStringLiteral("Read Me"), this, &App::show_help);
 }
@@ -439,12 +442,21 @@ void App::calculate() {
     input.targets = target_texts();
     input.ore_rows = ores_grid->all_row_texts();
     input.rf_rows = rf_grid->all_row_texts();
+    input.limits = limits_;
 
     AppHooks hooks(*this);
     const calculation::CalculationOutcome outcome =
         calculation::run_calculation(input, hooks, {console_, log_, solvers_});
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
-      show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T);
+      show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T,
+                         outcome.current_lines, outcome.production_mt_per_month);
+      if (!outcome.result.warnings.empty()) {
+        QStringList warnings;
+        for (const auto& warning : outcome.result.warnings) {
+          warnings << QString::fromStdString(warning);
+        }
+        dialogs_.warning(root, QString::fromUtf8(LIMITS_TITLE), warnings.join(QLatin1Char('\n')));
+      }
     }
   } catch (const std::exception& e) {
     // Nothing may escape a button's handler; the core reports its own failures as values, so
@@ -472,9 +484,22 @@ bool App::run_progress() {
 
 void App::show_results_popup(const std::vector<chemistry::Material>& ores,
                              const std::vector<chemistry::Material>& rfs,
-                             const std::vector<optimiser::ChargeLine>& lines, double T) {
-  const calculation::ResultsOutcome shown =
+                             const std::vector<optimiser::ChargeLine>& lines, double T,
+                             const std::optional<std::vector<optimiser::ChargeLine>>& current_lines,
+                             std::optional<double> production) {
+  calculation::ResultsOutcome shown =
       calculation::charge_results(product(), target_texts(), ores, rfs, lines, T, console_);
+  std::optional<QString> current_failure;
+  if (shown.results && current_lines) {
+    auto current = calculation::compare_current_charge(
+        product(), target_texts(), ores, rfs, *current_lines, T,
+        shown.results->assessment.grand_total, production, console_);
+    if (current) {
+      shown.results->current = std::move(current).value();
+    } else {
+      current_failure = QString::fromStdString(current.error());
+    }
+  }
   // Without charge lines there is nothing to show, and a window already shown stays.
   if (lines.empty()) {
     if (shown.box) show_box(*shown.box);
@@ -500,6 +525,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
     if (!window->build(lines, T, *shown.results, failure)) {
       dialogs_.error(root, QStringLiteral("Popup Error"), failure);
     }
+    if (current_failure) dialogs_.warning(root, QStringLiteral("Today's Charge"), *current_failure);
   } catch (const std::exception& e) {
     dialogs_.error(root, QStringLiteral("Popup Error"), QString::fromUtf8(e.what()));
   }
@@ -530,8 +556,38 @@ void App::clear_all_data() {
   }
   for (int r = 0; r < ores_grid->rows(); ++r) ores_grid->reset_row(r);
   for (int r = 0; r < rf_grid->rows(); ++r) rf_grid->reset_row(r);
+  // Limits and today's weights belong to the rows just emptied.
+  limits_ = {};
   dialogs_.information(root, QStringLiteral("Data Cleared"),
                        QStringLiteral("All grid data has been cleared."));
+}
+
+void App::show_material_limits() {
+  if (limits_window) {
+    limits_window->raise();
+    limits_window->activateWindow();
+    return;
+  }
+  std::vector<LimitsWindow::NamedRow> rows;
+  const std::array<Grid*, 2> grids{ores_grid, rf_grid};
+  for (int g = 0; g < 2; ++g) {
+    const std::vector<entry::FieldTexts> texts = grids[g]->all_row_texts();
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+      const std::string_view name = trim(entry::text_of(texts[r], grids[g]->layout().name_column));
+      if (!name.empty()) {
+        rows.push_back({g, static_cast<int>(r),
+                        QString::fromUtf8(name.data(), static_cast<int>(name.size()))});
+      }
+    }
+  }
+  auto* window = new LimitsWindow(root, std::move(rows), limits_, dialogs_);
+  limits_window = window;
+  connect(window, &LimitsWindow::applied, this,
+          [this](const optimiser::ChargeLimits& limits) { limits_ = limits; });
+  connect(window, &LimitsWindow::closed, this, [this](LimitsWindow* closed) {
+    if (limits_window == closed) limits_window = nullptr;
+  });
+  window->show();
 }
 
 void App::show_help() {

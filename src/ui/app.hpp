@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -23,8 +24,10 @@
 #include "entry/field_texts.hpp"
 #include "log/log.hpp"
 #include "optimiser/charge.hpp"
+#include "optimiser/material_limits.hpp"
 #include "optimiser/optimize.hpp"
 #include "sheet/sheet.hpp"
+#include "ui/limits_window.hpp"
 #include "ui/observable_text.hpp"
 #include "ui/progress_window.hpp"
 #include "ui/results_window.hpp"
@@ -73,6 +76,13 @@ class App : public QObject {
   void show_paste_help();
   void clear_all_data();
   void show_help();
+  // Edit > "Material Limits...": opens the limits window of the named grid rows (or raises the
+  // one open); OK there replaces the limits the next calculation uses.
+  void show_material_limits();
+
+  // The per-row limits, today's charge and the production rate, for the sheet file.
+  [[nodiscard]] const optimiser::ChargeLimits& material_limits() const { return limits_; }
+  void set_material_limits(optimiser::ChargeLimits limits) { limits_ = std::move(limits); }
 
   // Commands of the File menu. Each one that replaces the sheet or ends the program first asks
   // about unsaved changes; false when it did not happen (cancelled, refused or failed).
@@ -110,9 +120,13 @@ class App : public QObject {
   void on_product_change();
   void validate_startup_files();
   // Opens the results window of a solved charge (closing the one shown), or says why not.
-  void show_results_popup(const std::vector<chemistry::Material>& ores,
-                          const std::vector<chemistry::Material>& rfs,
-                          const std::vector<optimiser::ChargeLine>& lines, double T);
+  // With today's charge (`current_lines`, lines of ores then rfs) the window also shows it and
+  // the savings at `production` MT per month.
+  void show_results_popup(
+      const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
+      const std::vector<optimiser::ChargeLine>& lines, double T,
+      const std::optional<std::vector<optimiser::ChargeLine>>& current_lines = std::nullopt,
+      std::optional<double> production = std::nullopt);
   void clear_results_window(ResultsWindow* window);
   // The modal progress window of the Calculate command; false when the user closed it.
   bool run_progress();
@@ -172,6 +186,9 @@ class App : public QObject {
   QAction* save_action = nullptr;
   QAction* save_as_action = nullptr;
   QAction* quit_action = nullptr;
+  QAction* limits_action = nullptr;
+  QPointer<LimitsWindow> limits_window;
+  optimiser::ChargeLimits limits_;
 
   Dialogs& dialogs_;
   log::Log& log_;

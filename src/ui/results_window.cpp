@@ -45,6 +45,7 @@ constexpr int kSummaryPadX = 5;
 const QString kMetalSection = QStringLiteral("Metal Composition");
 const QString kSlagSection = QStringLiteral("Slag Chemistry");
 const QString kBalanceSection = QStringLiteral("Calculated Material Balance");
+const QString kCurrentSection = QStringLiteral("Against Today's Charge");
 
 QString num(double value, int decimals) {
   return QString::fromStdString(smeltwise::fixed(value, decimals));
@@ -127,6 +128,7 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
     build_metal_section();
     build_slag_section();
     build_balance_section();
+    if (results_.current) build_current_section();
     build_export_button();
     column_->addStretch(0);
   } catch (const std::exception& failure) {
@@ -137,6 +139,42 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
     return false;
   }
   return true;
+}
+
+// Today's charge next to the optimised one, row by row, and the saving below.
+void ResultsWindow::build_current_section() {
+  const calculation::CurrentChargeComparison& current = *results_.current;
+  auto* box = new QGroupBox(kCurrentSection, this);
+  box->setObjectName(QStringLiteral("current_section"));
+  QGridLayout* grid = make_section_grid(box);
+  column_->addSpacing(5);
+  column_->addWidget(box);
+  column_->addSpacing(5);
+
+  // One column per figure, so that the section stays three lines high and the balance above
+  // keeps its room.
+  const std::array<QString, 2> sides{QStringLiteral("Today"), QStringLiteral("Optimised")};
+  for (int r = 0; r < 2; ++r) grid->addWidget(make_header(box, sides[r]), r + 1, 0, kLeft);
+  const std::vector<calculation::ComparisonRow> rows =
+      calculation::comparison_rows(current, results_.assessment);
+  int c = 0;
+  for (const calculation::ComparisonRow& row : rows) {
+    ++c;
+    const QString label = qs(row.label);
+    grid->addWidget(make_header(box, label), 0, c, kRight);
+    const std::array<double, 2> values{row.today, row.optimised};
+    for (int r = 0; r < 2; ++r) {
+      const QString value = num(values[r], row.decimals);
+      grid->addWidget(make_value(box, value, font_normal(),
+                                 spoken(label + QStringLiteral(", ") + sides[r].toLower(), value)),
+                      r + 1, c, kRight);
+    }
+  }
+  anchor_left(grid, c + 1);
+  const QString saving = qs(calculation::saving_text(current, T_));
+  QLabel* saving_label = make_value(box, saving, font_bold(), saving, kSummaryPadX);
+  saving_label->setObjectName(QStringLiteral("saving_label"));
+  grid->addWidget(saving_label, 3, 0, 1, c + 1, kLeft);
 }
 
 QString ResultsWindow::read_field(const QString& title) const { return panel_.read(title); }

@@ -38,10 +38,11 @@ class ResultsWindow : public QWidget {
 
   // Keeps the charge lines, T and the assessment for the export and draws, top to bottom, the
   // "Metal Composition" group (writing results.fe_text into "Fe %" through panel.write once
-  // the group is drawn), the "Slag Chemistry" group, the material balance and the "EXPORT TO
-  // EXCEL" button. Every result cell is named for assistive technology by what it shows and its
-  // value. Returns false with the failure's description in `error` when a step fails; what was
-  // drawn before the failure stays in the window. Call it once.
+  // the group is drawn), the "Slag Chemistry" group, the material balance, "Against Today's
+  // Charge" when results.current is set, and the "EXPORT TO EXCEL" button. Every result cell is
+  // named for assistive technology by what it shows and its value. Returns false with the failure's
+  // description in `error` when a step fails; what was drawn before the failure stays in the
+  // window. Call it once.
   [[nodiscard]] bool build(std::vector<optimiser::ChargeLine> lines, double T,
                            calculation::ChargeResults results, QString& error);
 
@@ -64,6 +65,7 @@ class ResultsWindow : public QWidget {
   void build_metal_section();
   void build_slag_section();
   void build_balance_section();
+  void build_current_section();
   void build_export_button();
   [[nodiscard]] QString read_field(const QString& title) const;
   // The report for the kept charge with the target fields as they read now.

@@ -797,3 +797,124 @@ TEST_F(Cli, DoubleDashEndsTheOptions) {
 
 }  // namespace
 }  // namespace smeltwise::cli
+
+namespace smeltwise::cli {
+namespace {
+
+// ---- Material limits and today's charge ----
+
+// The HC FeMn example for 10 MT with the given "limits" section.
+std::string example_with_limits(const nlohmann::ordered_json& limits, const char* name) {
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  sheet["targets"]["Total MT"] = "10";
+  sheet["limits"] = limits;
+  const fs::path path = fs::path(::testing::TempDir()) / "cli_tests" / name;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << sheet.dump(2);
+  return path.string();
+}
+
+double weight_in(const Doc& lines, const std::string& name) {
+  double w = 0.0;
+  for (const auto& line : lines) {
+    if (line["name"] == name) w += line["weight"].get<double>();
+  }
+  return w;
+}
+
+// Karoo Ridge is the first ore; the free charge for 10 MT takes 8.9 MT of it.
+TEST_F(Cli, LimitsBindAndTodaysChargeIsComparedWithTheSavings) {
+  const nlohmann::ordered_json limits = {
+      {"ores",
+       {{{"max_mt", 5}, {"current_mt", 9}},
+        {{"current_mt", 3}},
+        {{"current_mt", 6}},
+        {{"current_mt", 7}}}},
+      {"reductants_fluxes", {{{"current_mt", 6.5}}, {{"current_mt", 1.6}}}},
+      {"production_mt_per_month", 12000}};
+  const std::string sheet = example_with_limits(limits, "limits_bind.json");
+  const CliRun json = run({"solve", sheet, "--json"});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  EXPECT_NEAR(weight_in(doc["lines"], "Karoo Ridge high-grade oxide"), 5.0, 1e-6);
+  for (const auto& line : doc["lines"]) {
+    if (line["name"] == "Karoo Ridge high-grade oxide") {
+      EXPECT_EQ(line["at_limit"], "max");
+    } else {
+      EXPECT_FALSE(line.contains("at_limit")) << line;
+    }
+  }
+
+  const double today = 9 * 420 + 3 * 260 + 6 * 170 + 7 * 150 + 6.5 * 395 + 1.6 * 410;
+  const Doc& current = doc["current"];
+  ASSERT_TRUE(current.is_object()) << json.out;
+  EXPECT_EQ(current["lines"].size(), 6u);
+  EXPECT_NEAR(current["total_cost"].get<double>(), today, 1e-9);
+  const double saving = today - doc["total_cost"].get<double>();
+  EXPECT_NEAR(current["saving"].get<double>(), saving, 1e-9);
+  EXPECT_NEAR(current["saving_per_mt"].get<double>(), saving / 10, 1e-9);
+  EXPECT_NEAR(current["saving_per_month"].get<double>(), saving / 10 * 12000, 1e-6);
+  EXPECT_GT(current["assessment"]["achieved"]["Mn"].get<double>(), 0.0);
+
+  const CliRun text = run({"solve", sheet});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_THAT(text.out, HasSubstr("Against Today's Charge\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Saving: " + fixed(saving, 2) + " for 10.000 MT, " +
+                                  fixed(saving / 10, 2) + " per MT of metal, " +
+                                  fixed(saving / 10 * 12000, 2) + " per month\n"));
+}
+
+TEST_F(Cli, WithoutARateTheSavingIsPerTonneOnlyAndWithoutTodaysChargeNoneIsShown) {
+  const std::string sheet = example_with_limits(
+      {{"reductants_fluxes", {{{"current_mt", 7}}}}, {"ores", {{{"current_mt", 20}}}}},
+      "no_rate.json");
+  const Doc doc = document(run({"solve", sheet, "--json"}));
+  EXPECT_TRUE(doc["current"]["saving_per_month"].is_null());
+
+  const std::string limits_only =
+      example_with_limits({{"ores", {{{"stock_mt", 100}}}}}, "limits_only.json");
+  const CliRun text = run({"solve", limits_only});
+  EXPECT_EQ(text.code, EXIT_CHARGE_FOUND);
+  EXPECT_THAT(text.out, Not(HasSubstr("Today")));
+}
+
+TEST_F(Cli, ALimitNoWeightCanMeetIsASheetError) {
+  const std::string sheet = example_with_limits(
+      {{"ores", {nlohmann::ordered_json::object(), {{"min_mt", 9}, {"stock_mt", 3}}}}},
+      "bad_limit.json");
+  const CliRun json = run({"solve", sheet, "--json"});
+  EXPECT_EQ(json.code, EXIT_BAD_SHEET);
+  EXPECT_EQ(document(json)["message"],
+            "limits, ores, row 2: the minimum 9.0 MT is above the stock 3.0 MT");
+}
+
+// Today's charge without the row left out would be costed short: it is not compared, and the
+// warnings say why; the limits of that row are not applied either.
+TEST_F(Cli, TodaysWeightOnARowLeftOutIsNotComparedAndSaysSo) {
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  sheet["ores"][1]["Ore Name"] = "";
+  sheet["limits"] = {{"ores", {{{"current_mt", 1}}, {{"current_mt", 1}, {"max_mt", 0.1}}}}};
+  const CliRun json = run({"solve", write_sheet(sheet.dump())});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  EXPECT_THAT(json.out, Not(HasSubstr("Today")));
+  EXPECT_THAT(json.out, HasSubstr("Ore row 2 is left out, so its limits are not applied\n"));
+  EXPECT_THAT(json.out, HasSubstr("Ore row 2 is left out, so today's charge is not compared\n"));
+}
+
+TEST_F(Cli, GreedyChargeSaysWhereTheLimitsLeaveItShort) {
+  const std::string sheet = example_with_limits(
+      {{"ores", {{{"max_mt", 0.5}}, {{"stock_mt", 0}}, {{"stock_mt", 0}}, {{"stock_mt", 0}}}}},
+      "greedy_short.json");
+  const CliRun json = run({"solve", sheet, "--json"}, all_infeasible());
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  EXPECT_EQ(doc["backend"], "greedy");
+  EXPECT_NEAR(weight_in(doc["lines"], "Karoo Ridge high-grade oxide"), 0.5, 1e-12);
+  ASSERT_EQ(doc["warnings"].size(), 1u) << json.out;
+  EXPECT_THAT(doc["warnings"][0].get<std::string>(),
+              ::testing::StartsWith("The greedy fallback could not meet the Mn need within the "
+                                    "material limits: "));
+}
+
+}  // namespace
+}  // namespace smeltwise::cli

@@ -5,11 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "chemistry/constants.hpp"
+#include "common/number_text.hpp"
 #include "support/recording_log.hpp"
 
 namespace smeltwise::optimiser {
@@ -283,6 +285,121 @@ TEST(GreedyResult, NothingUsableIsUnsuccessfulWithoutALogLine) {
   EXPECT_EQ(r.total_cost, 0.0);
   EXPECT_EQ(r.backend, "");
   EXPECT_THAT(c.log.records(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace smeltwise::optimiser
+
+namespace smeltwise::optimiser {
+namespace {
+
+// The worked example with bounds by model-list position: Lean, Rich, then Lime-silica, Coke,
+// Anthracite, Limestone, Dolomite, Fines.
+ChargeResult run_with(Case& c, std::vector<VariableBound> bounds) {
+  return greedy_fallback(c.ores, c.rfs, FEMN_RATES, c.target, T, c.log, bounds);
+}
+
+VariableBound upper(double ub, BoundKind kind = BoundKind::max) {
+  return {0.0, ub, BoundKind::none, kind};
+}
+
+TEST(GreedyLimits, NoBoundsGiveTheChargeWithoutLimits) {
+  Case c = worked_example();
+  const ChargeResult free = c.run();
+  const ChargeResult bounded = run_with(c, std::vector<VariableBound>(8));
+  EXPECT_EQ(bounded.lines, free.lines);
+  EXPECT_DOUBLE_EQ(bounded.total_cost, free.total_cost);
+  EXPECT_THAT(bounded.warnings, IsEmpty());
+}
+
+// Rich is capped at 10 MT, so Lean brings the rest of the Mn: 7 MT needed in all.
+TEST(GreedyLimits, CappedOreLeavesTheRestToTheNextOre) {
+  Case c = worked_example();
+  std::vector<VariableBound> bounds(8);
+  bounds[1] = upper(10.0, BoundKind::stock);
+  const ChargeResult r = run_with(c, bounds);
+  ASSERT_TRUE(r.success);
+  ASSERT_GE(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0], (ChargeLine{"Rich", 10.0, 200, 1}));
+  EXPECT_EQ(r.lines[1].name, "Lean");
+  EXPECT_DOUBLE_EQ(r.lines[1].weight, (7.0 - 10.0 * 0.5 * 0.82) / (0.4 * 0.82));
+  EXPECT_THAT(r.warnings, IsEmpty());
+}
+
+TEST(GreedyLimits, OresCappedBelowTheMnNeedSaySo) {
+  Case c = worked_example();
+  std::vector<VariableBound> bounds(8);
+  bounds[0] = upper(1.0);
+  bounds[1] = upper(2.0);
+  const ChargeResult r = run_with(c, bounds);
+  ASSERT_TRUE(r.success);
+  EXPECT_EQ(r.lines[0], (ChargeLine{"Rich", 2.0, 200, 1}));
+  EXPECT_EQ(r.lines[1], (ChargeLine{"Lean", 1.0, 100, 0}));
+  const double got = 2.0 * 0.5 * 0.82 + 1.0 * 0.4 * 0.82;
+  EXPECT_THAT(r.warnings,
+              ElementsAre("The greedy fallback could not meet the Mn need within the material "
+                          "limits: " +
+                          fixed(got, 3) + " of 7.000 MT of Mn"));
+}
+
+// Coke reaches its stock; Anthracite, the other cheapest carbon carrier, covers the rest.
+TEST(GreedyLimits, CappedReductantHandsTheRestOfTheCarbonOn) {
+  Case c = worked_example();
+  const ChargeResult free = c.run();
+  const double w_coke = free.lines[1].weight;
+  std::vector<VariableBound> bounds(8);
+  bounds[3] = upper(1.0, BoundKind::stock);
+  const ChargeResult r = run_with(c, bounds);
+  ASSERT_TRUE(r.success);
+  EXPECT_EQ(r.lines[1], (ChargeLine{"Coke", 1.0, 300, 3}));
+  EXPECT_EQ(r.lines[2].name, "Anthracite");
+  EXPECT_NEAR(r.lines[2].weight, (w_coke - 1.0) * 0.8 / 0.7, 1e-12);
+  EXPECT_THAT(r.warnings, IsEmpty());
+
+  bounds[4] = upper(0.5);
+  bounds[7] = upper(0.0, BoundKind::stock);
+  const ChargeResult short_of_carbon = run_with(c, bounds);
+  ASSERT_EQ(short_of_carbon.warnings.size(), 1u);
+  EXPECT_EQ(
+      short_of_carbon.warnings[0].rfind(
+          "The greedy fallback could not cover the carbon need within the material limits: ", 0),
+      0u);
+}
+
+// A minimum is charged before the rules run and counts towards what they need: Lean at 5 MT
+// brings 1.64 MT of Mn, so Rich brings only the rest.
+TEST(GreedyLimits, MinimumIsChargedFirstAndCountsTowardsTheNeed) {
+  Case c = worked_example();
+  std::vector<VariableBound> bounds(8);
+  bounds[0] = {5.0, INFINITY, BoundKind::min, BoundKind::none};
+  const ChargeResult r = run_with(c, bounds);
+  ASSERT_TRUE(r.success);
+  EXPECT_EQ(r.lines[0], (ChargeLine{"Lean", 5.0, 100, 0}));
+  EXPECT_EQ(r.lines[1].name, "Rich");
+  EXPECT_DOUBLE_EQ(r.lines[1].weight, (7.0 - 5.0 * 0.4 * 0.82) / (0.5 * 0.82));
+}
+
+// A flux with a minimum that the basicity rule also takes stays one line, its weight the sum.
+TEST(GreedyLimits, FluxAboveItsMinimumStaysOneLine) {
+  Case c = worked_example();
+  const ChargeResult free = c.run();
+  const double w_lime = free.lines[2].weight;
+  std::vector<VariableBound> bounds(8);
+  bounds[5] = {0.1, INFINITY, BoundKind::min, BoundKind::none};
+  const ChargeResult r = run_with(c, bounds);
+  ASSERT_TRUE(r.success);
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[0].name, "Limestone");
+  EXPECT_GT(r.lines[0].weight, 0.1);
+  EXPECT_NEAR(r.lines[0].weight, w_lime, 0.05);
+
+  bounds[5] = {0.1, 0.2, BoundKind::min, BoundKind::max};
+  bounds[6] = upper(0.0, BoundKind::stock);
+  const ChargeResult capped = run_with(c, bounds);
+  EXPECT_EQ(capped.lines[0], (ChargeLine{"Limestone", 0.2, 50, 5}));
+  EXPECT_THAT(capped.warnings,
+              ElementsAre("The greedy fallback could not reach the slag basicity within the "
+                          "material limits"));
 }
 
 }  // namespace

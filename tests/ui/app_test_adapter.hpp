@@ -8,11 +8,13 @@
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
 #include "ui/app.hpp"
 #include "ui/grid.hpp"
+#include "ui/limits_window.hpp"
 #include "ui/observable_text.hpp"
 #include "ui/progress_window.hpp"
 #include "ui/results_window.hpp"
@@ -67,6 +69,26 @@ class AppTestAdapter {
                           const std::vector<chemistry::Material>& rfs,
                           const std::vector<optimiser::ChargeLine>& lines, double T) const {
     app_->show_results_popup(ores, rfs, lines, T);
+  }
+
+  // The material limits: the Edit menu's command, its window, and that window's parts.
+  [[nodiscard]] QAction* limits_action() const { return app_->limits_action; }
+  [[nodiscard]] QPointer<LimitsWindow>& limits_window() const { return app_->limits_window; }
+  // The min, max, stock and today fields of each listed row, in the order the window lists them.
+  [[nodiscard]] static const std::vector<std::array<QLineEdit*, 4>>& limit_fields(
+      const LimitsWindow& window) {
+    return window.fields_;
+  }
+  [[nodiscard]] static std::vector<QString> limit_row_names(const LimitsWindow& window) {
+    std::vector<QString> names;
+    for (const auto& row : window.rows_) names.push_back(row.name);
+    return names;
+  }
+  [[nodiscard]] static QLineEdit* production_field(const LimitsWindow& window) {
+    return window.production_;
+  }
+  [[nodiscard]] static QPushButton* limits_ok_button(const LimitsWindow& window) {
+    return window.ok_button_;
   }
 
   // A grid's parts.

@@ -1,0 +1,57 @@
+// Today's charge next to the optimised one: what it costs, what it achieves, and what the
+// optimised charge saves per tonne of metal and per month.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "calculation/assessment.hpp"
+#include "chemistry/material.hpp"
+#include "chemistry/product.hpp"
+#include "common/result.hpp"
+#include "entry/field_texts.hpp"
+#include "optimiser/charge.hpp"
+
+namespace smeltwise::calculation {
+
+struct CurrentChargeComparison {
+  std::vector<optimiser::ChargeLine> lines;  // today's charge, in model-list order
+  double total_cost = 0;                     // of today's charge for T tonnes
+  ChargeAssessment assessment;               // of today's charge
+  double saving = 0;                         // today's cost less the optimised one, for T tonnes
+  double saving_per_mt = 0;                  // per tonne of metal
+  std::optional<double> saving_per_month;    // at the production rate, when one is given
+};
+
+// Assesses `current_lines` for T tonnes as the optimised charge is assessed (the "C %", and for
+// HC SiMn the "Mn %" and "Si %" fields of `targets`) and sets the savings against
+// `optimised_cost`. A negative saving means today's charge is the cheaper one (which happens
+// when it breaks a window the optimised charge keeps). Fails as assess_charge does, or when T
+// is not above 0.
+[[nodiscard]] Result<CurrentChargeComparison> compare_current_charge(
+    chemistry::Product product, const entry::FieldTexts& targets,
+    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
+    const std::vector<optimiser::ChargeLine>& current_lines, double T, double optimised_cost,
+    std::optional<double> production_mt_per_month, std::ostream& console);
+
+// One row of "Against Today's Charge": what is compared, its figure today and optimised, shown
+// with `decimals` decimals.
+struct ComparisonRow {
+  std::string label;
+  double today = 0;
+  double optimised = 0;
+  int decimals = 3;
+};
+
+// The rows the window and the command-line program show, in order: "Total Cost", the six
+// elements of the metal ("Mn %", ...), "Total Slag (MT)", "Basicity", "Mn/Fe".
+[[nodiscard]] std::vector<ComparisonRow> comparison_rows(const CurrentChargeComparison& current,
+                                                         const ChargeAssessment& optimised);
+
+// "Saving: 1239.74 for 10.000 MT, 123.97 per MT of metal, 1487683.57 per month" (the last part
+// only with a production rate).
+[[nodiscard]] std::string saving_text(const CurrentChargeComparison& current, double T);
+
+}  // namespace smeltwise::calculation
