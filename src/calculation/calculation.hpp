@@ -3,10 +3,12 @@
 // talks to the user through CalculationHooks.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
@@ -22,6 +24,8 @@ struct CalculationInput {
   entry::FieldTexts targets;                // the eight target texts by title
   std::vector<entry::FieldTexts> ore_rows;  // by ORE_GRID column title
   std::vector<entry::FieldTexts> rf_rows;   // by RF_GRID column title
+  // The furnace settings; nullopt for the product's defaults.
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
 };
 
 class CalculationHooks {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculation/assessment.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "common/box.hpp"
@@ -48,6 +49,10 @@ struct ChargeResults {
   // The achieved Fe with three decimals, for "Fe %" right after the Fe row; the field's
   // keystroke rule still decides what it keeps.
   std::string fe_text;
+  // "Mn recovery 0.78 (default 0.82)" for each furnace setting that differs from its default.
+  std::vector<std::string> furnace_differences;
+  // What looks implausible about the charge (plausibility.hpp); never blocks it.
+  std::vector<std::string> plausibility;
 };
 
 struct ResultsOutcome {
@@ -68,12 +73,12 @@ struct ResultsOutcome {
 // The results of a solved charge for T tonnes. `targets` holds the target panel's texts as they
 // stand after the Calculate command's own writes; "C %" and, for HC SiMn, "Mn %" and "Si %" are
 // read for the assessment, then the six element fields for the composition rows. Console lines
-// of unreadable texts go to `console`.
-[[nodiscard]] ResultsOutcome charge_results(chemistry::Product product,
-                                            const entry::FieldTexts& targets,
-                                            const std::vector<chemistry::Material>& ores,
-                                            const std::vector<chemistry::Material>& rfs,
-                                            const std::vector<optimiser::ChargeLine>& lines,
-                                            double T, std::ostream& console);
+// of unreadable texts go to `console`. The recoveries, the differing settings and the
+// plausibility checks are those of `furnace` (nullopt: the product's defaults).
+[[nodiscard]] ResultsOutcome charge_results(
+    chemistry::Product product, const entry::FieldTexts& targets,
+    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
+    const std::vector<optimiser::ChargeLine>& lines, double T, std::ostream& console,
+    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt);
 
 }  // namespace smeltwise::calculation

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/recovery.hpp"
 #include "chemistry/target.hpp"
@@ -24,6 +26,8 @@ struct ChargeModelInputs {
   const chemistry::Target& target;
   chemistry::Product product = chemistry::Product::hc_femn;
   double T = 1.0;
+  // The furnace the model describes; nullopt for the product's defaults.
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
 };
 
 // Adds the whole model to `solver`, which should be empty: the weight variables "x_0".. in

@@ -27,6 +27,7 @@ struct GreedyInputs {
   const chemistry::RecoveryRates& R;
   const chemistry::Target& target;
   double T;
+  double carbon_excess;
 };
 
 // The material a line was made from, found by its position, never by its name: two lots of one
@@ -99,8 +100,8 @@ void add_reductant(const GreedyInputs& in, std::vector<ChargeLine>& selected) {
   for (const ChargeLine& line : selected) {
     t_mno += contributions_of(line, in).Mn_from_MnO * line.weight;
   }
-  const double c_need =
-      1.15 * chemistry::STOICH_C.MnO * t_mno * in.R.Mn + in.T * (in.target.C / 100);
+  const double c_need = (1 + in.carbon_excess) * chemistry::STOICH_C.MnO * t_mno * in.R.Mn +
+                        in.T * (in.target.C / 100);
   const std::size_t r = reductants.front();
   const double w = c_need / in.rf_ct[r].second.C;
   if (w > MIN_WEIGHT) append_line(selected, in.rf_ct[r], w, in.ore_ct.size() + r);
@@ -164,9 +165,9 @@ void log_failure(log::Log& log, const char* error) noexcept {
 ChargeResult greedy_fallback(const std::vector<MaterialContributions>& ore_ct,
                              const std::vector<MaterialContributions>& rf_ct,
                              const chemistry::RecoveryRates& rec, const chemistry::Target& target,
-                             double T, log::Log& log) {
+                             double T, log::Log& log, double carbon_excess) {
   try {
-    return greedy_charge({ore_ct, rf_ct, rec, target, T});
+    return greedy_charge({ore_ct, rf_ct, rec, target, T, carbon_excess});
   } catch (const std::exception& e) {
     log_failure(log, e.what());
   } catch (...) {

@@ -15,11 +15,12 @@ namespace smeltwise::optimiser {
 // Never throws; a failure is logged as "Greedy fallback failed: {error}" and gives the
 // unsuccessful result. Lines carry `source` indexes into ores-then-reductants/fluxes, and every
 // later stage reads a line's analysis through that index, so same-named materials keep their
-// own. A successful result names "greedy" as its backend.
+// own. A successful result names "greedy" as its backend. The reductant covers the reduction
+// carbon with `carbon_excess` over it (0.15: 15 %) plus the carbon of the metal.
 [[nodiscard]] ChargeResult greedy_fallback(const std::vector<MaterialContributions>& ore_ct,
                                            const std::vector<MaterialContributions>& rf_ct,
                                            const chemistry::RecoveryRates& rec,
-                                           const chemistry::Target& target, double T,
-                                           log::Log& log);
+                                           const chemistry::Target& target, double T, log::Log& log,
+                                           double carbon_excess = 0.15);
 
 }  // namespace smeltwise::optimiser

@@ -5,11 +5,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/recovery.hpp"
@@ -34,6 +36,8 @@ struct PanelInputs {
   std::string total_mt_text;  // "Total MT"
   std::string mn_text;        // "Mn %", for the recovery rates
   std::string si_text;        // "Si %"
+  // The furnace settings of the sheet; nullopt for the product's defaults.
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
 };
 
 struct OptimizeServices {

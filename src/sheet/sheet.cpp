@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "common/terminal_text.hpp"
 #include "common/utf8.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "sheet/furnace_section.hpp"
 
 namespace smeltwise::sheet {
 namespace {
@@ -166,8 +168,9 @@ constexpr std::string_view TARGET_RULE =
     "a target field takes up to three digits, optionally a point and up to three decimals, "
     "optionally followed by e or E, a sign and one or two digits";
 
-constexpr std::array<std::string_view, 4> TOP_KEYS{KEY_PRODUCT, KEY_TARGETS, KEY_ORES,
-                                                   KEY_REDUCTANTS_FLUXES};
+constexpr std::array<std::string_view, 5> TOP_KEYS{KEY_PRODUCT, KEY_TARGETS, KEY_ORES,
+                                                   KEY_REDUCTANTS_FLUXES, KEY_FURNACE};
+constexpr int FURNACE_INDEX = 4;
 
 template <class Titles>
 int index_of(const Titles& titles, std::string_view title) {
@@ -185,8 +188,14 @@ class SheetReader {
  public:
   bool null() { return scalar("null"); }
   bool boolean(bool value) { return scalar(value ? "true" : "false"); }
-  bool number_integer(Json::number_integer_t value) { return text(std::to_string(value)); }
-  bool number_unsigned(Json::number_unsigned_t value) { return text(std::to_string(value)); }
+  bool number_integer(Json::number_integer_t value) {
+    number_ = static_cast<double>(value);
+    return text(std::to_string(value));
+  }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    number_ = static_cast<double>(value);
+    return text(std::to_string(value));
+  }
   bool number_float(Json::number_float_t /*value*/, const std::string& raw) {
     // The scanner stores the C library's decimal point, which is not "." in every locale.
     std::string written = raw;
@@ -194,6 +203,11 @@ class SheetReader {
       const bool keeps = (c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-';
       if (!keeps) c = '.';
     }
+    double read = 0;
+    const auto [end, ec] = std::from_chars(written.data(), written.data() + written.size(), read);
+    number_ = ec == std::errc{} && end == written.data() + written.size()
+                  ? std::optional<double>(read)
+                  : std::nullopt;
     return text(std::move(written));
   }
   bool string(std::string& value) { return text(std::move(value)); }
@@ -246,8 +260,14 @@ class SheetReader {
   // The sheet, or the first fault in the order the parts are checked.
   Result<Sheet> finish() {
     for (const std::string* fault : {&root_fault_, &key_fault_, &product_fault_, &targets_fault_,
-                                     &section_fault_[0], &section_fault_[1]}) {
+                                     &section_fault_[0], &section_fault_[1], &furnace_fault_}) {
       if (!fault->empty()) return Result<Sheet>::fail(*fault);
+    }
+    std::optional<chemistry::FurnaceSettings> furnace;
+    if (has_furnace_) {
+      auto settings = furnace_from_json(furnace_, product_);
+      if (!settings) return Result<Sheet>::fail(settings.error());
+      furnace = *settings;
     }
     Sheet sheet;
     sheet.product = product_;
@@ -255,6 +275,7 @@ class SheetReader {
     for (auto& [title, value] : targets_) sheet.targets[title] = std::move(value);
     sheet.ores = std::move(rows_[0]);
     sheet.reductants_fluxes = std::move(rows_[1]);
+    sheet.furnace = furnace;
     return Result<Sheet>::ok(std::move(sheet));
   }
 
@@ -262,7 +283,7 @@ class SheetReader {
   static constexpr int NUMBER_OVERFLOW = 406;  // nlohmann's out_of_range.406
 
   // What an open list or object is to the sheet.
-  enum class Role { root, targets, section, row, other };
+  enum class Role { root, targets, section, row, furnace, other };
 
   struct Frame {
     bool object = false;
@@ -302,7 +323,8 @@ class SheetReader {
 
   [[nodiscard]] bool failed() const {
     return !root_fault_.empty() || !key_fault_.empty() || !product_fault_.empty() ||
-           !targets_fault_.empty() || !section_fault_[0].empty() || !section_fault_[1].empty();
+           !targets_fault_.empty() || !section_fault_[0].empty() || !section_fault_[1].empty() ||
+           !furnace_fault_.empty();
   }
 
   static void keep_first(std::string& slot, std::string fault) {
@@ -345,6 +367,8 @@ class SheetReader {
         return place_row(parent, found);
       case Role::row:
         return place_cell(parent, value, kind);
+      case Role::furnace:
+        return place_furnace(parent, value, kind);
       case Role::other:
         return true;
     }
@@ -370,6 +394,11 @@ class SheetReader {
     } else if (index == 1) {
       if (kind != "an object") {
         targets_fault_ = "targets: expected an object of target texts, found " + found;
+      }
+    } else if (index == FURNACE_INDEX) {
+      if (kind != "an object") {
+        furnace_fault_ = std::string(KEY_FURNACE) + ": expected an object of settings, found " +
+                         (value && number_ ? std::string("a number") : found);
       }
     } else if (kind != "a list") {
       section_fault_[index - 2] = std::string(key_) + ": expected a list of rows, found " + found;
@@ -432,8 +461,34 @@ class SheetReader {
     return true;
   }
 
+  // The furnace section is kept as a document of its own and read once the product is known:
+  // its defaults depend on it.
+  bool place_furnace(const Frame& parent, std::string* value, std::string_view kind) {
+    Json item;
+    if (value) {
+      item = number_ ? Json(*number_) : Json(*value);
+    } else if (kind == "an object") {
+      item = Json::object();
+    } else if (kind == "a list") {
+      item = Json::array();
+    } else if (kind != "null") {
+      item = kind == "true";
+    }
+    Json& top = *furnace_stack_.back();
+    Json* placed = nullptr;
+    if (parent.object) {
+      placed = &(top[key_] = std::move(item));
+    } else {
+      top.push_back(std::move(item));
+      placed = &top.back();
+    }
+    if (!value && (kind == "an object" || kind == "a list")) opened_ = placed;
+    return true;
+  }
+
   bool text(std::string value) {
     const bool ok = place(&value, "");
+    number_.reset();
     if (!frames_.empty()) ++frames_.back().count;
     return ok;
   }
@@ -450,6 +505,15 @@ class SheetReader {
     const std::string_view kind = object ? "an object" : "a list";
     if (!place(nullptr, kind)) return false;
     frame.role = role_inside(object);
+    if (frame.role == Role::furnace) {
+      if (frames_.back().role == Role::root) {
+        has_furnace_ = true;
+        furnace_ = Json::object();
+        furnace_stack_.push_back(&furnace_);
+      } else {
+        furnace_stack_.push_back(opened_);
+      }
+    }
     if (!frames_.empty()) frame.section = frames_.back().section;
     if (frame.role == Role::section) frame.section = index_of(TOP_KEYS, key_) - 2;
     if (frame.role == Role::row && !failed()) {
@@ -468,11 +532,14 @@ class SheetReader {
       case Role::root: {
         const int index = index_of(TOP_KEYS, key_);
         if (index == 1 && object) return Role::targets;
+        if (index == FURNACE_INDEX && object) return Role::furnace;
         if (index >= 2 && !object) return Role::section;
         return Role::other;
       }
       case Role::section:
         return object ? Role::row : Role::other;
+      case Role::furnace:
+        return Role::furnace;
       default:
         return Role::other;
     }
@@ -488,6 +555,7 @@ class SheetReader {
   }
 
   bool close() {
+    if (frames_.back().role == Role::furnace) furnace_stack_.pop_back();
     frames_.pop_back();
     return true;
   }
@@ -497,7 +565,12 @@ class SheetReader {
   int key_index_ = -1;  // key_ among the titles the innermost object's role knows, or -1
   std::string error_;   // a JSON fault or a limit: reading stopped there
 
-  std::string root_fault_, key_fault_, product_fault_, targets_fault_;
+  std::string root_fault_, key_fault_, product_fault_, targets_fault_, furnace_fault_;
+  std::optional<double> number_;  // the value of the number being placed
+  bool has_furnace_ = false;
+  Json furnace_;
+  std::vector<Json*> furnace_stack_;  // the furnace section's open lists and objects
+  Json* opened_ = nullptr;            // the list or object placed last in it
   std::array<std::string, 2> section_fault_;
 
   chemistry::Product product_ = chemistry::Product::hc_femn;
@@ -779,6 +852,10 @@ std::string sheet_to_json(const Sheet& sheet) {
   doc[std::string(KEY_ORES)] = rows_to_json(sheet.ores, chemistry::ORE_COLUMNS);
   doc[std::string(KEY_REDUCTANTS_FLUXES)] =
       rows_to_json(sheet.reductants_fluxes, chemistry::RF_COLUMNS);
+  if (sheet.furnace) {
+    Json furnace = furnace_to_json(*sheet.furnace, sheet.product);
+    if (!furnace.empty()) doc[std::string(KEY_FURNACE)] = std::move(furnace);
+  }
   // Texts come from entry fields and are valid UTF-8; a stray byte is replaced rather than
   // letting the dump throw.
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

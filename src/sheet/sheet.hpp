@@ -7,19 +7,37 @@
 //    "targets": {"Mn %": "75", ..., "Total MT": "1.0"},
 //    "ores": [{"Ore Name": "...", "MnO2 %": "55", "Cost/MT": "210"}, ...],
 //    "reductants_fluxes": [{"Reductants & Fluxs Names": "...", "FC %": "85", ...}, ...]}
+//    "furnace": {"recovery": {"Mn": 0.78, "Fe": 0.97}, "windows": {"Mn": {"low": 0.98}}}}
 // Every key is optional. Row keys are the grids' exact column titles; an absent key is an empty
 // field. A value is the field's text; a JSON number stands for the text it is written with
 // (0.20 is "0.20", 210 is "210", 5e3 is "5e3"). Unknown keys, repeated keys and values of any
 // other kind (true, null, lists, objects) are refused.
+//
+// "furnace" holds the furnace settings that differ from the product's defaults, every value a
+// number (chemistry::setting_fields() lists them for each product):
+//   "recovery": {"Mn", "Fe", "Si", "P", "S"}  fractions 0..1 reporting to the metal; for HC SiMn
+//                a Mn or Si rate given here replaces the one stepped by the target
+//   "carbon_excess"                           carbon over the reduction need, 0.15 = 15 %
+//   "windows": {"Mn", "Fe", "Si" (HC SiMn), "basicity": {"low", "high"}}  multiples of the aim
+//   "windows": {"slag_mt": {"low", "high"}}   HC SiMn: MT of slag per MT of metal
+//   "allowances": {"Si" (HC FeMn), "P"}       MT per MT of metal above the target
+//   "slag": {"MgO", "MgO_tolerance", "MnO_min"}  shares of the slag, fractions
+//   "penalties": {"Mn", "Fe", "Si" (HC SiMn), "MnO", "basicity", "MgO", "slag"}  per MT
+//   "entry_ranges": {"Mn", "Si", "Si_Mn_58_59" (HC SiMn), "C", "P": {"low", "high"}}  percent
+// A key the product does not read, a value that is not a number, a value outside its range
+// and a window whose low end lies above its high end are refused with the place named. Only
+// values that differ from the defaults are written; the section is left out when none does.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
 #include "common/result.hpp"
 #include "entry/field_texts.hpp"
@@ -31,6 +49,7 @@ inline constexpr std::string_view KEY_PRODUCT = "product";
 inline constexpr std::string_view KEY_TARGETS = "targets";
 inline constexpr std::string_view KEY_ORES = "ores";
 inline constexpr std::string_view KEY_REDUCTANTS_FLUXES = "reductants_fluxes";
+inline constexpr std::string_view KEY_FURNACE = "furnace";
 
 // Limits no real sheet reaches (a sheet holds a few dozen rows, three levels deep, of short
 // texts); a file past one is refused with a message naming the limit, before it can cost time
@@ -50,6 +69,9 @@ struct Sheet {
   entry::FieldTexts targets;
   std::vector<entry::FieldTexts> ores;               // every ORE_COLUMNS title present
   std::vector<entry::FieldTexts> reductants_fluxes;  // every RF_COLUMNS title present
+  // The furnace settings for `product`; nullopt when the sheet has no "furnace" section (the
+  // product's defaults).
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
 };
 
 // The target panel as the window shows it at start for `product`.

@@ -129,6 +129,7 @@ struct ExampleCase {
   const char* file;
   const char* product;
   double mn, si, fe, c, basicity;  // the targets the optimiser works to
+  const char* warning;             // the one plausibility warning, or nullptr
 };
 
 std::ostream& operator<<(std::ostream& os, const ExampleCase& row) { return os << row.file; }
@@ -146,7 +147,11 @@ TEST_P(ExampleSheets, AreSolvedByTheLpWithinTheFurnaceWindows) {
   EXPECT_EQ(doc["status"], "ok");
   EXPECT_EQ(doc["product"], ex.product);
   EXPECT_EQ(doc["backend"], "CBC");
-  EXPECT_EQ(doc["warnings"], Doc::array());
+  if (ex.warning == nullptr) {
+    EXPECT_EQ(doc["warnings"], Doc::array());
+  } else {
+    EXPECT_EQ(doc["warnings"], Doc::array({ex.warning}));
+  }
   const Doc& targets = doc["targets"];
   EXPECT_EQ(targets.size(), 7U);
   EXPECT_EQ(targets["Mn"], ex.mn);
@@ -208,8 +213,12 @@ TEST_P(ExampleSheets, AreSolvedByTheLpWithinTheFurnaceWindows) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleSheets, ::testing::Values(
-  ExampleCase{"hc_femn.json", "HC FeMn", 75, 1.5, 16.25, 7.0, 0.6},
-  ExampleCase{"hc_simn.json", "HC SiMn", 62, 16,  19.70, 2.0, 0.7}
+  ExampleCase{"hc_femn.json", "HC FeMn", 75, 1.5, 16.25, 7.0, 0.6, nullptr},
+  // The default MnO floor of HC SiMn cannot be met at its Mn recovery and slag floor.
+  ExampleCase{"hc_simn.json", "HC SiMn", 62, 16,  19.70, 2.0, 0.7,
+              "MnO in the slag 11.12 % is below its minimum of 13.00 %: a conflict of settings, "
+              "the Mn recovery 0.9 leaves at most 11.12 % MnO in a slag of at least 0.8 MT per MT "
+              "of metal"}
 ), [](const auto& info) { return std::string(info.param.product == std::string("HC FeMn") ? "hc_femn" : "hc_simn"); });
 // clang-format on
 
