@@ -533,7 +533,7 @@ class SheetReader {
         const int index = index_of(TOP_KEYS, key_);
         if (index == 1 && object) return Role::targets;
         if (index == FURNACE_INDEX && object) return Role::furnace;
-        if (index >= 2 && !object) return Role::section;
+        if ((index == 2 || index == 3) && !object) return Role::section;
         return Role::other;
       }
       case Role::section:

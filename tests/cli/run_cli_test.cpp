@@ -615,6 +615,43 @@ TEST_F(Cli, ControlCharactersInNamesReachNoTerminalRaw) {
 
 // ---- The command line ----
 
+// The sheet's furnace settings reach the charge, and the report says which differ; a furnace
+// that cannot be used is the sheet's fault.
+TEST_F(Cli, FurnaceSettingsOfTheSheetAreUsedAndListed) {
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  const CliRun plain = run({"solve", example("hc_femn.json"), "--json"});
+  sheet["furnace"] = {{"recovery", {{"Mn", 0.78}, {"Fe", 0.97}}}};
+  const std::string changed = write_sheet(sheet.dump(2));
+
+  const CliRun text = run({"solve", changed});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_NE(text.out.find("Furnace settings (where they differ from the defaults)\n"
+                          "  Mn recovery 0.78 (default 0.82)\n"
+                          "  Fe recovery 0.97 (default 0.9)\n\n"
+                          "Metal Composition\n"),
+            std::string::npos)
+      << text.out;
+
+  const Doc doc = document(run({"solve", changed, "--json"}));
+  EXPECT_EQ(doc["furnace_settings"],
+            Doc::array({"Mn recovery 0.78 (default 0.82)", "Fe recovery 0.97 (default 0.9)"}));
+  EXPECT_FALSE(document(plain).contains("furnace_settings"));
+  // Less Mn to the metal: more Mn charged for the same 75 % Mn.
+  double mn_before = 0, mn_after = 0;
+  for (const auto& line : document(plain)["lines"]) mn_before += line["weight"].get<double>();
+  for (const auto& line : doc["lines"]) mn_after += line["weight"].get<double>();
+  EXPECT_NE(mn_before, mn_after);
+  EXPECT_NEAR(doc["assessment"]["achieved"]["Mn"].get<double>(), 75, 1e-6);
+
+  sheet["furnace"] = {{"windows", {{"Mn", {{"low", 1.02}}}}}};
+  const CliRun bad = run({"solve", write_sheet(sheet.dump(2), "bad.json")});
+  EXPECT_EQ(bad.code, EXIT_BAD_SHEET);
+  EXPECT_NE(bad.err.find("Sheet Error: furnace, \"windows\", \"Mn\": the low end 1.02 lies above "
+                         "the high end 1.01"),
+            std::string::npos)
+      << bad.err;
+}
+
 TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, {"-h"}, {"solve", "x.json", "--help"}}) {
