@@ -30,6 +30,7 @@
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/field_rules.hpp"
+#include "ui/furnace_settings_dialog.hpp"
 #include "ui/grid.hpp"
 #include "ui/help_viewer.hpp"
 #include "ui/logo.hpp"
@@ -199,6 +200,8 @@ void App::build_menus() {
       edit->addAction(QStringLiteral("Paste Excel Data"), this, &App::show_paste_help);
   edit->addSeparator();
   clear_action = edit->addAction(QStringLiteral("Clear All Data"), this, &App::clear_all_data);
+  furnace_action =
+      edit->addAction(QStringLiteral("Furnace Settings..."), this, &App::show_furnace_settings);
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   read_me_action = help->addAction(QStringLiteral("Read Me"), this, &App::show_help);
 }
@@ -368,6 +371,7 @@ void App::calculate() {
     input.targets = target_texts();
     input.ore_rows = ores_grid->all_row_texts();
     input.rf_rows = rf_grid->all_row_texts();
+    input.furnace = furnace_settings(input.product);
 
     AppHooks hooks(*this);
     const calculation::CalculationOutcome outcome =
@@ -402,8 +406,8 @@ bool App::run_progress() {
 void App::show_results_popup(const std::vector<chemistry::Material>& ores,
                              const std::vector<chemistry::Material>& rfs,
                              const std::vector<optimiser::ChargeLine>& lines, double T) {
-  const calculation::ResultsOutcome shown =
-      calculation::charge_results(product(), target_texts(), ores, rfs, lines, T, console_);
+  const calculation::ResultsOutcome shown = calculation::charge_results(
+      product(), target_texts(), ores, rfs, lines, T, console_, furnace_settings(product()));
   // Without charge lines there is nothing to show, and a window already shown stays.
   if (lines.empty()) {
     if (shown.box) show_box(*shown.box);
@@ -432,6 +436,41 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
   } catch (const std::exception& e) {
     dialogs_.error(root, QStringLiteral("Popup Error"), QString::fromUtf8(e.what()));
   }
+}
+
+namespace {
+
+std::size_t index_of(chemistry::Product product) {
+  return product == chemistry::Product::hc_simn ? 1 : 0;
+}
+
+}  // namespace
+
+const std::optional<chemistry::FurnaceSettings>& App::furnace_settings(
+    chemistry::Product product) const {
+  return furnace_[index_of(product)];
+}
+
+void App::set_furnace_settings(chemistry::Product product,
+                               std::optional<chemistry::FurnaceSettings> settings) {
+  furnace_[index_of(product)] = std::move(settings);
+}
+
+void App::show_furnace_settings() {
+  const chemistry::Product selected = product();
+  const chemistry::FurnaceSettings current =
+      furnace_settings(selected).value_or(chemistry::default_furnace_settings(selected));
+  FurnaceSettingsDialog dialog(root, selected, current, dialogs_);
+  if (!dialogs_.run_dialog(dialog) || dialog.result() != QDialog::Accepted) return;
+  // Settings equal to the defaults are the defaults: nothing to save or show.
+  const chemistry::FurnaceSettings& taken = dialog.settings();
+  if (taken == chemistry::default_furnace_settings(selected)) {
+    set_furnace_settings(selected, std::nullopt);
+  } else {
+    set_furnace_settings(selected, taken);
+  }
+  log_.info(std::string("Furnace settings changed for ") +
+            std::string(chemistry::product_name(selected)));
 }
 
 void App::clear_results_window(ResultsWindow* window) {

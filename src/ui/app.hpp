@@ -8,12 +8,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
@@ -69,6 +72,8 @@ class App : public QObject {
   void show_paste_help();
   void clear_all_data();
   void show_help();
+  // Edit > "Furnace Settings...": the settings of the selected product, taken on OK.
+  void show_furnace_settings();
 
   // The product the selector shows.
   [[nodiscard]] chemistry::Product product() const;
@@ -78,6 +83,12 @@ class App : public QObject {
   [[nodiscard]] QString target_text(const QString& title) const;
   // Clears a target field and writes `text` through its keystroke rule.
   void write_target(const QString& title, const QString& text);
+  // The furnace settings of a product as the next calculation uses them; nullopt for the
+  // product's defaults (a sheet without a "furnace" section). Each product keeps its own.
+  [[nodiscard]] const std::optional<chemistry::FurnaceSettings>& furnace_settings(
+      chemistry::Product product) const;
+  void set_furnace_settings(chemistry::Product product,
+                            std::optional<chemistry::FurnaceSettings> settings);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +133,8 @@ class App : public QObject {
   QAction* paste_help_action = nullptr;
   QAction* clear_action = nullptr;
   QAction* read_me_action = nullptr;
+  QAction* furnace_action = nullptr;
+  std::array<std::optional<chemistry::FurnaceSettings>, 2> furnace_;  // by product
 
   Dialogs& dialogs_;
   log::Log& log_;

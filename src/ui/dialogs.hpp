@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace smeltwise::ui {
@@ -21,6 +22,9 @@ class Dialogs {
                                  const QString& filter) = 0;
   // One step of the progress animation: waits `milliseconds` (the real one sleeps).
   virtual void pause(int milliseconds) = 0;
+  // Runs a modal dialog of the window (the furnace settings) until it is closed; true when it
+  // was accepted.
+  virtual bool run_dialog(QDialog& dialog) = 0;
 };
 
 // Real Qt boxes, which show their text as plain text, QFileDialog and a sleeping pause.
@@ -32,6 +36,7 @@ class QtDialogs final : public Dialogs {
   QString save_file_name(QWidget* parent, const QString& default_suffix,
                          const QString& filter) override;
   void pause(int milliseconds) override;
+  bool run_dialog(QDialog& dialog) override;
 };
 
 }  // namespace smeltwise::ui

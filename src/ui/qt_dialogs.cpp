@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -47,5 +48,7 @@ QString QtDialogs::save_file_name(QWidget* parent, const QString& default_suffix
 void QtDialogs::pause(int milliseconds) {
   if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
+
+bool QtDialogs::run_dialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace smeltwise::ui

@@ -49,6 +49,7 @@ class AppTestAdapter {
   [[nodiscard]] QAction* paste_help_action() const { return app_->paste_help_action; }
   [[nodiscard]] QAction* clear_action() const { return app_->clear_action; }
   [[nodiscard]] QAction* read_me_action() const { return app_->read_me_action; }
+  [[nodiscard]] QAction* furnace_action() const { return app_->furnace_action; }
   // The results of a solved charge, as the Calculate command shows them.
   void show_results_popup(const std::vector<chemistry::Material>& ores,
                           const std::vector<chemistry::Material>& rfs,

@@ -34,6 +34,7 @@ class SteppingDialogs final : public Dialogs {
   void warning(QWidget*, const QString&, const QString&) override { ++boxes; }
   void error(QWidget*, const QString&, const QString&) override { ++boxes; }
   QString save_file_name(QWidget*, const QString&, const QString&) override { return {}; }
+  bool run_dialog(QDialog&) override { return false; }
   void pause(int milliseconds) override {
     pauses.push_back(milliseconds);
     bar_values.push_back(window_.bar()->value());
