@@ -62,7 +62,7 @@ std::vector<std::string> plausibility_warnings(const PlausibilityInput& in) {
   }
 
   const double sum = m.Mn + m.Fe + m.Si + m.C + m.P + m.S;
-  if (sum > METAL_SUM_HIGH_PCT || sum < METAL_SUM_LOW_PCT) {
+  if (above(sum, METAL_SUM_HIGH_PCT) || below(sum, METAL_SUM_LOW_PCT)) {
     out.push_back("The metal's elements add up to " + fixed(sum, 2) + " % (a metal holds " +
                   setting_text(METAL_SUM_LOW_PCT) + " to " + setting_text(METAL_SUM_HIGH_PCT) +
                   " %)");

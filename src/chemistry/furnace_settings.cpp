@@ -113,10 +113,7 @@ std::vector<SettingField> fields_of(Product product) {
                                                          MAX_MULTIPLE));
     f.push_back(window_end<&FS::si_window, &Window::high>({"windows", "Si", "high"},
                                                           "Si window high", MAX_MULTIPLE));
-  } else {
-    f.push_back(plain<&FS::si_allowance>({"allowances", "Si"}, "Si allowance", 0, 1));
   }
-  f.push_back(plain<&FS::p_allowance>({"allowances", "P"}, "P allowance", 0, 1));
   f.push_back(window_end<&FS::basicity_window, &Window::low>({"windows", "basicity", "low"},
                                                              "Basicity window low", MAX_MULTIPLE));
   f.push_back(window_end<&FS::basicity_window, &Window::high>(
@@ -127,6 +124,8 @@ std::vector<SettingField> fields_of(Product product) {
     f.push_back(window_end<&FS::slag_window, &Window::high>({"windows", "slag_mt", "high"},
                                                             "Slag window high", MAX_MULTIPLE));
   }
+  if (!simn) f.push_back(plain<&FS::si_allowance>({"allowances", "Si"}, "Si allowance", 0, 1));
+  f.push_back(plain<&FS::p_allowance>({"allowances", "P"}, "P allowance", 0, 1));
   f.push_back(plain<&FS::mgO_share>({"slag", "MgO"}, "MgO share", 0, 1));
   f.push_back(plain<&FS::mgO_tolerance>({"slag", "MgO_tolerance"}, "MgO tolerance", 0, 1));
   f.push_back(plain<&FS::mno_min_share>({"slag", "MnO_min"}, "MnO minimum share", 0, 1));

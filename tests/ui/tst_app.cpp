@@ -137,7 +137,8 @@ class TestApp : public QObject {
       return names;
     };
     QCOMPARE(entries(menus[0]), QStringList({"About"}));
-    QCOMPARE(entries(menus[1]), QStringList({"Paste Excel Data", "---", "Clear All Data"}));
+    QCOMPARE(entries(menus[1]),
+             QStringList({"Paste Excel Data", "---", "Clear All Data", "Furnace Settings..."}));
     QCOMPARE(entries(menus[2]), QStringList({"Read Me"}));
     for (QAction* m : menus) QVERIFY(!m->menu()->isTearOffEnabled());
     // The entries run their commands.
