@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/number_text.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::chemistry {
 namespace {
@@ -66,6 +67,18 @@ SettingField window_end(Path path, std::string_view label, double highest) {
           }};
 }
 
+template <double RecoverySteps::*M>
+SettingField step(Path path, std::string_view label) {
+  return {path,
+          label,
+          0,
+          1,
+          [](const FurnaceSettings& s) -> Value { return s.steps.*M; },
+          [](FurnaceSettings& s, Value v) {
+            if (v) s.steps.*M = *v;
+          }};
+}
+
 template <double PenaltyWeights::*M>
 SettingField penalty(Path path, std::string_view label) {
   return {path,
@@ -99,6 +112,18 @@ std::vector<SettingField> fields_of(Product product) {
   f.push_back(stepped_rate<&RecoverySettings::Si>({"recovery", "Si"}, "Si recovery", simn));
   f.push_back(rate<&RecoverySettings::P>({"recovery", "P"}, "P recovery"));
   f.push_back(rate<&RecoverySettings::S>({"recovery", "S"}, "S recovery"));
+  if (simn) {
+    using RS = RecoverySteps;
+    f.push_back(step<&RS::mn_64>({"recovery_steps", "Mn_64"}, "Mn recovery from 64 % Mn"));
+    f.push_back(step<&RS::mn_60>({"recovery_steps", "Mn_60"}, "Mn recovery from 60 % Mn"));
+    f.push_back(
+        step<&RS::mn_below_60>({"recovery_steps", "Mn_below_60"}, "Mn recovery below 60 % Mn"));
+    f.push_back(step<&RS::si_16>({"recovery_steps", "Si_16"}, "Si recovery from 16 % Si"));
+    f.push_back(step<&RS::si_15>({"recovery_steps", "Si_15"}, "Si recovery from 15 % Si"));
+    f.push_back(step<&RS::si_14>({"recovery_steps", "Si_14"}, "Si recovery from 14 % Si"));
+    f.push_back(
+        step<&RS::si_below_14>({"recovery_steps", "Si_below_14"}, "Si recovery below 14 % Si"));
+  }
   f.push_back(plain<&FS::carbon_excess>({"carbon_excess"}, "Carbon excess", 0, 1));
   f.push_back(window_end<&FS::mn_window, &Window::low>({"windows", "Mn", "low"}, "Mn window low",
                                                        MAX_MULTIPLE));
@@ -187,6 +212,7 @@ FurnaceSettings default_furnace_settings(Product product) {
     s.recovery.Si = 0.1;
     s.recovery.S = 0.05;
   }
+  s.steps = {0.92, 0.9, 0.88, 0.6, 0.57, 0.54, 0.5};
   s.carbon_excess = 0.15;
   s.mn_window = {0.99, 1.01};
   s.fe_window = {0.75, 1.25};
@@ -211,12 +237,25 @@ FurnaceSettings default_furnace_settings(Product product) {
 RecoveryRates recovery_rates(const FurnaceSettings& settings, Product product,
                              std::string_view mn_text, std::string_view si_text,
                              std::ostream& console) {
-  RecoveryRates rates = current_recovery(product, mn_text, si_text, console);
+  RecoveryRates rates;
+  if (product == Product::hc_simn) {
+    const double mn = entry::read_float(mn_text, console);
+    const double si = entry::read_float(si_text, console);
+    const RecoverySteps& k = settings.steps;
+    rates.Mn = mn >= 64 ? k.mn_64 : mn >= 60 ? k.mn_60 : k.mn_below_60;
+    rates.Si = si >= 16 ? k.si_16 : si >= 15 ? k.si_15 : si >= 14 ? k.si_14 : k.si_below_14;
+  } else {
+    // HC FeMn has no steps; settings_fault() refuses a rate left unset.
+    const RecoverySettings defaults = default_furnace_settings(product).recovery;
+    rates.Mn = defaults.Mn.value_or(0);
+    rates.Si = defaults.Si.value_or(0);
+  }
   if (settings.recovery.Mn) rates.Mn = *settings.recovery.Mn;
   if (settings.recovery.Si) rates.Si = *settings.recovery.Si;
   rates.Fe = settings.recovery.Fe;
   rates.P = settings.recovery.P;
   rates.S = settings.recovery.S;
+  rates.C = 1.0;
   return rates;
 }
 

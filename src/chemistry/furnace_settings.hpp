@@ -31,6 +31,14 @@ struct RecoverySettings {
   friend bool operator==(const RecoverySettings&, const RecoverySettings&) = default;
 };
 
+// HC SiMn's rates by target: Mn by the target's Mn (64 % and more, 60 % and more, below 60 %),
+// Si by the target's Si (16 %, 15 %, 14 % and more, below 14 %).
+struct RecoverySteps {
+  double mn_64 = 0, mn_60 = 0, mn_below_60 = 0;
+  double si_16 = 0, si_15 = 0, si_14 = 0, si_below_14 = 0;
+  friend bool operator==(const RecoverySteps&, const RecoverySteps&) = default;
+};
+
 // Objective cost per MT of deviation from each soft target, and per MT of slag.
 struct PenaltyWeights {
   double mn = 0, fe = 0, si = 0, mno = 0, basicity = 0, mgO = 0, slag = 0;
@@ -46,6 +54,7 @@ struct EntryRanges {
 
 struct FurnaceSettings {
   RecoverySettings recovery;
+  RecoverySteps steps;       // HC SiMn only
   double carbon_excess = 0;  // over the carbon the reduction needs, as a fraction
   // Metal windows as multiples of the target mass; the Si window is HC SiMn's.
   Window mn_window, fe_window, si_window;
@@ -65,8 +74,8 @@ struct FurnaceSettings {
 // The values the charge model has always used for `product`.
 [[nodiscard]] FurnaceSettings default_furnace_settings(Product product);
 
-// The rates of `settings`: the product's steps for HC SiMn's Mn and Si where none is set (the
-// texts read as current_recovery reads them, console lines included).
+// The rates of `settings`: for HC SiMn's Mn and Si where no rate is set, the settings' steps by
+// the target (the texts read as current_recovery reads them, console lines included).
 [[nodiscard]] RecoveryRates recovery_rates(const FurnaceSettings& settings, Product product,
                                            std::string_view mn_text, std::string_view si_text,
                                            std::ostream& console);

@@ -357,7 +357,9 @@ Sheet file (UTF-8 JSON; every key optional)
             "SO3 %", "S %", "Al2O3 %", "CaO %", "MgO %", "Cost/MT".
   furnace   the furnace settings that differ from the product's defaults, all numbers:
             "recovery" {"Mn", "Fe", "Si", "P", "S"} (fractions to the metal; for HC SiMn a
-            Mn or Si rate replaces the one stepped by the target), "carbon_excess" (0.15),
+            Mn or Si rate replaces the one stepped by the target), "recovery_steps" {"Mn_64",
+            "Mn_60", "Mn_below_60", "Si_16", "Si_15", "Si_14", "Si_below_14"} (HC SiMn: the
+            rates stepped by the target's Mn or Si), "carbon_excess" (0.15),
             "windows" {"Mn", "Fe", "Si" (HC SiMn), "basicity", "slag_mt" (HC SiMn): {"low",
             "high"}} (multiples of the aim; slag in MT per MT of metal), "allowances" {"Si"
             (HC FeMn), "P"} (MT per MT above the target), "slag" {"MgO", "MgO_tolerance",

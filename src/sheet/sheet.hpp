@@ -17,6 +17,8 @@
 // number (chemistry::setting_fields() lists them for each product):
 //   "recovery": {"Mn", "Fe", "Si", "P", "S"}  fractions 0..1 reporting to the metal; for HC SiMn
 //                a Mn or Si rate given here replaces the one stepped by the target
+//   "recovery_steps": {"Mn_64", "Mn_60", "Mn_below_60", "Si_16", "Si_15", "Si_14",
+//                "Si_below_14"}             HC SiMn: the stepped rates, by the target's Mn or Si
 //   "carbon_excess"                           carbon over the reduction need, 0.15 = 15 %
 //   "windows": {"Mn", "Fe", "Si" (HC SiMn), "basicity": {"low", "high"}}  multiples of the aim
 //   "windows": {"slag_mt": {"low", "high"}}   HC SiMn: MT of slag per MT of metal

@@ -18,6 +18,9 @@ namespace {
 
 QString group_title(std::string_view key) {
   if (key == "recovery") return QStringLiteral("Recovery to the metal (fraction)");
+  if (key == "recovery_steps") {
+    return QStringLiteral("HC SiMn recovery steps by the target (fraction)");
+  }
   if (key == "carbon_excess") return QStringLiteral("Carbon over the reduction need (fraction)");
   if (key == "windows") {
     return QStringLiteral("Windows (multiples of the aim; slag in MT per MT of metal)");
@@ -61,7 +64,7 @@ FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product
     const QString label = QString::fromUtf8(f.label.data(), static_cast<int>(f.label.size()));
     auto* edit = new QLineEdit(content);
     edit->setAccessibleName(label);
-    if (f.optional) edit->setPlaceholderText(QStringLiteral("stepped by the target"));
+    if (f.optional) edit->setPlaceholderText(QStringLiteral("stepped by the target (below)"));
     form->addRow(label, edit);
     edits_.push_back(edit);
   }

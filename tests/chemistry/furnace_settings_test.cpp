@@ -41,6 +41,23 @@ TEST(FurnaceSettings, ASiMnRateGivenReplacesTheStep) {
   EXPECT_EQ(r.C, 1.0);
 }
 
+// A calibrated step is read at the target it belongs to, and only there.
+TEST(FurnaceSettings, SiMnStepsFollowTheTarget) {
+  FurnaceSettings s = default_furnace_settings(Product::hc_simn);
+  s.steps.mn_60 = 0.85;
+  s.steps.si_below_14 = 0.45;
+  std::ostringstream console;
+  const RecoveryRates at_62 = recovery_rates(s, Product::hc_simn, "62", "13.9", console);
+  EXPECT_EQ(at_62.Mn, 0.85);
+  EXPECT_EQ(at_62.Si, 0.45);
+  const RecoveryRates at_64 = recovery_rates(s, Product::hc_simn, "64", "16", console);
+  EXPECT_EQ(at_64.Mn, 0.92);
+  EXPECT_EQ(at_64.Si, 0.6);
+  s.recovery.Mn = 0.8;  // a rate given wins over every step
+  EXPECT_EQ(recovery_rates(s, Product::hc_simn, "62", "16", console).Mn, 0.8);
+  EXPECT_EQ(console.str(), "");
+}
+
 struct FaultRow {
   const char* name;
   Product product;
@@ -85,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SettingsFaults, ::testing::Values(
            "Slag window: the low end 1.2 lies above the high end 1.1"},
   // HC FeMn has no slag window: what it does not read, it does not check.
   FaultRow{"slag_window_femn",   Product::hc_femn, [](FurnaceSettings& s) { s.slag_window = {1.2, 1.1}; }, nullptr},
+  FaultRow{"step_above_one",     Product::hc_simn, [](FurnaceSettings& s) { s.steps.si_15 = 1.5; },
+           "Si recovery from 15 % Si: 1.5 is outside 0 to 1"},
   FaultRow{"entry_range",        Product::hc_simn, [](FurnaceSettings& s) { s.entry.Si_mn_58_59 = {14, 13}; },
            "Si entry range (Mn 58-59%): the low end 14 lies above the high end 13"},
   FaultRow{"penalty_negative",   Product::hc_femn, [](FurnaceSettings& s) { s.penalties.mgO = -1; },
