@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "chemistry/constants.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
 #include "common/utf8.hpp"
 #include "fuzz_check.hpp"
@@ -40,16 +41,21 @@ void check_rows(const std::vector<smeltwise::entry::FieldTexts>& rows, const Col
   }
 }
 
+// Furnace settings equal to the defaults are not written, so they load back as "none given".
+smeltwise::chemistry::FurnaceSettings furnace_of(const smeltwise::sheet::Sheet& sheet) {
+  return sheet.furnace.value_or(smeltwise::chemistry::default_furnace_settings(sheet.product));
+}
+
 bool same(const smeltwise::sheet::Sheet& a, const smeltwise::sheet::Sheet& b) {
   return a.product == b.product && a.targets == b.targets && a.ores == b.ores &&
-         a.reductants_fluxes == b.reductants_fluxes;
+         a.reductants_fluxes == b.reductants_fluxes && furnace_of(a) == furnace_of(b);
 }
 
 // A refusal names its place: a position in the text for a JSON fault, otherwise the section,
 // row, column or key at fault.
 bool names_a_place(const std::string& message) {
   static const std::regex place(R"((at line [0-9]+, column [0-9]+)|)"
-                                R"(^(product|targets|ores|reductants_fluxes)(:|, )|)"
+                                R"(^(product|targets|ores|reductants_fluxes|furnace)(:|, )|)"
                                 R"(^Unknown key "[\s\S]*" in the sheet|)"
                                 R"(^The sheet must be a JSON object|)"
                                 R"(^The sheet is not UTF-8 text: it seems to be UTF-|)"

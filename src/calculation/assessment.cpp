@@ -12,6 +12,7 @@ namespace {
 using chemistry::EPS;
 using chemistry::Material;
 using chemistry::MW_FRAC;
+using chemistry::STOICH_C;
 
 // The line's own material when its model position is known and still names it; otherwise the
 // last material of that name, reductants/fluxes after ores, as a name lookup keeps the last entry.
@@ -62,7 +63,7 @@ Result<ChargeAssessment> assess_charge(const std::vector<Material>& ores,
   // Each sum runs over the lines in result order, as the figures shown were always formed.
   double mn = 0, si = 0, p = 0, s = 0, fe = 0;
   double mn_feed = 0, total_fe_feed = 0, total_CaO = 0, total_MgO = 0, total_SiO2 = 0,
-         total_Al2O3 = 0, si_to_metal = 0, total_mn = 0, grand_total = 0;
+         total_Al2O3 = 0, si_to_metal = 0, total_mn = 0, grand_total = 0, carbon = 0, reduction = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& ct = cts[i];
     const double w = lines[i].weight;
@@ -80,6 +81,12 @@ Result<ChargeAssessment> assess_charge(const std::vector<Material>& ores,
     si_to_metal += ct.Si_from_SiO2 * rec.Si * w;
     total_mn += ct.Mn * w;
     grand_total += w * lines[i].cost_per_mt;
+    carbon += ct.C * w;
+    reduction +=
+        (STOICH_C.MnO * ct.Mn_from_MnO * rec.Mn + STOICH_C.MnO2 * ct.Mn_from_MnO2 * rec.Mn +
+         STOICH_C.FeO * ct.Fe_from_FeO * rec.Fe + STOICH_C.Fe2O3 * ct.Fe_from_Fe2O3 * rec.Fe +
+         STOICH_C.SiO2 * ct.Si_from_SiO2 * rec.Si) *
+        w;
   }
 
   ChargeAssessment a;
@@ -114,6 +121,8 @@ Result<ChargeAssessment> assess_charge(const std::vector<Material>& ores,
                {"MnO", a.mno_slag_mass},
                {"FeO", a.feo_slag_mass}}};
   a.grand_total = grand_total;
+  a.carbon_charged = carbon;
+  a.carbon_reduction = reduction;
   return Result<ChargeAssessment>::ok(a);
 }
 

@@ -24,6 +24,9 @@ struct ChargeAssessment {
   double total_CaO = 0, total_MgO = 0, total_SiO2 = 0, total_Al2O3 = 0;
   double si_to_metal = 0, sio2_reduced = 0, sio2_in_slag = 0, slag_mass = 0;
   double basicity = 0, total_mn = 0, mn_fe_ratio = 0;
+  // Fixed carbon charged, and the carbon the reduction to the metal takes (one C per O removed,
+  // without excess), in MT.
+  double carbon_charged = 0, carbon_reduction = 0;
   std::array<std::pair<std::string_view, double>, 6> oxides{};  // CaO MgO SiO2 Al2O3 MnO FeO
   double grand_total = 0;
 };

@@ -36,7 +36,15 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
   log.info("Starting calculation process");
   log.info(fmt::format("Product selected: {}", chemistry::product_name(input.product)));
 
-  if (auto box = check_entry_rules(input.product, input.targets)) {
+  if (input.furnace) {
+    if (auto fault = chemistry::settings_fault(*input.furnace, input.product)) {
+      end_with(outcome, hooks,
+               Box{Box::Kind::error, "Validation Error", "Furnace settings: " + fault->message()},
+               Status::stopped);
+      return outcome;
+    }
+  }
+  if (auto box = check_entry_rules(input.product, input.targets, input.furnace)) {
     end_with(outcome, hooks, std::move(*box), Status::stopped);
     return outcome;
   }
@@ -85,7 +93,8 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
   const optimiser::PanelInputs panel{
       input.product, std::string(entry::text_of(input.targets, chemistry::CHARGE_LABEL)),
       std::string(entry::text_of(input.targets, "Mn %")),
-      std::string(entry::text_of(input.targets, "Si %")), std::move(applied.model_limits)};
+      std::string(entry::text_of(input.targets, "Si %")), std::move(applied.model_limits),
+      input.furnace};
   outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
   if (!outcome.result.success) {
     log.error("Optimization failed - no solution found");

@@ -3,10 +3,12 @@
 // talks to the user through CalculationHooks.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
@@ -25,6 +27,8 @@ struct CalculationInput {
   std::vector<entry::FieldTexts> rf_rows;   // by RF_GRID column title
   // Per grid row: minimum, maximum, stock and today's weight; the production rate.
   optimiser::ChargeLimits limits = {};
+  // The furnace settings; nullopt for the product's defaults.
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
 };
 
 class CalculationHooks {

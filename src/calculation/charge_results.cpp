@@ -1,9 +1,12 @@
 #include "calculation/charge_results.hpp"
 
 #include <array>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "calculation/entry_rules.hpp"
+#include "calculation/plausibility.hpp"
 #include "chemistry/recovery.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
@@ -44,7 +47,8 @@ ResultsOutcome charge_results(chemistry::Product product, const entry::FieldText
                               const std::vector<chemistry::Material>& ores,
                               const std::vector<chemistry::Material>& rfs,
                               const std::vector<optimiser::ChargeLine>& lines, double T,
-                              std::ostream& console) {
+                              std::ostream& console,
+                              const std::optional<chemistry::FurnaceSettings>& furnace) {
   ResultsOutcome outcome;
   if (lines.empty()) {
     outcome.box = Box{Box::Kind::error, "Error", "No valid solution found"};
@@ -52,16 +56,37 @@ ResultsOutcome charge_results(chemistry::Product product, const entry::FieldText
   }
 
   const double c_value = entry::read_float(entry::text_of(targets, "C %"), console);
-  const chemistry::RecoveryRates rec = chemistry::current_recovery(
+  const chemistry::FurnaceSettings settings =
+      furnace.value_or(chemistry::default_furnace_settings(product));
+  std::ostringstream quiet;  // the texts were read above; their console lines are written
+  const chemistry::RecoveryRates stepped = chemistry::current_recovery(
       product, entry::text_of(targets, "Mn %"), entry::text_of(targets, "Si %"), console);
+  const chemistry::RecoveryRates rec = chemistry::recovery_rates(
+      settings, product, entry::text_of(targets, "Mn %"), entry::text_of(targets, "Si %"), quiet);
   Result<ChargeAssessment> assessed = assess_charge(ores, rfs, lines, T, c_value, rec);
   if (!assessed) {
     outcome.box = Box{Box::Kind::error, "Popup Error", assessed.error()};
     return outcome;
   }
 
-  outcome.results = shown_results(std::move(assessed).value(), lines, T, targets, console);
-  outcome.results->product = product;
+  ChargeResults results = shown_results(std::move(assessed).value(), lines, T, targets, console);
+  results.product = product;
+  results.furnace_differences = chemistry::setting_differences(settings, product, stepped);
+  chemistry::Target target;
+  for (const CompositionRow& row : results.composition) {
+    const std::string& e = row.element;
+    double& slot = e == "Mn"   ? target.Mn
+                   : e == "Fe" ? target.Fe
+                   : e == "Si" ? target.Si
+                   : e == "C"  ? target.C
+                   : e == "P"  ? target.P
+                               : target.S;
+    slot = row.target;
+  }
+  target.S_Basicity = safe_float(entry::text_of(targets, "S.Basicity")).value_or(0.0);
+  results.plausibility =
+      plausibility_warnings({product, results.assessment, target, T, rec, settings});
+  outcome.results = std::move(results);
   return outcome;
 }
 

@@ -11,6 +11,7 @@
 
 #include "calculation/assessment.hpp"
 #include "calculation/current_charge.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "common/box.hpp"
@@ -54,6 +55,10 @@ struct ChargeResults {
   // Today's charge and the savings against it, when the user gave today's charge; set by the
   // caller with compare_current_charge.
   std::optional<CurrentChargeComparison> current;
+  // "Mn recovery 0.78 (default 0.82)" for each furnace setting that differs from its default.
+  std::vector<std::string> furnace_differences;
+  // What looks implausible about the charge (plausibility.hpp); never blocks it.
+  std::vector<std::string> plausibility;
 };
 
 struct ResultsOutcome {
@@ -74,12 +79,12 @@ struct ResultsOutcome {
 // The results of a solved charge for T tonnes. `targets` holds the target panel's texts as they
 // stand after the Calculate command's own writes; "C %" and, for HC SiMn, "Mn %" and "Si %" are
 // read for the assessment, then the six element fields for the composition rows. Console lines
-// of unreadable texts go to `console`.
-[[nodiscard]] ResultsOutcome charge_results(chemistry::Product product,
-                                            const entry::FieldTexts& targets,
-                                            const std::vector<chemistry::Material>& ores,
-                                            const std::vector<chemistry::Material>& rfs,
-                                            const std::vector<optimiser::ChargeLine>& lines,
-                                            double T, std::ostream& console);
+// of unreadable texts go to `console`. The recoveries, the differing settings and the
+// plausibility checks are those of `furnace` (nullopt: the product's defaults).
+[[nodiscard]] ResultsOutcome charge_results(
+    chemistry::Product product, const entry::FieldTexts& targets,
+    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
+    const std::vector<optimiser::ChargeLine>& lines, double T, std::ostream& console,
+    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt);
 
 }  // namespace smeltwise::calculation

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "calculation/target_limits.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/grid_layout.hpp"
 #include "common/trim.hpp"
 #include "entry/read_float.hpp"
@@ -32,32 +33,40 @@ EntryValues entry_values(const entry::FieldTexts& targets) {
 // S is entered as a fixed value; the tolerance admits a pasted 500.001e-4 and the like.
 bool s_fails(const std::optional<double>& S) { return S && std::fabs(*S - 0.05) > 1e-06; }
 
-std::optional<Box> femn_rules(const EntryValues& v) {
-  if (v.Mn && outside(*v.Mn, 64, 76)) return validation_error("Please Enter Mn between 64 to 76");
-  if (v.Si && outside(*v.Si, 1.4, 1.5)) {
-    return validation_error("Please Enter Si between 1.4 to 1.5");
-  }
-  if (v.C && outside(*v.C, 7.0, 7.5)) return validation_error("Please Enter C between 7 & 7.5");
-  if (v.P && outside(*v.P, 0.2, 0.3)) return validation_error("Please Enter P between 0.2 to 0.3");
+std::string between(std::string_view element, const chemistry::Window& range,
+                    std::string_view joint = " to ") {
+  return "Please Enter " + std::string(element) + " between " + chemistry::setting_text(range.low) +
+         std::string(joint) + chemistry::setting_text(range.high);
+}
+
+bool outside(double value, const chemistry::Window& range) {
+  return outside(value, range.low, range.high);
+}
+
+std::optional<Box> femn_rules(const EntryValues& v, const chemistry::EntryRanges& r) {
+  if (v.Mn && outside(*v.Mn, r.Mn)) return validation_error(between("Mn", r.Mn));
+  if (v.Si && outside(*v.Si, r.Si)) return validation_error(between("Si", r.Si));
+  if (v.C && outside(*v.C, r.C)) return validation_error(between("C", r.C, " & "));
+  if (v.P && outside(*v.P, r.P)) return validation_error(between("P", r.P));
   if (s_fails(v.S)) return validation_error("Please Enter S as 0.05");
   return std::nullopt;
 }
 
-std::optional<Box> simn_rules(const EntryValues& v) {
-  if (v.Mn && outside(*v.Mn, 58, 66)) return validation_error("Please Enter Mn between 58 to 66");
+std::optional<Box> simn_rules(const EntryValues& v, const chemistry::EntryRanges& r) {
+  if (v.Mn && outside(*v.Mn, r.Mn)) return validation_error(between("Mn", r.Mn));
   if (v.Mn && v.Si) {
     const double mn = *v.Mn;
     const double si = *v.Si;
     // Between 59 and 60 neither Si rule applies.
-    if (mn >= 58 && mn <= 59 && outside(si, 12, 13)) {
-      return validation_error("For Mn 58-59%, Please Enter Si between 12 to 13");
+    if (mn >= 58 && mn <= 59 && outside(si, r.Si_mn_58_59)) {
+      return validation_error("For Mn 58-59%, " + between("Si", r.Si_mn_58_59));
     }
-    if (mn >= 60 && outside(si, 12, 17)) {
-      return validation_error("For Mn 60%+, Please Enter Si between 12 to 17");
+    if (mn >= 60 && outside(si, r.Si)) {
+      return validation_error("For Mn 60%+, " + between("Si", r.Si));
     }
   }
-  if (v.C && outside(*v.C, 1.8, 2.0)) return validation_error("Please Enter C between 1.8 to 2");
-  if (v.P && outside(*v.P, 0.2, 0.3)) return validation_error("Please Enter P between 0.2 to 0.3");
+  if (v.C && outside(*v.C, r.C)) return validation_error(between("C", r.C));
+  if (v.P && outside(*v.P, r.P)) return validation_error(between("P", r.P));
   if (s_fails(v.S)) return validation_error("Please Enter S as 0.05");
   return std::nullopt;
 }
@@ -93,9 +102,13 @@ std::optional<double> safe_float(std::string_view text) {
   return entry::parse_decimal(value);
 }
 
-std::optional<Box> check_entry_rules(chemistry::Product product, const entry::FieldTexts& targets) {
+std::optional<Box> check_entry_rules(chemistry::Product product, const entry::FieldTexts& targets,
+                                     const std::optional<chemistry::FurnaceSettings>& furnace) {
   const EntryValues values = entry_values(targets);
-  auto box = product == chemistry::Product::hc_simn ? simn_rules(values) : femn_rules(values);
+  const chemistry::EntryRanges ranges =
+      furnace ? furnace->entry : chemistry::default_furnace_settings(product).entry;
+  auto box = product == chemistry::Product::hc_simn ? simn_rules(values, ranges)
+                                                    : femn_rules(values, ranges);
   if (box) return box;
   // The ranges leave some fields open; what the model cannot take is refused here as well.
   return check_target_limits(targets);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
 #include "common/box.hpp"
 #include "entry/field_texts.hpp"
@@ -17,9 +18,11 @@ namespace smeltwise::calculation {
 
 // The first failing entry rule of the product as a "Validation Error" box, or nullopt. After the
 // product's table come the limits of the values the model can take (target_limits.hpp).
-// `targets` holds the target panel's texts by title.
-[[nodiscard]] std::optional<Box> check_entry_rules(chemistry::Product product,
-                                                   const entry::FieldTexts& targets);
+// `targets` holds the target panel's texts by title. The ranges are the furnace's entry ranges
+// (nullopt: the product's defaults).
+[[nodiscard]] std::optional<Box> check_entry_rules(
+    chemistry::Product product, const entry::FieldTexts& targets,
+    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt);
 
 // The first row (ores top to bottom, then reductants/fluxes) that holds data but no cost, as a
 // "Validation Error" box, or nullopt.

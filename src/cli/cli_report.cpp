@@ -82,6 +82,11 @@ std::string text_report(const SolvedCharge& charge) {
   std::ostringstream out;
   out << "Smeltwise charge for " << chemistry::product_name(charge.product) << ", "
       << fixed(charge.T, 3) << " MT of metal, found by " << method_of(charge.result) << "\n\n";
+  if (!shown.furnace_differences.empty()) {
+    out << "Furnace settings (where they differ from the defaults)\n";
+    for (const auto& line : shown.furnace_differences) out << "  " << line << '\n';
+    out << '\n';
+  }
 
   out << "Metal Composition\n";
   std::vector<std::vector<std::string>> metal{{"Element", "Target %", "Achieved %"}};
@@ -127,6 +132,9 @@ Json json_report(const SolvedCharge& charge) {
   doc["product"] = std::string(chemistry::product_name(charge.product));
   doc["backend"] = charge.result.backend;
   doc["warnings"] = charge.warnings;
+  if (!charge.shown.furnace_differences.empty()) {
+    doc["furnace_settings"] = charge.shown.furnace_differences;
+  }
   doc["targets"] = {{"Mn", t.Mn},
                     {"Si", t.Si},
                     {"Fe", t.Fe},

@@ -18,8 +18,9 @@ using Json = nlohmann::ordered_json;
 
 struct SolvedCharge {
   chemistry::Product product = chemistry::Product::hc_femn;
-  std::vector<std::string> warnings;  // the "Validation Warnings" texts
-  chemistry::Target target;           // the record the optimiser used, after the clamp
+  // The "Validation Warnings" texts, then what looks implausible about the charge.
+  std::vector<std::string> warnings;
+  chemistry::Target target;  // the record the optimiser used, after the clamp
   double T = 1.0;
   optimiser::ChargeResult result;
   calculation::ChargeResults shown;  // what the results window shows for it
@@ -28,8 +29,9 @@ struct SolvedCharge {
 // The three result sections, the method that found the charge and the warnings.
 [[nodiscard]] std::string text_report(const SolvedCharge& charge);
 
-// {"status": "ok", "product", "backend", "warnings", "targets", "total_mt", "lines",
-//  "total_cost", "assessment"}; numbers at full precision.
+// {"status": "ok", "product", "backend", "warnings", "furnace_settings" (only when a setting
+//  differs from its default), "targets", "total_mt", "lines", "total_cost", "assessment"};
+// numbers at full precision.
 [[nodiscard]] Json json_report(const SolvedCharge& charge);
 
 // {"status", "title", "message", "warnings"}.

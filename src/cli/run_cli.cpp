@@ -215,6 +215,8 @@ class Command {
     input.ore_rows = std::move(sheet.ores);
     input.rf_rows = std::move(sheet.reductants_fluxes);
     input.limits = std::move(sheet.limits);
+    input.furnace = sheet.furnace;
+    furnace_ = sheet.furnace;
 
     CliHooks hooks(sheet.targets);
     const optimiser::OptimizeServices optimise{err_, services_.log, services_.solvers};
@@ -266,8 +268,9 @@ class Command {
   int solved(chemistry::Product product, const calculation::CalculationOutcome& outcome,
              CliHooks& hooks) {
     const entry::FieldTexts& targets = hooks.targets();
-    const calculation::ResultsOutcome shown = calculation::charge_results(
-        product, targets, outcome.ores, outcome.rfs, outcome.result.lines, outcome.T, err_);
+    const calculation::ResultsOutcome shown =
+        calculation::charge_results(product, targets, outcome.ores, outcome.rfs,
+                                    outcome.result.lines, outcome.T, err_, furnace_);
     if (!shown.shows_results()) {
       // A success without charge lines is no charge at all; one that cannot be assessed is a
       // charge without a report.
@@ -282,6 +285,8 @@ class Command {
     charge.warnings = outcome.warnings;
     charge.warnings.insert(charge.warnings.end(), outcome.result.warnings.begin(),
                            outcome.result.warnings.end());
+    charge.warnings.insert(charge.warnings.end(), shown.results->plausibility.begin(),
+                           shown.results->plausibility.end());
     charge.target = outcome.target;
     charge.T = outcome.T;
     charge.result = outcome.result;
@@ -354,6 +359,7 @@ class Command {
   std::ostream& out_;
   std::ostream& err_;
   const CliServices& services_;
+  std::optional<chemistry::FurnaceSettings> furnace_;
 };
 
 bool mentions_json(const std::vector<std::string>& args) {
@@ -386,14 +392,20 @@ Options
   --version       print the program's version (alone on the command line)
 
 Output
-  Readable report (default): "Metal Composition" (Element, Target %, Achieved %), "Slag
-  Chemistry" (Total Slag, Slag/Metal Ratio, Basicity, Mn/Fe, oxide shares of the slag in %),
-  "Calculated Material Balance" (Material, Weight (MT), Cost/MT, Total Cost, Grand Total),
-  "Against Today's Charge" when the sheet gives today's charge, the method that found the
-  charge and the warnings. The Target % column shows the target fields as the results window
-  does: the Fe row holds the Fe by difference, the C row the C after the clamp.
+  Readable report (default): the furnace settings that differ from the defaults, "Metal
+  Composition" (Element, Target %, Achieved %), "Slag Chemistry" (Total Slag, Slag/Metal
+  Ratio, Basicity, Mn/Fe, oxide shares of the slag in %), "Calculated Material Balance"
+  (Material, Weight (MT), Cost/MT, Total Cost, Grand Total), "Against Today's Charge" when the
+  sheet gives today's charge, the method that found the charge
+  and the warnings: the validation warnings, then what looks implausible about the charge
+  (carbon charged more than half above the need, metal elements adding up to more than 100 %
+  or less than 97 %, a window or soft target of the furnace missed). The Target % column
+  shows the target fields as the results window does: the Fe row holds the Fe by difference,
+  the C row the C after the clamp.
   JSON (--json), on success:
     {"status": "ok", "product", "backend" (the LP backend id, or "greedy"), "warnings",
+     "furnace_settings" (only when a setting differs from its default: the texts listed
+     before the readable report),
      "targets" (the target record the optimiser used: Mn, Si, Fe, C, P, S, S.Basicity),
      "total_mt", "lines" ([{"name", "weight", "cost_per_mt", "total_cost"}] in result order;
      a line at a limit of the sheet also has "at_limit": "min", "max" or "stock"),
@@ -423,7 +435,8 @@ Sheet file (UTF-8 JSON; every key optional)
    "ores": [{"Ore Name": "Ore A", "Mois%": "8", "MnO2 %": "55", "Fe2O3 %": "6",
              "SiO2 %": "5", "Cost/MT": "210"}],
    "reductants_fluxes": [{"Reductants & Fluxs Names": "Coke", "Moi %": "8", "Ash %": "12",
-                          "FC %": "85", "SiO2 %": "50", "Cost/MT": "320"}]}
+                          "FC %": "85", "SiO2 %": "50", "Cost/MT": "320"}],
+   "furnace": {"recovery": {"Mn": 0.78, "Fe": 0.97}}}
   product   "HC FeMn" (the default) or "HC SiMn".
   targets   "Mn %", "Fe %", "Si %", "C %", "P %", "S %", "S.Basicity", "Total MT". An absent
             target keeps what the window shows at start for the product (its presets, "Fe %"
@@ -444,6 +457,20 @@ Sheet file (UTF-8 JSON; every key optional)
             the saving per MT of metal (and per month at the production rate). A minimum above
             the maximum or the stock is refused. The limits of a row that is left out are not
             applied, and today's charge is then not compared; the warnings say so.
+  furnace   the furnace settings that differ from the product's defaults, all numbers:
+            "recovery" {"Mn", "Fe", "Si", "P", "S"} (fractions to the metal; for HC SiMn a
+            Mn or Si rate replaces the one stepped by the target), "recovery_steps" {"Mn_64",
+            "Mn_60", "Mn_below_60", "Si_16", "Si_15", "Si_14", "Si_below_14"} (HC SiMn: the
+            rates stepped by the target's Mn or Si), "carbon_excess" (0.15),
+            "windows" {"Mn", "Fe", "Si" (HC SiMn), "basicity", "slag_mt" (HC SiMn): {"low",
+            "high"}} (multiples of the aim; slag in MT per MT of metal), "allowances" {"Si"
+            (HC FeMn), "P"} (MT per MT above the target), "slag" {"MgO", "MgO_tolerance",
+            "MnO_min"} (fractions), "penalties" {"Mn", "Fe", "Si" (HC SiMn), "MnO",
+            "basicity", "MgO", "slag"} (per MT), "entry_ranges" {"Mn", "Si", "Si_Mn_58_59"
+            (HC SiMn), "C", "P": {"low", "high"}} (percent). Settings that differ are listed
+            before the report, e.g. Mn recovery 0.78 (default 0.82). A key the product does
+            not read, a rate outside 0..1 or a window whose low end exceeds its high end is
+            refused.
   A value is the field's text as typed; a JSON number stands for the text it is written with
   (0.20 is "0.20", 210 is "210"). An absent column is an empty field. Limits no real sheet
   reaches: 16 MiB per file, 5000 rows per grid, 4096 bytes per text, nesting 32 deep.

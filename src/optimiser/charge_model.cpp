@@ -15,22 +15,16 @@ using chemistry::MW_FRAC;
 using chemistry::Product;
 using chemistry::STOICH_C;
 
-// Penalty per MT of deviation, by product.
-struct ObjectiveWeights {
-  double fe, mno_slack, mn, si, bas, mgO, slag;
-};
-constexpr ObjectiveWeights FEMN_WEIGHTS{1000000, 1000000, 500000, 0, 200000, 100000, 500};
-constexpr ObjectiveWeights SIMN_WEIGHTS{1000000, 100000, 500000, 500000, 200000, 100000, 500};
-
 // Per-material coefficients shared by several rows. Each is formed left to right as written so
 // that every backend sees the same bits.
 struct MaterialTerms {
   double mn_metal, fe_metal, si_metal, p_metal;
-  double c_net;  // fixed carbon less 1.15 x carbon for reduction
+  double c_net;  // fixed carbon less (1 + excess) x carbon for reduction
   double b, ac, mo, sl, mgO;
 };
 
-MaterialTerms terms_of(const chemistry::Contributions& k, const chemistry::RecoveryRates& R) {
+MaterialTerms terms_of(const chemistry::Contributions& k, const chemistry::RecoveryRates& R,
+                       double carbon_factor) {
   MaterialTerms t{};
   t.mn_metal = k.Mn * R.Mn;
   t.fe_metal = k.Fe * R.Fe;
@@ -39,7 +33,7 @@ MaterialTerms terms_of(const chemistry::Contributions& k, const chemistry::Recov
   const double r = STOICH_C.MnO * k.Mn_from_MnO * R.Mn + STOICH_C.MnO2 * k.Mn_from_MnO2 * R.Mn +
                    STOICH_C.FeO * k.Fe_from_FeO * R.Fe + STOICH_C.Fe2O3 * k.Fe_from_Fe2O3 * R.Fe +
                    STOICH_C.SiO2 * k.Si_from_SiO2 * R.Si;
-  t.c_net = k.C - 1.15 * r;
+  t.c_net = k.C - carbon_factor * r;
   t.b = k.CaO + k.MgO;
   t.ac = k.SiO2 - k.Si_from_SiO2 * R.Si / MW_FRAC.SiO2 + k.Al2O3;
   t.mo = ((1 - R.Mn) / MW_FRAC.MnO) * (k.Mn_from_MnO + k.Mn_from_MnO2);
@@ -123,13 +117,14 @@ struct PenaltyVariables {
   lp::MPVariable* mno_slack = nullptr;
 };
 
-// The target masses and aims of one model.
+// The target masses and aims of one model, and the furnace that sets its windows.
 struct Aims {
   double mn_mass, fe_mass, si_mass, p_mass, c_metal, bas, mgO_target, mno_min_pct, T;
   bool simn;
+  const chemistry::FurnaceSettings& furnace;
 };
 
-Aims aims_of(const ChargeModelInputs& in) {
+Aims aims_of(const ChargeModelInputs& in, const chemistry::FurnaceSettings& furnace) {
   const auto& t = in.target;
   const double T = in.T;
   const bool simn = in.product == Product::hc_simn;
@@ -139,10 +134,11 @@ Aims aims_of(const ChargeModelInputs& in) {
           t.P / 100 * T,
           T * (t.C / 100),
           target_basicity(t),
-          simn ? 0.1 : 0.08,
-          simn ? 0.13 : 0.28,
+          furnace.mgO_share,
+          furnace.mno_min_share,
           T,
-          simn};
+          simn,
+          furnace};
 }
 
 // Mn and Fe windows, the carbon supply, the P ceiling, and Si: a ceiling for HC FeMn, a window
@@ -152,31 +148,38 @@ void add_metal_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
   const auto mn = [](const MaterialTerms& m) { return m.mn_metal; };
   const auto fe = [](const MaterialTerms& m) { return m.fe_metal; };
   const auto si = [](const MaterialTerms& m) { return m.si_metal; };
-  p.mn = add_soft_window(rows, metal_window("mn_lo", "mn_hi", a.mn_mass, 0.99, 1.01, mn));
-  p.fe = add_soft_window(rows, metal_window("fe_lo", "fe_hi", a.fe_mass, 0.75, 1.25, fe));
+  const chemistry::FurnaceSettings& f = a.furnace;
+  p.mn = add_soft_window(
+      rows, metal_window("mn_lo", "mn_hi", a.mn_mass, f.mn_window.low, f.mn_window.high, mn));
+  p.fe = add_soft_window(
+      rows, metal_window("fe_lo", "fe_hi", a.fe_mass, f.fe_window.low, f.fe_window.high, fe));
 
-  // Fixed carbon for reduction with 15 % excess plus the carbon dissolved in the metal.
+  // Fixed carbon for reduction with its excess plus the carbon dissolved in the metal.
   rows.row(a.c_metal, inf, [](const MaterialTerms& m) { return m.c_net; });
-  rows.row(-inf, a.p_mass + 0.001 * a.T, [](const MaterialTerms& m) { return m.p_metal; });
+  rows.row(-inf, a.p_mass + f.p_allowance * a.T, [](const MaterialTerms& m) { return m.p_metal; });
 
   if (!a.simn) {
-    rows.row(-inf, a.si_mass + 0.005 * a.T, si);
+    rows.row(-inf, a.si_mass + f.si_allowance * a.T, si);
   } else {
-    SoftWindow window = metal_window("si_lo", "si_hi", a.si_mass, 0.9, 1.1, si);
+    SoftWindow window =
+        metal_window("si_lo", "si_hi", a.si_mass, f.si_window.low, f.si_window.high, si);
     window.deviations_first = true;
     p.si = add_soft_window(rows, window);
   }
 }
 
-// Slag basicity (CaO + MgO) / (SiO2 left in the slag + Al2O3) within 95 % to 105 % of the aim,
+// Slag basicity (CaO + MgO) / (SiO2 left in the slag + Al2O3) within its window around the aim,
 // the MgO share, the slag mass window of HC SiMn and the MnO floor.
 void add_slag_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
   const double inf = lp::MPSolver::infinity();
   const double bas = a.bas;
-  p.bas = add_soft_window(rows, {"bas_lo", "bas_hi", 0.0, 0.0, 0.0,
-                                 [bas](const MaterialTerms& m) { return m.b - 0.95 * bas * m.ac; },
-                                 [bas](const MaterialTerms& m) { return m.b - 1.05 * bas * m.ac; },
-                                 [bas](const MaterialTerms& m) { return m.b - bas * m.ac; }});
+  const double low = a.furnace.basicity_window.low;
+  const double high = a.furnace.basicity_window.high;
+  p.bas = add_soft_window(rows,
+                          {"bas_lo", "bas_hi", 0.0, 0.0, 0.0,
+                           [bas, low](const MaterialTerms& m) { return m.b - low * bas * m.ac; },
+                           [bas, high](const MaterialTerms& m) { return m.b - high * bas * m.ac; },
+                           [bas](const MaterialTerms& m) { return m.b - bas * m.ac; }});
 
   p.mgO = {rows.deviation("mgO_lo"), rows.deviation("mgO_hi")};
   const double mgO_target = a.mgO_target;
@@ -184,8 +187,8 @@ void add_slag_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
       rows, 0.0, [mgO_target](const MaterialTerms& m) { return m.mgO - mgO_target * m.sl; }, p.mgO);
 
   if (a.simn) {
-    rows.row(0.8 * a.T, inf, [](const MaterialTerms& m) { return m.sl; });
-    rows.row(-inf, 1.1 * a.T, [](const MaterialTerms& m) { return m.sl; });
+    rows.row(a.furnace.slag_window.low * a.T, inf, [](const MaterialTerms& m) { return m.sl; });
+    rows.row(-inf, a.furnace.slag_window.high * a.T, [](const MaterialTerms& m) { return m.sl; });
   }
 
   p.mno_slack = rows.deviation("mno_slack");
@@ -203,18 +206,19 @@ void charge_both(lp::MPObjective& objective, Deviations d, double weight) {
 // Material cost plus the slag penalty per MT of each material, then the product's penalties.
 void set_objective(lp::MPSolver& solver, const ChargeModelInputs& in,
                    const std::vector<lp::MPVariable*>& x, const std::vector<MaterialTerms>& terms,
-                   const PenaltyVariables& p, bool simn) {
-  const ObjectiveWeights& weights = simn ? SIMN_WEIGHTS : FEMN_WEIGHTS;
+                   const PenaltyVariables& p, const Aims& aims) {
+  const chemistry::PenaltyWeights& weights = aims.furnace.penalties;
+  const bool simn = aims.simn;
   lp::MPObjective* objective = solver.MutableObjective();
   for (std::size_t j = 0; j < x.size(); ++j) {
     const double a = weights.slag * terms[j].sl + in.lp_mats[j].first.cost;
     if (a != 0.0) objective->SetCoefficient(x[j], a);
   }
   charge_both(*objective, p.fe, weights.fe);
-  objective->SetCoefficient(p.mno_slack, weights.mno_slack);
+  objective->SetCoefficient(p.mno_slack, weights.mno);
   charge_both(*objective, p.mn, weights.mn);
   if (simn) charge_both(*objective, p.si, weights.si);
-  charge_both(*objective, p.bas, weights.bas);
+  charge_both(*objective, p.bas, weights.basicity);
   charge_both(*objective, p.mgO, weights.mgO);
   objective->SetMinimization();
 }
@@ -228,9 +232,12 @@ class HoldOnlyBackend final : public lp::Backend {
 }  // namespace
 
 std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver, const ChargeModelInputs& in) {
+  const chemistry::FurnaceSettings furnace =
+      in.furnace.value_or(chemistry::default_furnace_settings(in.product));
+  const double carbon_factor = 1 + furnace.carbon_excess;
   std::vector<MaterialTerms> terms;
   terms.reserve(in.lp_mats.size());
-  for (const auto& [m, k] : in.lp_mats) terms.push_back(terms_of(k, in.rec));
+  for (const auto& [m, k] : in.lp_mats) terms.push_back(terms_of(k, in.rec, carbon_factor));
 
   std::vector<lp::MPVariable*> x;
   x.reserve(in.lp_mats.size());
@@ -241,12 +248,12 @@ std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver, const Char
     x.push_back(solver.MakeNumVar(bound.lower, upper, "x_" + std::to_string(j)));
   }
 
-  const Aims aims = aims_of(in);
+  const Aims aims = aims_of(in, furnace);
   RowBuilder rows(solver, x, terms);
   PenaltyVariables penalties;
   add_metal_rows(rows, aims, penalties);
   add_slag_rows(rows, aims, penalties);
-  set_objective(solver, in, x, terms, penalties, aims.simn);
+  set_objective(solver, in, x, terms, penalties, aims);
   return x;
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/recovery.hpp"
 #include "chemistry/target.hpp"
@@ -27,6 +29,8 @@ struct ChargeModelInputs {
   double T = 1.0;
   // The bounds of x_j at position j; a material past the end has none (0 to infinity).
   std::vector<VariableBound> bounds = {};
+  // The furnace the model describes; nullopt for the product's defaults.
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
 };
 
 // Adds the whole model to `solver`, which should be empty: the weight variables "x_0".. in

@@ -30,6 +30,7 @@ struct GreedyInputs {
   const chemistry::Target& target;
   double T;
   const std::vector<VariableBound>& bounds;  // by model-list position; empty: none
+  double carbon_excess;
 };
 
 // What one more line of the material at model-list position `source` may still weigh.
@@ -167,7 +168,7 @@ void add_reductant(const GreedyInputs& in, std::vector<ChargeLine>& selected,
     if (line.source >= in.ore_ct.size()) c_charged += contributions_of(line, in).C * line.weight;
   }
   const double c_need =
-      1.15 * chemistry::STOICH_C.MnO * t_mno * in.R.Mn + in.T * (in.target.C / 100) - c_charged;
+      (1 + in.carbon_excess) * chemistry::STOICH_C.MnO * t_mno * in.R.Mn + in.T * (in.target.C / 100) - c_charged;
   double c_left = c_need;
   bool limited = false;
   for (const std::size_t r : reductants) {
@@ -258,9 +259,10 @@ void log_failure(log::Log& log, const char* error) noexcept {
 ChargeResult greedy_fallback(const std::vector<MaterialContributions>& ore_ct,
                              const std::vector<MaterialContributions>& rf_ct,
                              const chemistry::RecoveryRates& rec, const chemistry::Target& target,
-                             double T, log::Log& log, const std::vector<VariableBound>& bounds) {
+                             double T, log::Log& log, const std::vector<VariableBound>& bounds,
+                             double carbon_excess) {
   try {
-    return greedy_charge({ore_ct, rf_ct, rec, target, T, bounds});
+    return greedy_charge({ore_ct, rf_ct, rec, target, T, bounds, carbon_excess});
   } catch (const std::exception& e) {
     log_failure(log, e.what());
   } catch (...) {

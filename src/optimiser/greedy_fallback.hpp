@@ -20,10 +20,13 @@ namespace smeltwise::optimiser {
 // `bounds` (model-list order, empty: none) are kept as far as the rules can: every minimum is
 // charged first, no line passes its maximum or stock, and where a limit leaves the Mn, the
 // carbon or the basicity short the result's warnings say so.
+// own. A successful result names "greedy" as its backend. The reductant covers the reduction
+// carbon with `carbon_excess` over it (0.15: 15 %) plus the carbon of the metal.
 [[nodiscard]] ChargeResult greedy_fallback(const std::vector<MaterialContributions>& ore_ct,
                                            const std::vector<MaterialContributions>& rf_ct,
                                            const chemistry::RecoveryRates& rec,
                                            const chemistry::Target& target, double T, log::Log& log,
-                                           const std::vector<VariableBound>& bounds = {});
+                                           const std::vector<VariableBound>& bounds = {},
+                                           double carbon_excess = 0.15);
 
 }  // namespace smeltwise::optimiser

@@ -111,8 +111,10 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   if (T == 0) T = 1.0;
   if (ores.empty()) return {};
 
+  const chemistry::FurnaceSettings furnace =
+      panel.furnace.value_or(chemistry::default_furnace_settings(panel.product));
   const chemistry::RecoveryRates rec =
-      chemistry::current_recovery(panel.product, panel.mn_text, panel.si_text, console);
+      chemistry::recovery_rates(furnace, panel.product, panel.mn_text, panel.si_text, console);
   const MaterialLists lists = compose_material_lists(ores, rfs);
   write_flux_debug(console, lists.rf_ct);
 
@@ -123,7 +125,7 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
     bounded = bounded || bounds.back() != VariableBound{};
   }
   if (!bounded) bounds.clear();
-  const ChargeModelInputs inputs{lists.lp_mats, rec, target, panel.product, T, bounds};
+  const ChargeModelInputs inputs{lists.lp_mats, rec, target, panel.product, T, bounds, furnace};
   for (const std::string_view backend : BACKEND_CHAIN) {
     try {
       if (auto result = solve_on(backend, inputs, services)) return std::move(*result);
@@ -136,7 +138,8 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
 
   services.log.warning("All LP solvers failed, trying greedy fallback");
   ChargeResult greedy =
-      greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log, inputs.bounds);
+      greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log, inputs.bounds,
+                      furnace.carbon_excess);
   if (greedy.success) greedy.bounds = inputs.bounds;
   return greedy;
 }

@@ -5,11 +5,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/recovery.hpp"
@@ -38,6 +40,8 @@ struct PanelInputs {
   // The limits of each material in model-list order (ores, then reductants/fluxes); a material
   // past the end has none. Checked beforehand with limit_fault.
   std::vector<MaterialLimit> limits = {};
+  // The furnace settings of the sheet; nullopt for the product's defaults.
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
 };
 
 struct OptimizeServices {

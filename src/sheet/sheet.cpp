@@ -23,6 +23,7 @@
 #include "common/terminal_text.hpp"
 #include "common/utf8.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
 
 namespace smeltwise::sheet {
@@ -168,9 +169,10 @@ constexpr std::string_view TARGET_RULE =
     "a target field takes up to three digits, optionally a point and up to three decimals, "
     "optionally followed by e or E, a sign and one or two digits";
 
-constexpr std::array<std::string_view, 5> TOP_KEYS{KEY_PRODUCT, KEY_TARGETS, KEY_ORES,
-                                                   KEY_REDUCTANTS_FLUXES, KEY_LIMITS};
+constexpr std::array<std::string_view, 6> TOP_KEYS{
+    KEY_PRODUCT, KEY_TARGETS, KEY_ORES, KEY_REDUCTANTS_FLUXES, KEY_LIMITS, KEY_FURNACE};
 constexpr int LIMITS_INDEX = 4;
+constexpr int FURNACE_INDEX = 5;
 
 template <class Titles>
 int index_of(const Titles& titles, std::string_view title) {
@@ -261,7 +263,8 @@ class SheetReader {
   // The sheet, or the first fault in the order the parts are checked.
   Result<Sheet> finish() {
     for (const std::string* fault : {&root_fault_, &key_fault_, &product_fault_, &targets_fault_,
-                                     &section_fault_[0], &section_fault_[1], &limits_fault_}) {
+                                     &section_fault_[0], &section_fault_[1], &limits_fault_,
+                                     &furnace_fault_}) {
       if (!fault->empty()) return Result<Sheet>::fail(*fault);
     }
     Sheet sheet;
@@ -269,6 +272,12 @@ class SheetReader {
       auto limits = parse_limits_section(*limits_json_, rows_[0].size(), rows_[1].size());
       if (!limits) return Result<Sheet>::fail(limits.error());
       sheet.limits = std::move(limits).value();
+    }
+    if (furnace_json_) {
+      // Read once the product is known: the defaults it is read over depend on it.
+      auto settings = furnace_from_json(*furnace_json_, product_);
+      if (!settings) return Result<Sheet>::fail(settings.error());
+      sheet.furnace = std::move(settings).value();
     }
     sheet.product = product_;
     sheet.targets = start_targets(product_);
@@ -292,7 +301,7 @@ class SheetReader {
     std::string path;         // as used in messages: "the sheet", "targets", "ores, row 2"
     std::uint64_t known = 0;  // keys seen among the titles the role knows
     std::unique_ptr<std::unordered_set<std::string>> others;  // every other key seen
-    bool captured = false;  // part of the "limits" section, kept as a JSON value
+    bool captured = false;  // part of the "limits" or "furnace" section, kept as a JSON value
 
     // False when the key was given before in this object.
     // `known_index` is known_key(name).
@@ -418,7 +427,14 @@ class SheetReader {
     } else if (index == LIMITS_INDEX) {
       // A list or object is read whole and checked as a section; anything else is no section.
       if (kind != "an object" && kind != "a list") {
-        limits_fault_ = "limits: expected an object of limits, found " + found;
+        keep_first(limits_fault_,
+                   [&] { return "limits: expected an object of limits, found " + found; });
+      }
+    } else if (index == FURNACE_INDEX) {
+      if (kind != "an object") {
+        keep_first(furnace_fault_, [&] {
+          return std::string(KEY_FURNACE) + ": expected an object of settings, found " + found;
+        });
       }
     } else if (kind != "a list") {
       keep_first(section_fault_[index - 2],
@@ -495,11 +511,14 @@ class SheetReader {
 
   bool text(std::string value) {
     if (capturing()) {
-      if (number_) {
-        double number = 0.0;
-        std::from_chars(value.data(), value.data() + value.size(), number);
+      double number = 0.0;
+      const char* const end = value.data() + value.size();
+      const auto [stop, ec] = number_ ? std::from_chars(value.data(), end, number)
+                                      : std::from_chars_result{value.data(), std::errc::invalid_argument};
+      if (ec == std::errc{} && stop == end) {
         add_captured(Json(number));
       } else {
+        // Kept as written: a number past the range of a double is refused as no number.
         add_captured(Json(value));
       }
     }
@@ -527,9 +546,10 @@ class SheetReader {
     if (frame.role == Role::row && !failed()) {
       rows_[frame.section].push_back(empty_row(frame.section));
     }
-    const bool limits_start = frames_.size() == 1 && frames_.front().role == Role::root &&
-                              index_of(TOP_KEYS, key_) == LIMITS_INDEX;
-    if (capturing() || limits_start) {
+    const int top_index = frames_.size() == 1 && frames_.front().role == Role::root
+                              ? index_of(TOP_KEYS, key_)
+                              : -1;
+    if (capturing() || top_index == LIMITS_INDEX || top_index == FURNACE_INDEX) {
       frame.captured = true;
       capture_keys_.push_back(key_);
       capture_.push_back(object ? Json::object() : Json::array());
@@ -580,7 +600,7 @@ class SheetReader {
       std::string key = std::move(capture_keys_.back());
       capture_keys_.pop_back();
       if (capture_.empty()) {
-        limits_json_ = std::move(done);
+        (key == KEY_FURNACE ? furnace_json_ : limits_json_) = std::move(done);
       } else if (capture_.back().is_object()) {
         capture_.back()[key] = std::move(done);
       } else {
@@ -621,7 +641,9 @@ class SheetReader {
   std::vector<Json> capture_;
   std::vector<std::string> capture_keys_;
   std::optional<Json> limits_json_;
+  std::optional<Json> furnace_json_;
   std::string limits_fault_;
+  std::string furnace_fault_;
   bool number_ = false;  // the text being placed was written as a number
 };
 
@@ -961,6 +983,10 @@ std::string sheet_to_json(const Sheet& sheet) {
       rows_to_json(sheet.reductants_fluxes, chemistry::RF_COLUMNS);
   if (Json limits = limits_to_json(sheet.limits); !limits.is_null()) {
     doc[std::string(KEY_LIMITS)] = std::move(limits);
+  }
+  if (sheet.furnace) {
+    Json furnace = furnace_to_json(*sheet.furnace, sheet.product);
+    if (!furnace.empty()) doc[std::string(KEY_FURNACE)] = std::move(furnace);
   }
   // Texts come from entry fields and are valid UTF-8; a stray byte is replaced rather than
   // letting the dump throw.

@@ -9,7 +9,8 @@
 //    "reductants_fluxes": [{"Reductants & Fluxs Names": "...", "FC %": "85", ...}, ...],
 //    "limits": {"ores": [{"min_mt": 0.2, "max_mt": 0.8, "stock_mt": 5.0, "current_mt": 0.6},
 //                        {}, ...],
-//               "reductants_fluxes": [...], "production_mt_per_month": 12000}}
+//               "reductants_fluxes": [...], "production_mt_per_month": 12000},
+//    "furnace": {"recovery": {"Mn": 0.78, "Fe": 0.97}, "windows": {"Mn": {"low": 0.98}}}}
 // Every key is optional. Row keys are the grids' exact column titles; an absent key is an empty
 // field. A value is the field's text; a JSON number stands for the text it is written with
 // (0.20 is "0.20", 210 is "210", 5e3 is "5e3"). Unknown keys, repeated keys and values of any
@@ -20,6 +21,23 @@
 // at which the saving against today's charge is counted per month. Its values are JSON numbers
 // of 0 or more; unknown keys, other values, a minimum above the maximum or the stock, and more
 // entries than the grid has rows are refused with the place named (limits_section.hpp).
+//
+// "furnace" holds the furnace settings that differ from the product's defaults, every value a
+// number (chemistry::setting_fields() lists them for each product):
+//   "recovery": {"Mn", "Fe", "Si", "P", "S"}  fractions 0..1 reporting to the metal; for HC SiMn
+//                a Mn or Si rate given here replaces the one stepped by the target
+//   "recovery_steps": {"Mn_64", "Mn_60", "Mn_below_60", "Si_16", "Si_15", "Si_14",
+//                "Si_below_14"}             HC SiMn: the stepped rates, by the target's Mn or Si
+//   "carbon_excess"                           carbon over the reduction need, 0.15 = 15 %
+//   "windows": {"Mn", "Fe", "Si" (HC SiMn), "basicity": {"low", "high"}}  multiples of the aim
+//   "windows": {"slag_mt": {"low", "high"}}   HC SiMn: MT of slag per MT of metal
+//   "allowances": {"Si" (HC FeMn), "P"}       MT per MT of metal above the target
+//   "slag": {"MgO", "MgO_tolerance", "MnO_min"}  shares of the slag, fractions
+//   "penalties": {"Mn", "Fe", "Si" (HC SiMn), "MnO", "basicity", "MgO", "slag"}  per MT
+//   "entry_ranges": {"Mn", "Si", "Si_Mn_58_59" (HC SiMn), "C", "P": {"low", "high"}}  percent
+// A key the product does not read, a value that is not a number, a value outside its range
+// and a window whose low end lies above its high end are refused with the place named. Only
+// values that differ from the defaults are written; the section is left out when none does.
 #pragma once
 
 #include <array>
@@ -30,6 +48,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
 #include "common/result.hpp"
 #include "entry/field_texts.hpp"
@@ -42,6 +61,7 @@ inline constexpr std::string_view KEY_PRODUCT = "product";
 inline constexpr std::string_view KEY_TARGETS = "targets";
 inline constexpr std::string_view KEY_ORES = "ores";
 inline constexpr std::string_view KEY_REDUCTANTS_FLUXES = "reductants_fluxes";
+inline constexpr std::string_view KEY_FURNACE = "furnace";
 
 // Limits no real sheet reaches (a sheet holds a few dozen rows, three levels deep, of short
 // texts); a file past one is refused with a message naming the limit, before it can cost time
@@ -62,6 +82,9 @@ struct Sheet {
   std::vector<entry::FieldTexts> ores;               // every ORE_COLUMNS title present
   std::vector<entry::FieldTexts> reductants_fluxes;  // every RF_COLUMNS title present
   optimiser::ChargeLimits limits;                    // none when the file has no "limits"
+  // The furnace settings for `product`; nullopt when the sheet has no "furnace" section (the
+  // product's defaults).
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
 };
 
 // The target panel as the window shows it at start for `product`.

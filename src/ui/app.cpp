@@ -45,6 +45,7 @@
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/field_rules.hpp"
+#include "ui/furnace_settings_dialog.hpp"
 #include "ui/grid.hpp"
 #include "ui/help_viewer.hpp"
 #include "ui/logo.hpp"
@@ -242,6 +243,8 @@ void App::build_menus() {
   clear_action = edit->addAction(QStringLiteral("Clear All Data"), this, &App::clear_all_data);
   limits_action =
       edit->addAction(QStringLiteral("Material Limits..."), this, &App::show_material_limits);
+  furnace_action =
+      edit->addAction(QStringLiteral("Furnace Settings..."), this, &App::show_furnace_settings);
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   read_me_action = help->addAction(QStringLiteral("Read Me"), this, &App::show_help);
 }
@@ -443,6 +446,7 @@ void App::calculate() {
     input.ore_rows = ores_grid->all_row_texts();
     input.rf_rows = rf_grid->all_row_texts();
     input.limits = limits_;
+    input.furnace = furnace_settings(input.product);
 
     AppHooks hooks(*this);
     const calculation::CalculationOutcome outcome =
@@ -488,7 +492,8 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
                              const std::optional<std::vector<optimiser::ChargeLine>>& current_lines,
                              std::optional<double> production) {
   calculation::ResultsOutcome shown =
-      calculation::charge_results(product(), target_texts(), ores, rfs, lines, T, console_);
+      calculation::charge_results(
+      product(), target_texts(), ores, rfs, lines, T, console_, furnace_settings(product()));
   std::optional<QString> current_failure;
   if (shown.results && current_lines) {
     auto current = calculation::compare_current_charge(
@@ -529,6 +534,41 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
   } catch (const std::exception& e) {
     dialogs_.error(root, QStringLiteral("Popup Error"), QString::fromUtf8(e.what()));
   }
+}
+
+namespace {
+
+std::size_t index_of(chemistry::Product product) {
+  return product == chemistry::Product::hc_simn ? 1 : 0;
+}
+
+}  // namespace
+
+const std::optional<chemistry::FurnaceSettings>& App::furnace_settings(
+    chemistry::Product product) const {
+  return furnace_[index_of(product)];
+}
+
+void App::set_furnace_settings(chemistry::Product product,
+                               std::optional<chemistry::FurnaceSettings> settings) {
+  furnace_[index_of(product)] = std::move(settings);
+}
+
+void App::show_furnace_settings() {
+  const chemistry::Product selected = product();
+  const chemistry::FurnaceSettings current =
+      furnace_settings(selected).value_or(chemistry::default_furnace_settings(selected));
+  FurnaceSettingsDialog dialog(root, selected, current, dialogs_);
+  if (!dialogs_.run_dialog(dialog) || dialog.result() != QDialog::Accepted) return;
+  // Settings equal to the defaults are the defaults: nothing to save or show.
+  const chemistry::FurnaceSettings& taken = dialog.settings();
+  if (taken == chemistry::default_furnace_settings(selected)) {
+    set_furnace_settings(selected, std::nullopt);
+  } else {
+    set_furnace_settings(selected, taken);
+  }
+  log_.info(std::string("Furnace settings changed for ") +
+            std::string(chemistry::product_name(selected)));
 }
 
 void App::clear_results_window(ResultsWindow* window) {

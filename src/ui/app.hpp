@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
@@ -100,6 +102,8 @@ class App : public QObject {
   [[nodiscard]] bool is_modified() const { return modified_; }
   // The example sheets shipped with the program: menu text and file.
   [[nodiscard]] QList<std::pair<QString, QString>> example_sheets() const;
+  // Edit > "Furnace Settings...": the settings of the selected product, taken on OK.
+  void show_furnace_settings();
 
   // The product the selector shows.
   [[nodiscard]] chemistry::Product product() const;
@@ -109,6 +113,12 @@ class App : public QObject {
   [[nodiscard]] QString target_text(const QString& title) const;
   // Clears a target field and writes `text` through its keystroke rule.
   void write_target(const QString& title, const QString& text);
+  // The furnace settings of a product as the next calculation uses them; nullopt for the
+  // product's defaults (a sheet without a "furnace" section). Each product keeps its own.
+  [[nodiscard]] const std::optional<chemistry::FurnaceSettings>& furnace_settings(
+      chemistry::Product product) const;
+  void set_furnace_settings(chemistry::Product product,
+                            std::optional<chemistry::FurnaceSettings> settings);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -189,6 +199,8 @@ class App : public QObject {
   QAction* limits_action = nullptr;
   QPointer<LimitsWindow> limits_window;
   optimiser::ChargeLimits limits_;
+  QAction* furnace_action = nullptr;
+  std::array<std::optional<chemistry::FurnaceSettings>, 2> furnace_;  // by product
 
   Dialogs& dialogs_;
   log::Log& log_;

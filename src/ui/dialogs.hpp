@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace smeltwise::ui {
@@ -45,6 +46,9 @@ class Dialogs {
   // Save / Discard / Cancel about unsaved changes; closing the box is Cancel.
   virtual UnsavedChoice unsaved_changes(QWidget* parent, const QString& title,
                                         const QString& text) = 0;
+  // Runs a modal dialog of the window (the furnace settings) until it is closed; true when it
+  // was accepted.
+  virtual bool run_dialog(QDialog& dialog) = 0;
 };
 
 // The extension of a file type in Qt's form, without the point: "xlsx" for
@@ -65,6 +69,7 @@ class QtDialogs final : public Dialogs {
   QString save_sheet_name(QWidget* parent, const QString& suggested) override;
   UnsavedChoice unsaved_changes(QWidget* parent, const QString& title,
                                 const QString& text) override;
+  bool run_dialog(QDialog& dialog) override;
 };
 
 }  // namespace smeltwise::ui

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -138,5 +139,6 @@ UnsavedChoice QtDialogs::unsaved_changes(QWidget* parent, const QString& title,
       return UnsavedChoice::cancel;
   }
 }
+bool QtDialogs::run_dialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace smeltwise::ui

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <array>
 #include <cerrno>
@@ -46,6 +47,8 @@ const QString kMetalSection = QStringLiteral("Metal Composition");
 const QString kSlagSection = QStringLiteral("Slag Chemistry");
 const QString kBalanceSection = QStringLiteral("Calculated Material Balance");
 const QString kCurrentSection = QStringLiteral("Against Today's Charge");
+const QString kFurnaceSection = QStringLiteral("Furnace Settings (differing from the defaults)");
+const QString kWarningsSection = QStringLiteral("Warnings");
 
 QString num(double value, int decimals) {
   return QString::fromStdString(smeltwise::fixed(value, decimals));
@@ -129,6 +132,7 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
     build_slag_section();
     build_balance_section();
     if (results_.current) build_current_section();
+    build_notes_section();
     build_export_button();
     column_->addStretch(0);
   } catch (const std::exception& failure) {
@@ -308,6 +312,28 @@ void ResultsWindow::build_balance_section() {
 
   // As tall as the table when the window has room, never taller.
   scroll->setMaximumHeight(table->sizeHint().height() + 2 * scroll->frameWidth());
+}
+
+void ResultsWindow::build_notes_section() {
+  const auto add_group = [this](const QString& title, const std::vector<std::string>& lines,
+                                QLabel*& label) {
+    if (lines.empty()) return;
+    QStringList texts;
+    for (const std::string& line : lines) texts << qs(line);
+    auto* box = new QGroupBox(title, this);
+    auto* layout = new QVBoxLayout(box);
+    label = new QLabel(box);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font_normal());
+    label->setText(texts.join(QLatin1Char('\n')));
+    label->setAccessibleName(spoken(title, texts.join(QStringLiteral("; "))));
+    layout->addWidget(label);
+    column_->addSpacing(5);
+    column_->addWidget(box);
+  };
+  add_group(kFurnaceSection, results_.furnace_differences, furnace_label_);
+  add_group(kWarningsSection, results_.plausibility, warnings_label_);
 }
 
 void ResultsWindow::build_export_button() {

@@ -1,5 +1,6 @@
 // The non-modal "Metal Composition & Slag Chemistry" window: achieved metal against target, the
-// slag, the material balance and the export button.
+// slag, the material balance, the furnace settings that differ from the defaults and the
+// charge's plausibility warnings (each only when there is one), and the export button.
 // The window deletes itself once closed (WA_DeleteOnClose, deferred) and says so first through
 // closed(window). Closing it writes no field of the main window.
 #pragma once
@@ -14,6 +15,7 @@
 #include "calculation/csv_report.hpp"
 #include "optimiser/charge.hpp"
 
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -54,6 +56,10 @@ class ResultsWindow : public QWidget {
 
   // The "EXPORT TO EXCEL" button once built, otherwise nullptr.
   [[nodiscard]] QPushButton* export_button() const { return export_button_; }
+  // The furnace settings that differ from the defaults and the charge's plausibility warnings,
+  // one a line, or nullptr when the charge has none.
+  [[nodiscard]] QLabel* furnace_label() const { return furnace_label_; }
+  [[nodiscard]] QLabel* warnings_label() const { return warnings_label_; }
 
  signals:
   void closed(smeltwise::ui::ResultsWindow* window);
@@ -66,6 +72,7 @@ class ResultsWindow : public QWidget {
   void build_slag_section();
   void build_balance_section();
   void build_current_section();
+  void build_notes_section();
   void build_export_button();
   [[nodiscard]] QString read_field(const QString& title) const;
   // The report for the kept charge with the target fields as they read now.
@@ -74,6 +81,8 @@ class ResultsWindow : public QWidget {
 
   QVBoxLayout* column_ = nullptr;
   QPushButton* export_button_ = nullptr;
+  QLabel* furnace_label_ = nullptr;
+  QLabel* warnings_label_ = nullptr;
   bool built_ = false;
   std::vector<optimiser::ChargeLine> lines_;
   double T_ = 1.0;

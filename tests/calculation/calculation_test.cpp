@@ -152,6 +152,23 @@ TEST_F(CalculateCommand, ATargetPastItsLimitStopsBeforeTheModelIsBuilt) {
   EXPECT_EQ(solvers_asked, 0);
 }
 
+// Settings handed in by a caller other than the dialog or the sheet loader are checked too: a
+// model with an inverted window must never be built.
+TEST_F(CalculateCommand, UnusableFurnaceSettingsStopBeforeTheModelIsBuilt) {
+  CalculationInput in = femn_input();
+  in.ore_rows.push_back(ore_row({{"Ore Name", "Ore"}, {"MnO %", "40"}, {"Cost/MT", "100"}}));
+  chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(Product::hc_femn);
+  furnace.mn_window = {1.02, 1.01};
+  in.furnace = furnace;
+  const CalculationOutcome out = run(in);
+
+  EXPECT_EQ(out.status, Status::stopped);
+  const Box expected{Box::Kind::error, "Validation Error",
+                     "Furnace settings: Mn window: the low end 1.02 lies above the high end 1.01"};
+  EXPECT_THAT(out.boxes, ElementsAre(expected));
+  EXPECT_EQ(solvers_asked, 0);
+}
+
 TEST_F(CalculateCommand, ARowWithDataButNoCostStopsBeforeAnyMaterialIsBuilt) {
   CalculationInput in = femn_input();
   in.rf_rows.push_back(rf_row({{"Reductants & Fluxs Names", " Quartz "}, {"SiO2 %", "98"}}));

@@ -188,5 +188,33 @@ TEST(CostRule, RowsWithoutSomeTitlesReadThoseCellsAsEmpty) {
             cost_box("Please Enter Cost For Optimization for material: Q"));
 }
 
+// The furnace's entry ranges replace the product's: real grades reach 80 % Mn in FeMn and
+// 69 % Mn with 18 % Si in SiMn. The messages name the ranges in force.
+TEST(EntryRulesRanges, FollowTheFurnaceSettings) {
+  const auto targets = [](const char* mn, const char* si, const char* c) {
+    return FieldTexts{{"Mn %", mn}, {"Si %", si}, {"C %", c}, {"P %", "0.2"}, {"S %", "0.05"}};
+  };
+  chemistry::FurnaceSettings femn = chemistry::default_furnace_settings(Product::hc_femn);
+  femn.entry.Mn.high = 80;
+  femn.entry.C = {6.5, 7.5};
+  EXPECT_EQ(check_entry_rules(Product::hc_femn, targets("80", "1.5", "6.5"), femn), std::nullopt);
+  EXPECT_EQ(check_entry_rules(Product::hc_femn, targets("80.5", "1.5", "7"), femn)->text,
+            "Please Enter Mn between 64 to 80");
+  EXPECT_EQ(check_entry_rules(Product::hc_femn, targets("75", "1.5", "6.4"), femn)->text,
+            "Please Enter C between 6.5 & 7.5");
+
+  chemistry::FurnaceSettings simn = chemistry::default_furnace_settings(Product::hc_simn);
+  EXPECT_EQ(check_entry_rules(Product::hc_simn, targets("69", "18", "2"), simn)->text,
+            "Please Enter Mn between 58 to 66");
+  simn.entry.Mn.high = 69;
+  EXPECT_EQ(check_entry_rules(Product::hc_simn, targets("69", "18", "2"), simn)->text,
+            "For Mn 60%+, Please Enter Si between 12 to 17");
+  simn.entry.Si.high = 18;
+  EXPECT_EQ(check_entry_rules(Product::hc_simn, targets("69", "18", "2"), simn), std::nullopt);
+  simn.entry.Si_mn_58_59 = {11.5, 12.5};
+  EXPECT_EQ(check_entry_rules(Product::hc_simn, targets("58.5", "13", "2"), simn)->text,
+            "For Mn 58-59%, Please Enter Si between 11.5 to 12.5");
+}
+
 }  // namespace
 }  // namespace smeltwise::calculation

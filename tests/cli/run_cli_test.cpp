@@ -129,6 +129,7 @@ struct ExampleCase {
   const char* file;
   const char* product;
   double mn, si, fe, c, basicity;  // the targets the optimiser works to
+  const char* warning;             // the one plausibility warning, or nullptr
 };
 
 std::ostream& operator<<(std::ostream& os, const ExampleCase& row) { return os << row.file; }
@@ -146,7 +147,11 @@ TEST_P(ExampleSheets, AreSolvedByTheLpWithinTheFurnaceWindows) {
   EXPECT_EQ(doc["status"], "ok");
   EXPECT_EQ(doc["product"], ex.product);
   EXPECT_EQ(doc["backend"], "CBC");
-  EXPECT_EQ(doc["warnings"], Doc::array());
+  if (ex.warning == nullptr) {
+    EXPECT_EQ(doc["warnings"], Doc::array());
+  } else {
+    EXPECT_EQ(doc["warnings"], Doc::array({ex.warning}));
+  }
   const Doc& targets = doc["targets"];
   EXPECT_EQ(targets.size(), 7U);
   EXPECT_EQ(targets["Mn"], ex.mn);
@@ -208,8 +213,12 @@ TEST_P(ExampleSheets, AreSolvedByTheLpWithinTheFurnaceWindows) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleSheets, ::testing::Values(
-  ExampleCase{"hc_femn.json", "HC FeMn", 75, 1.5, 16.25, 7.0, 0.6},
-  ExampleCase{"hc_simn.json", "HC SiMn", 62, 16,  19.70, 2.0, 0.7}
+  ExampleCase{"hc_femn.json", "HC FeMn", 75, 1.5, 16.25, 7.0, 0.6, nullptr},
+  // The default MnO floor of HC SiMn cannot be met at its Mn recovery and slag floor.
+  ExampleCase{"hc_simn.json", "HC SiMn", 62, 16,  19.70, 2.0, 0.7,
+              "MnO in the slag 11.12 % is below its minimum of 13.00 %: a conflict of settings, "
+              "the Mn recovery 0.9 leaves at most 11.12 % MnO in a slag of at least 0.8 MT per MT "
+              "of metal"}
 ), [](const auto& info) { return std::string(info.param.product == std::string("HC FeMn") ? "hc_femn" : "hc_simn"); });
 // clang-format on
 
@@ -655,6 +664,43 @@ TEST_F(Cli, ControlCharactersInNamesReachNoTerminalRaw) {
 }
 
 // ---- The command line ----
+
+// The sheet's furnace settings reach the charge, and the report says which differ; a furnace
+// that cannot be used is the sheet's fault.
+TEST_F(Cli, FurnaceSettingsOfTheSheetAreUsedAndListed) {
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  const CliRun plain = run({"solve", example("hc_femn.json"), "--json"});
+  sheet["furnace"] = {{"recovery", {{"Mn", 0.78}, {"Fe", 0.97}}}};
+  const std::string changed = write_sheet(sheet.dump(2));
+
+  const CliRun text = run({"solve", changed});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_NE(text.out.find("Furnace settings (where they differ from the defaults)\n"
+                          "  Mn recovery 0.78 (default 0.82)\n"
+                          "  Fe recovery 0.97 (default 0.9)\n\n"
+                          "Metal Composition\n"),
+            std::string::npos)
+      << text.out;
+
+  const Doc doc = document(run({"solve", changed, "--json"}));
+  EXPECT_EQ(doc["furnace_settings"],
+            Doc::array({"Mn recovery 0.78 (default 0.82)", "Fe recovery 0.97 (default 0.9)"}));
+  EXPECT_FALSE(document(plain).contains("furnace_settings"));
+  // Less Mn to the metal: more Mn charged for the same 75 % Mn.
+  double mn_before = 0, mn_after = 0;
+  for (const auto& line : document(plain)["lines"]) mn_before += line["weight"].get<double>();
+  for (const auto& line : doc["lines"]) mn_after += line["weight"].get<double>();
+  EXPECT_NE(mn_before, mn_after);
+  EXPECT_NEAR(doc["assessment"]["achieved"]["Mn"].get<double>(), 75, 1e-6);
+
+  sheet["furnace"] = {{"windows", {{"Mn", {{"low", 1.02}}}}}};
+  const CliRun bad = run({"solve", write_sheet(sheet.dump(2), "bad.json")});
+  EXPECT_EQ(bad.code, EXIT_BAD_SHEET);
+  EXPECT_NE(bad.err.find("Sheet Error: furnace, \"windows\", \"Mn\": the low end 1.02 lies above "
+                         "the high end 1.01"),
+            std::string::npos)
+      << bad.err;
+}
 
 TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
   for (const std::vector<std::string>& args :

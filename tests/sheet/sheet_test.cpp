@@ -221,7 +221,7 @@ const std::string RF_TITLES =
     "\"Al2O3 %\", \"CaO %\", \"MgO %\", \"Cost/MT\"";
 const std::string TARGET_TITLES =
     "\"Mn %\", \"Fe %\", \"Si %\", \"C %\", \"P %\", \"S %\", \"S.Basicity\", \"Total MT\"";
-const std::string KEYS = "\"product\", \"targets\", \"ores\", \"reductants_fluxes\", \"limits\"";
+const std::string KEYS = "\"product\", \"targets\", \"ores\", \"reductants_fluxes\", \"limits\", \"furnace\"";
 
 // clang-format off
 const std::vector<RefusalCase> REFUSALS{
@@ -355,7 +355,7 @@ TEST(SheetLimits, DeepNestingIsRefusedWithItsPlace) {
   std::string at_limit = std::string(32, '[') + std::string(32, ']');
   EXPECT_EQ(parse_sheet(at_limit).error(),
             "The sheet must be a JSON object with the keys \"product\", \"targets\", \"ores\", "
-            "\"reductants_fluxes\", \"limits\", found a list");
+            "\"reductants_fluxes\", \"limits\", \"furnace\", found a list");
 }
 
 TEST(SheetLimits, ALongTextOrNumberIsRefusedWithItsPlace) {
@@ -400,7 +400,7 @@ TEST(ParseSheet, TheFirstFaultIsThatOfTheFirstPartChecked) {
             "product: unknown product \"LC FeMn\" (expected \"HC FeMn\", \"HC SiMn\")");
   EXPECT_EQ(parse_sheet(R"({"product": "LC", "colour": 1})").error(),
             "Unknown key \"colour\" in the sheet (the keys are \"product\", \"targets\", "
-            "\"ores\", \"reductants_fluxes\", \"limits\")");
+            "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\")");
   EXPECT_EQ(
       parse_sheet(R"({"reductants_fluxes": [1], "ores": [{"x": 1}], "targets": {"Mn %": null}})")
           .error(),

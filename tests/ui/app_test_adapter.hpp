@@ -64,6 +64,7 @@ class AppTestAdapter {
   void fill_recent_menu() const { app_->fill_recent_menu(); }
   // The product and every field's text, in a fixed order.
   [[nodiscard]] QStringList field_snapshot() const { return app_->field_snapshot(); }
+  [[nodiscard]] QAction* furnace_action() const { return app_->furnace_action; }
   // The results of a solved charge, as the Calculate command shows them.
   void show_results_popup(const std::vector<chemistry::Material>& ores,
                           const std::vector<chemistry::Material>& rfs,

@@ -3,6 +3,7 @@
 // progress pause returns at once, so no test ever blocks or waits for the animation.
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -84,6 +85,10 @@ class RecordingDialogs final : public Dialogs {
     unsaved_questions.append({title, text});
     return unsaved_answers.isEmpty() ? UnsavedChoice::cancel : unsaved_answers.dequeue();
   }
+  bool run_dialog(QDialog& dialog) override {
+    ++dialog_count;
+    return on_dialog ? on_dialog(dialog) : false;
+  }
 
   // Convenience for assertions.
   static RecordedBox info_box(const QString& title, const QString& text) {
@@ -115,6 +120,10 @@ class RecordingDialogs final : public Dialogs {
   std::function<void(int pause_count)> on_pause;
   // Runs after each box is recorded, e.g. to move the focus away as a real box does.
   std::function<void(const RecordedBox& box)> on_box;
+  // Acts for the user in a modal dialog (fills fields, presses OK) and returns whether it was
+  // accepted; without it every dialog is cancelled.
+  std::function<bool(QDialog& dialog)> on_dialog;
+  int dialog_count = 0;
 };
 
 }  // namespace smeltwise::ui::testing

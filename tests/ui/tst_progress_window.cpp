@@ -40,6 +40,7 @@ class SteppingDialogs final : public Dialogs {
   UnsavedChoice unsaved_changes(QWidget*, const QString&, const QString&) override {
     return UnsavedChoice::cancel;
   }
+  bool run_dialog(QDialog&) override { return false; }
   void pause(int milliseconds) override {
     pauses.push_back(milliseconds);
     bar_values.push_back(window_.bar()->value());

@@ -1,0 +1,101 @@
+#include "calculation/plausibility.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chemistry/constants.hpp"
+#include "common/number_text.hpp"
+#include "optimiser/target_basicity.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+using chemistry::setting_text;
+
+// The model's rows hold to the engine's tolerance; a figure this close to its bound is on it.
+constexpr double SLACK = 1e-6;
+
+bool below(double value, double bound) {
+  return value < bound - SLACK * std::max(1.0, std::fabs(bound));
+}
+bool above(double value, double bound) {
+  return value > bound + SLACK * std::max(1.0, std::fabs(bound));
+}
+
+void metal_window(std::vector<std::string>& out, std::string_view element, double achieved,
+                  double target, const chemistry::Window& window) {
+  const double low = target * window.low;
+  const double high = target * window.high;
+  if (below(achieved, low) || above(achieved, high)) {
+    out.push_back(std::string(element) + " " + fixed(achieved, 3) + " % lies outside its window " +
+                  fixed(low, 3) + " to " + fixed(high, 3) + " %");
+  }
+}
+
+// Why the MnO floor cannot be met, when the settings alone rule it out: the Mn that does not
+// reach the metal is all the MnO there is, and HC SiMn's slag cannot be lighter than its floor.
+std::string mno_conflict(const PlausibilityInput& in) {
+  if (in.product != chemistry::Product::hc_simn || !(in.rec.Mn > 0) || !(in.T > 0)) return {};
+  const double slag_floor = in.furnace.slag_window.low * in.T;
+  if (!(slag_floor > chemistry::EPS)) return {};
+  const double mn_metal = in.target.Mn / 100 * in.T;
+  const double mno_most = (1 - in.rec.Mn) / in.rec.Mn * mn_metal / chemistry::MW_FRAC.MnO;
+  const double share_most = mno_most / slag_floor;
+  if (!(share_most < in.furnace.mno_min_share)) return {};
+  return ": a conflict of settings, the Mn recovery " + setting_text(in.rec.Mn) +
+         " leaves at most " + fixed(share_most * 100, 2) + " % MnO in a slag of at least " +
+         setting_text(in.furnace.slag_window.low) + " MT per MT of metal";
+}
+
+}  // namespace
+
+std::vector<std::string> plausibility_warnings(const PlausibilityInput& in) {
+  std::vector<std::string> out;
+  const ChargeAssessment& a = in.assessment;
+  const AchievedMetal& m = a.achieved;
+
+  const double carbon_need =
+      (1 + in.furnace.carbon_excess) * a.carbon_reduction + in.T * (m.C / 100);
+  if (a.carbon_charged > CARBON_NEED_MULTIPLE * carbon_need) {
+    out.push_back("Carbon charged " + fixed(a.carbon_charged, 3) + " MT exceeds the " +
+                  fixed(carbon_need, 3) + " MT the charge needs by more than half");
+  }
+
+  const double sum = m.Mn + m.Fe + m.Si + m.C + m.P + m.S;
+  if (above(sum, METAL_SUM_HIGH_PCT) || below(sum, METAL_SUM_LOW_PCT)) {
+    out.push_back("The metal's elements add up to " + fixed(sum, 2) + " % (a metal holds " +
+                  setting_text(METAL_SUM_LOW_PCT) + " to " + setting_text(METAL_SUM_HIGH_PCT) +
+                  " %)");
+  }
+
+  metal_window(out, "Mn", m.Mn, in.target.Mn, in.furnace.mn_window);
+  metal_window(out, "Fe", m.Fe, in.target.Fe, in.furnace.fe_window);
+  if (in.product == chemistry::Product::hc_simn) {
+    metal_window(out, "Si", m.Si, in.target.Si, in.furnace.si_window);
+  }
+
+  const double aim = optimiser::target_basicity(in.target);
+  const double bas_low = aim * in.furnace.basicity_window.low;
+  const double bas_high = aim * in.furnace.basicity_window.high;
+  if (below(a.basicity, bas_low) || above(a.basicity, bas_high)) {
+    out.push_back("Basicity " + fixed(a.basicity, 3) + " lies outside its window " +
+                  fixed(bas_low, 3) + " to " + fixed(bas_high, 3));
+  }
+
+  if (a.slag_mass > chemistry::EPS) {
+    const double mno = a.mno_slag_mass / a.slag_mass;
+    if (below(mno, in.furnace.mno_min_share)) {
+      out.push_back("MnO in the slag " + fixed(mno * 100, 2) + " % is below its minimum of " +
+                    fixed(in.furnace.mno_min_share * 100, 2) + " %" + mno_conflict(in));
+    }
+    const double mgO = a.total_MgO / a.slag_mass;
+    if (std::fabs(mgO - in.furnace.mgO_share) > in.furnace.mgO_tolerance + SLACK) {
+      out.push_back("MgO in the slag " + fixed(mgO * 100, 2) + " % misses its aim of " +
+                    fixed(in.furnace.mgO_share * 100, 2) + " % by more than " +
+                    fixed(in.furnace.mgO_tolerance * 100, 2) + " %");
+    }
+  }
+  return out;
+}
+
+}  // namespace smeltwise::calculation

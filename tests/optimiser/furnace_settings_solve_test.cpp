@@ -1,0 +1,184 @@
+// The furnace settings reach the model: the defaults build exactly the model of a sheet without
+// settings, and each changed setting moves the charge so that the changed row holds at the
+// charge that comes back from a real solve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chemistry/constants.hpp"
+#include "chemistry/furnace_settings.hpp"
+#include "optimiser/charge_fixtures.hpp"
+#include "optimiser/charge_model.hpp"
+#include "optimiser/model_list.hpp"
+#include "optimiser/optimize.hpp"
+#include "support/recording_log.hpp"
+
+namespace smeltwise::optimiser {
+namespace {
+
+using chemistry::Contributions;
+using chemistry::FurnaceSettings;
+using chemistry::Material;
+using chemistry::MW_FRAC;
+using chemistry::Product;
+using chemistry::RecoveryRates;
+using chemistry::STOICH_C;
+using chemistry::Target;
+
+constexpr double TOL = 1e-6;  // relative slack for the engine's feasibility tolerance
+
+// What a charge brings, summed as the model sums it.
+struct Balance {
+  double mn = 0, fe = 0, c_supply = 0, c_red = 0, basic = 0, acid = 0, slag = 0;
+};
+
+Balance balance_of(const ChargeResult& r, const std::vector<Material>& model_list,
+                   const RecoveryRates& R) {
+  Balance b;
+  for (const ChargeLine& line : r.lines) {
+    const Contributions k = chemistry::compose_contributions(model_list.at(line.source));
+    const double x = line.weight;
+    b.mn += k.Mn * R.Mn * x;
+    b.fe += k.Fe * R.Fe * x;
+    b.c_supply += k.C * x;
+    b.c_red += (STOICH_C.MnO * k.Mn_from_MnO * R.Mn + STOICH_C.MnO2 * k.Mn_from_MnO2 * R.Mn +
+                STOICH_C.FeO * k.Fe_from_FeO * R.Fe + STOICH_C.Fe2O3 * k.Fe_from_Fe2O3 * R.Fe +
+                STOICH_C.SiO2 * k.Si_from_SiO2 * R.Si) *
+               x;
+    const double basic = k.CaO + k.MgO;
+    const double acid = k.SiO2 - k.Si_from_SiO2 * R.Si / MW_FRAC.SiO2 + k.Al2O3;
+    const double mno = (1 - R.Mn) / MW_FRAC.MnO * (k.Mn_from_MnO + k.Mn_from_MnO2);
+    b.basic += basic * x;
+    b.acid += acid * x;
+    b.slag += (basic + acid + (1 - R.Fe) * k.Fe / MW_FRAC.FeO + mno) * x;
+  }
+  return b;
+}
+
+struct Case {
+  std::vector<Material> ores, rfs;
+  Target target;
+  PanelInputs panel;
+};
+
+Case femn_case() {
+  return {{fixtures::high_grade_ore(), fixtures::ferruginous_ore()},
+          {fixtures::coke(), fixtures::limestone(), fixtures::dolomite()},
+          fixtures::femn_target(),
+          {Product::hc_femn, "100", "75", "1.5"}};
+}
+
+Case simn_case() {
+  return {{fixtures::high_grade_ore(), fixtures::ferruginous_ore(), fixtures::femn_slag()},
+          {fixtures::coke(), fixtures::quartz(), fixtures::limestone(), fixtures::dolomite()},
+          fixtures::simn_target(),
+          {Product::hc_simn, "100", "62", "16"}};
+}
+
+ChargeResult solve(const Case& c) {
+  std::ostringstream console;
+  testing::RecordingLog log;
+  return optimize(c.ores, c.rfs, c.target, c.panel, {console, log, default_solver_factory()});
+}
+
+// The product's defaults, given or not, make the very same arrays, bit for bit.
+TEST(FurnaceSettingsModel, DefaultsBuildTheModelOfASheetWithoutSettings) {
+  for (const Case& c : {femn_case(), simn_case()}) {
+    const MaterialLists lists = compose_material_lists(c.ores, c.rfs);
+    std::ostringstream console;
+    const RecoveryRates rec =
+        chemistry::current_recovery(c.panel.product, c.panel.mn_text, c.panel.si_text, console);
+    const ChargeModelArrays bare =
+        charge_model_arrays({lists.lp_mats, rec, c.target, c.panel.product, 100});
+    const ChargeModelArrays given =
+        charge_model_arrays({lists.lp_mats, rec, c.target, c.panel.product, 100,
+                             chemistry::default_furnace_settings(c.panel.product)});
+    EXPECT_EQ(bare.column_names, given.column_names);
+    EXPECT_EQ(bare.form.start, given.form.start);
+    EXPECT_EQ(bare.form.index, given.form.index);
+    EXPECT_EQ(bare.form.value, given.form.value);
+    EXPECT_EQ(bare.form.col_lo, given.form.col_lo);
+    EXPECT_EQ(bare.form.col_up, given.form.col_up);
+    EXPECT_EQ(bare.form.cost, given.form.cost);
+    EXPECT_EQ(bare.form.row_lo, given.form.row_lo);
+    EXPECT_EQ(bare.form.row_up, given.form.row_up);
+  }
+}
+
+struct SettingRow {
+  const char* name;
+  Case (*make)();
+  std::function<void(FurnaceSettings&)> change;
+  // What the changed model holds at its optimum; `T` is 100 MT.
+  std::function<void(const Balance&, const FurnaceSettings&, const Target&)> holds;
+};
+
+std::ostream& operator<<(std::ostream& os, const SettingRow& row) { return os << row.name; }
+
+class SettingMovesTheCharge : public ::testing::TestWithParam<SettingRow> {};
+
+TEST_P(SettingMovesTheCharge, AsTheChangedModelSays) {
+  const SettingRow& row = GetParam();
+  Case c = row.make();
+  const ChargeResult before = solve(c);
+  FurnaceSettings settings = chemistry::default_furnace_settings(c.panel.product);
+  row.change(settings);
+  c.panel.furnace = settings;
+  const ChargeResult after = solve(c);
+  ASSERT_TRUE(before.success);
+  ASSERT_TRUE(after.success);
+  EXPECT_EQ(after.backend, "CBC");
+
+  bool moved = before.lines.size() != after.lines.size();
+  for (std::size_t i = 0; !moved && i < after.lines.size(); ++i) {
+    moved = std::fabs(before.lines[i].weight - after.lines[i].weight) > 1e-6;
+  }
+  EXPECT_TRUE(moved) << "the setting left the charge as it was";
+
+  std::ostringstream console;
+  const RecoveryRates R = chemistry::recovery_rates(settings, c.panel.product, c.panel.mn_text,
+                                                    c.panel.si_text, console);
+  std::vector<Material> model_list = c.ores;
+  model_list.insert(model_list.end(), c.rfs.begin(), c.rfs.end());
+  row.holds(balance_of(after, model_list, R), settings, c.target);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, SettingMovesTheCharge, ::testing::Values(
+  // Less Mn reaches the metal, so more ore is charged for the same metal.
+  SettingRow{"mn_recovery", femn_case, [](FurnaceSettings& s) { s.recovery.Mn = 0.78; },
+             [](const Balance& b, const FurnaceSettings&, const Target& t) {
+               EXPECT_NEAR(b.mn, t.Mn / 100 * 100, 1e-4);
+             }},
+  // The carbon row binds: fixed carbon covers the reduction with the new excess and the metal.
+  SettingRow{"carbon_excess", femn_case, [](FurnaceSettings& s) { s.carbon_excess = 0.4; },
+             [](const Balance& b, const FurnaceSettings& s, const Target& t) {
+               EXPECT_NEAR(b.c_supply, (1 + s.carbon_excess) * b.c_red + t.C / 100 * 100, 1e-4);
+             }},
+  SettingRow{"basicity_window", femn_case,
+             [](FurnaceSettings& s) { s.basicity_window = {1.1, 1.2}; },
+             [](const Balance& b, const FurnaceSettings& s, const Target& t) {
+               ASSERT_GT(b.acid, 0.0);
+               EXPECT_GE(b.basic / b.acid, s.basicity_window.low * t.S_Basicity * (1 - TOL));
+               EXPECT_LE(b.basic / b.acid, s.basicity_window.high * t.S_Basicity * (1 + TOL));
+             }},
+  // A SiMn Mn rate given replaces the stepped one (0.9 for Mn 62 %).
+  SettingRow{"simn_mn_recovery", simn_case, [](FurnaceSettings& s) { s.recovery.Mn = 0.8; },
+             [](const Balance& b, const FurnaceSettings&, const Target& t) {
+               EXPECT_GE(b.mn, 0.99 * t.Mn * (1 - TOL));
+               EXPECT_LE(b.mn, 1.01 * t.Mn * (1 + TOL));
+             }},
+  SettingRow{"simn_slag_window", simn_case, [](FurnaceSettings& s) { s.slag_window = {1.0, 1.05}; },
+             [](const Balance& b, const FurnaceSettings& s, const Target&) {
+               EXPECT_GE(b.slag, s.slag_window.low * 100 * (1 - TOL));
+               EXPECT_LE(b.slag, s.slag_window.high * 100 * (1 + TOL));
+             }}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+}  // namespace
+}  // namespace smeltwise::optimiser

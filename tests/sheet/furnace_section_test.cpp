@@ -1,0 +1,138 @@
+// The sheet's "furnace" section: read over the product's defaults, written with only what
+// differs, refused with the place named.
+#include "sheet/furnace_section.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sheet/sheet.hpp"
+
+namespace smeltwise::sheet {
+namespace {
+
+using chemistry::FurnaceSettings;
+using chemistry::Product;
+
+TEST(FurnaceSection, ReadsOverTheProductsDefaults) {
+  const auto sheet = parse_sheet(R"({"product": "HC SiMn", "furnace": {
+      "recovery": {"Mn": 0.78, "Fe": 0.97},
+      "carbon_excess": 0.2,
+      "windows": {"Mn": {"low": 0.98}, "slag_mt": {"low": 0.6, "high": 1.2}},
+      "penalties": {"MnO": 1e5, "slag": 250},
+      "entry_ranges": {"Mn": {"high": 69}, "Si": {"high": 18}}}})");
+  ASSERT_TRUE(sheet) << sheet.error();
+  ASSERT_TRUE(sheet->furnace);
+  FurnaceSettings expected = chemistry::default_furnace_settings(Product::hc_simn);
+  expected.recovery.Mn = 0.78;
+  expected.recovery.Fe = 0.97;
+  expected.carbon_excess = 0.2;
+  expected.mn_window.low = 0.98;
+  expected.slag_window = {0.6, 1.2};
+  expected.penalties.mno = 1e5;
+  expected.penalties.slag = 250;
+  expected.entry.Mn.high = 69;
+  expected.entry.Si.high = 18;
+  EXPECT_EQ(*sheet->furnace, expected);
+}
+
+TEST(FurnaceSection, SheetWithoutItHasNoSettings) {
+  const auto sheet = parse_sheet(R"({"product": "HC FeMn"})");
+  ASSERT_TRUE(sheet);
+  EXPECT_FALSE(sheet->furnace);
+  EXPECT_EQ(sheet_to_json(*sheet).find("furnace"), std::string::npos);
+}
+
+// Only what differs is written, and what is written reads back as the same settings; whatever
+// the order of the keys in the file, the section may stand anywhere in it.
+TEST(FurnaceSection, RoundTripWritesOnlyWhatDiffers) {
+  Sheet sheet;
+  sheet.product = Product::hc_femn;
+  sheet.targets = start_targets(sheet.product);
+  FurnaceSettings s = chemistry::default_furnace_settings(Product::hc_femn);
+  sheet.furnace = s;
+  EXPECT_EQ(sheet_to_json(sheet).find("furnace"), std::string::npos);
+
+  s.recovery.Mn = 0.78;
+  s.fe_window.high = 1.3;
+  s.entry.Mn.high = 80;
+  sheet.furnace = s;
+  const std::string json = sheet_to_json(sheet);
+  const auto doc = nlohmann::ordered_json::parse(json);
+  EXPECT_EQ(doc["furnace"], nlohmann::ordered_json::parse(R"({
+      "recovery": {"Mn": 0.78}, "windows": {"Fe": {"high": 1.3}},
+      "entry_ranges": {"Mn": {"high": 80}}})"));
+  const auto back = parse_sheet(json);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->furnace, s);
+
+  const auto first =
+      parse_sheet(R"({"furnace": {"recovery": {"Mn": 0.78}}, "product": "HC SiMn"})");
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(first->furnace->recovery.Mn, 0.78);
+  EXPECT_EQ(first->furnace->recovery.S, 0.08);  // HC SiMn's default, although read before it
+}
+
+// Text in the file goes through the plain reader or the full parser; both give the same.
+TEST(FurnaceSection, EscapedTextReadsTheSameSettings) {
+  const auto plain = parse_sheet(R"({"furnace": {"recovery": {"Fe": 0.97}}})");
+  const auto escaped = parse_sheet(R"({"furnace": {"recovery": {"F\u0065": 0.97}}})");
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(escaped) << escaped.error();
+  EXPECT_EQ(plain->furnace, escaped->furnace);
+}
+
+struct RefusalRow {
+  const char* name;
+  const char* json;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusalRow& row) { return os << row.name; }
+
+class FurnaceRefusals : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(FurnaceRefusals, NameThePlace) {
+  const auto sheet = parse_sheet(GetParam().json);
+  ASSERT_FALSE(sheet);
+  EXPECT_EQ(sheet.error(), GetParam().message);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, FurnaceRefusals, ::testing::Values(
+  RefusalRow{"rate_above_one",  R"({"furnace": {"recovery": {"Mn": 1.2}}})",
+             "furnace, \"recovery\", \"Mn\": 1.2 is outside 0 to 1"},
+  RefusalRow{"rate_negative",   R"({"furnace": {"recovery": {"S": -0.5}}})",
+             "furnace, \"recovery\", \"S\": -0.5 is outside 0 to 1"},
+  RefusalRow{"window_inverted", R"({"furnace": {"windows": {"Fe": {"low": 1.3}}}})",
+             "furnace, \"windows\", \"Fe\": the low end 1.3 lies above the high end 1.25"},
+  RefusalRow{"range_inverted",  R"({"furnace": {"entry_ranges": {"C": {"low": 8, "high": 7.5}}}})",
+             "furnace, \"entry_ranges\", \"C\": the low end 8 lies above the high end 7.5"},
+  RefusalRow{"unknown_key",     R"({"furnace": {"colour": 1}})",
+             "furnace: unknown key \"colour\" for HC FeMn (the keys are \"recovery\", \"carbon_excess\", "
+             "\"windows\", \"allowances\", \"slag\", \"penalties\", \"entry_ranges\")"},
+  RefusalRow{"other_product",   R"({"product": "HC FeMn", "furnace": {"windows": {"slag_mt": {"low": 1}}}})",
+             "furnace, \"windows\": unknown key \"slag_mt\" for HC FeMn (the keys are \"Mn\", \"Fe\", \"basicity\")"},
+  RefusalRow{"text_value",      R"({"furnace": {"recovery": {"Mn": "0.8"}}})",
+             "furnace, \"recovery\", \"Mn\": expected a number, found a text"},
+  RefusalRow{"null_value",      R"({"furnace": {"carbon_excess": null}})",
+             "furnace, \"carbon_excess\": expected a number, found null"},
+  RefusalRow{"group_number",    R"({"furnace": {"recovery": 0.8}})",
+             "furnace, \"recovery\": expected an object of settings, found a number"},
+  RefusalRow{"group_list",      R"({"furnace": {"windows": {"Mn": [0.9, 1.1]}}})",
+             "furnace, \"windows\", \"Mn\": expected an object of settings, found a list"},
+  RefusalRow{"section_list",    R"({"furnace": [1]})",
+             "furnace: expected an object of settings, found a list"},
+  RefusalRow{"section_number",  R"({"furnace": 3})",
+             "furnace: expected an object of settings, found a number"},
+  RefusalRow{"repeated_key",    R"({"furnace": {"recovery": {"Mn": 0.8, "Mn": 0.7}}})",
+             "The key \"Mn\" appears twice in furnace, \"recovery\"; each key may be given once"},
+  // The grids' faults are checked before the furnace's.
+  RefusalRow{"grid_first",      R"({"furnace": {"recovery": {"Mn": 2}}, "ores": [{"MnO %": "x"}]})",
+             "ores, row 1, column \"MnO %\": the text \"x\" is refused (a grid field takes up to three "
+             "digits, optionally a point and up to three decimals; no sign, space, comma or exponent)"}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+}  // namespace
+}  // namespace smeltwise::sheet
