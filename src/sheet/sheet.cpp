@@ -433,7 +433,8 @@ class SheetReader {
     } else if (index == FURNACE_INDEX) {
       if (kind != "an object") {
         keep_first(furnace_fault_, [&] {
-          return std::string(KEY_FURNACE) + ": expected an object of settings, found " + found;
+          return std::string(KEY_FURNACE) + ": expected an object of settings, found " +
+                 (value && number_ ? std::string("a number") : found);
         });
       }
     } else if (kind != "a list") {
@@ -522,8 +523,8 @@ class SheetReader {
         add_captured(Json(value));
       }
     }
-    number_ = false;
     const bool ok = place(&value, "");
+    number_ = false;
     if (!frames_.empty()) ++frames_.back().count;
     return ok;
   }

@@ -956,7 +956,8 @@ TEST_F(Cli, GreedyChargeSaysWhereTheLimitsLeaveItShort) {
   const Doc doc = document(json);
   EXPECT_EQ(doc["backend"], "greedy");
   EXPECT_NEAR(weight_in(doc["lines"], "Karoo Ridge high-grade oxide"), 0.5, 1e-12);
-  ASSERT_EQ(doc["warnings"].size(), 1u) << json.out;
+  // The limits' warning comes first; what looks implausible about such a charge follows it.
+  ASSERT_GE(doc["warnings"].size(), 1u) << json.out;
   EXPECT_THAT(doc["warnings"][0].get<std::string>(),
               ::testing::StartsWith("The greedy fallback could not meet the Mn need within the "
                                     "material limits: "));

@@ -13,6 +13,7 @@
 
 using smeltwise::ui::Dialogs;
 using smeltwise::ui::QtDialogs;
+using smeltwise::ui::UnsavedChoice;
 
 namespace {
 
@@ -29,6 +30,12 @@ class OneTypeDialogs final : public Dialogs {
     return answer;
   }
   void pause(int) override {}
+  QString open_sheet_name(QWidget*, const QString&) override { return {}; }
+  QString save_sheet_name(QWidget*, const QString&) override { return {}; }
+  UnsavedChoice unsaved_changes(QWidget*, const QString&, const QString&) override {
+    return UnsavedChoice::cancel;
+  }
+  bool run_dialog(QDialog&) override { return false; }
 
   QString answer;
   QString asked_suffix;
