@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "optimiser/charge_why.hpp"
 
 namespace smeltwise::optimiser {
 
@@ -24,6 +27,9 @@ struct ChargeResult {
   std::vector<ChargeLine> lines;  // never empty on success, in result order
   double total_cost = 0.0;        // sum of weight x cost per MT
   std::string backend;            // backend id that produced the charge, "greedy", or ""
+  // Filled when the optimiser was asked to explain: the sensitivity of an LP charge, or why no
+  // LP charge exists.
+  std::optional<ChargeWhy> why;
 };
 
 }  // namespace smeltwise::optimiser

@@ -18,8 +18,10 @@
 #include "entry/read_float.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/greedy_fallback.hpp"
+#include "optimiser/infeasibility.hpp"
 #include "optimiser/model_list.hpp"
 #include "optimiser/quoted_names.hpp"
+#include "optimiser/sensitivity.hpp"
 
 namespace smeltwise::optimiser {
 namespace {
@@ -61,8 +63,10 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   const std::unique_ptr<lp::MPSolver> solver = services.solvers(backend);
   if (!solver) return std::nullopt;
 
-  const std::vector<lp::MPVariable*> x = build_charge_model(*solver, inputs);
+  const ChargeModelHandles model = build_charge_model_handles(*solver, inputs);
+  const std::vector<lp::MPVariable*>& x = model.x;
   solver->set_time_limit(TIME_LIMIT_MS);
+  solver->set_cost_ranging(services.explain);
   const lp::MPSolver::ResultStatus status = solver->Solve();
   if (status == lp::MPSolver::ABNORMAL || status == lp::MPSolver::MODEL_INVALID) {
     if (!solver->error().empty()) throw std::runtime_error(solver->error());
@@ -91,6 +95,7 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   services.log.info("Optimization complete. Cost: " + fixed(result.total_cost, 2));
   result.success = true;
   result.backend = std::string(backend);
+  if (services.explain) result.why = ChargeWhy{charge_sensitivity(inputs, model, *solver), {}};
   return result;
 }
 
@@ -127,7 +132,13 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   }
 
   services.log.warning("All LP solvers failed, trying greedy fallback");
-  return greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log);
+  ChargeResult result = greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log);
+  if (services.explain) {
+    InfeasibilityExplanation explanation = explain_infeasibility(inputs);
+    if (result.success) add_charge_misses(inputs, result.lines, explanation);
+    result.why = ChargeWhy{{}, std::move(explanation)};
+  }
+  return result;
 }
 
 }  // namespace smeltwise::optimiser
