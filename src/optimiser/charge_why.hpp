@@ -18,7 +18,8 @@ struct MaterialSensitivity {
   // Outside the charge: the price at or below which it would come in; none when no positive
   // price brings it in.
   std::optional<double> enters_at_or_below;
-  // In the charge: the price range over which the charge keeps its make-up; none for an open end.
+  // In the charge: the price range over which the charge keeps its make-up (CLP's cost ranging of
+  // the optimal basis); none for an open end, and none below when the range reaches down to 0.
   std::optional<double> keeps_makeup_from;
   std::optional<double> keeps_makeup_to;
 };

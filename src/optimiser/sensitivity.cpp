@@ -61,7 +61,9 @@ MaterialSensitivity material_row(const MaterialContributions& material, const lp
   }
   if (!ranges) return m;
   const lp::CostRange r = x.cost_range();
-  if (std::isfinite(r.decrease)) m.keeps_makeup_from = m.cost_per_mt - r.decrease;
+  // A range reaching down to a price of 0 or less has no lower end among real prices.
+  if (std::isfinite(r.decrease) && m.cost_per_mt - r.decrease > 0)
+    m.keeps_makeup_from = m.cost_per_mt - r.decrease;
   if (std::isfinite(r.increase)) m.keeps_makeup_to = m.cost_per_mt + r.increase;
   return m;
 }
