@@ -61,7 +61,7 @@ WhyTable windows_table(const ChargeSensitivity& s) {
     if (!w.includes_penalties.empty())
       note = "includes the penalty of the missed " + joined(w.includes_penalties);
     t.rows.push_back({text(w.window), text(w.binding ? "yes" : "free"),
-                      w.binding ? number(w.cost_per_step, 2) : text("free"), text(w.step),
+                      w.binding ? number(w.cost_per_step, 2) : text(""), text(w.step),
                       text(note)});
   }
   return t;

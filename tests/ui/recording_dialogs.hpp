@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QQueue>
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,12 @@ class RecordingDialogs final : public Dialogs {
     boxes.append({RecordedBox::Kind::error, title, text, parent});
     if (on_box) on_box(boxes.last());
   }
+  void error_with_details(QWidget* parent, const QString& title, const QString& text,
+                          const QString& details) override {
+    boxes.append({RecordedBox::Kind::error, title, text, parent});
+    box_details[boxes.size() - 1] = details;
+    if (on_box) on_box(boxes.last());
+  }
   QString save_file_name(QWidget* /*parent*/, const QString& default_suffix,
                          const QString& filter) override {
     save_requests.append({default_suffix, filter});
@@ -67,6 +74,7 @@ class RecordingDialogs final : public Dialogs {
   }
 
   QList<RecordedBox> boxes;
+  QMap<qsizetype, QString> box_details;  // of the boxes shown with details, by position
   QQueue<QString> save_names;  // answers of the save dialog, first in first out
   QList<SaveRequest> save_requests;
   int pause_count = 0;
