@@ -60,7 +60,8 @@ Model generated(std::size_t count) {
   if (!pipe) throw std::runtime_error("cannot run " + command);
   std::string json;
   char buffer[65536];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) json.append(buffer, n);
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+    json.append(buffer, n);
   auto sheet = sheet::parse_sheet(json);
   if (!sheet) throw std::runtime_error(sheet.error());
   return model_of(*sheet);

@@ -29,8 +29,8 @@ WhyTable materials_table(const ChargeSensitivity& s) {
               "Keeps make-up from (per MT)", "Keeps make-up to (per MT)"},
              {}};
   for (const auto& m : s.materials) {
-    std::vector<WhyCell> row{text(m.name), text(m.in_charge ? "yes" : "no"),
-                             number(m.weight, 3), number(m.cost_per_mt, 2)};
+    std::vector<WhyCell> row{text(m.name), text(m.in_charge ? "yes" : "no"), number(m.weight, 3),
+                             number(m.cost_per_mt, 2)};
     if (m.in_charge) {
       row.push_back(text(""));
       row.push_back(price_or(m.keeps_makeup_from, s.ranges_available ? "open" : "not ranged"));
@@ -61,8 +61,7 @@ WhyTable windows_table(const ChargeSensitivity& s) {
     if (!w.includes_penalties.empty())
       note = "includes the penalty of the missed " + joined(w.includes_penalties);
     t.rows.push_back({text(w.window), text(w.binding ? "yes" : "free"),
-                      w.binding ? number(w.cost_per_step, 2) : text(""), text(w.step),
-                      text(note)});
+                      w.binding ? number(w.cost_per_step, 2) : text(""), text(w.step), text(note)});
   }
   return t;
 }
@@ -118,8 +117,7 @@ std::vector<std::string> explanation_lines(const InfeasibilityExplanation& e) {
     lines.push_back("These windows cannot hold together: " + joined(e.conflicting) + ".");
   for (const auto& m : e.greedy_misses) {
     lines.push_back("The rule-based charge misses the " + m.window + ": " +
-                    with_unit(m.achieved, m.unit) + " against " + with_unit(m.limit, m.unit) +
-                    ".");
+                    with_unit(m.achieved, m.unit) + " against " + with_unit(m.limit, m.unit) + ".");
   }
   if (e.greedy_metal_total_pct) {
     lines.push_back("The rule-based charge's metal adds up to " +
@@ -139,21 +137,20 @@ WhyReport why_report(const optimiser::ChargeWhy& why) {
   }
   if (why.explanation) {
     const InfeasibilityExplanation& e = *why.explanation;
-    WhyTable broken{"Broken windows",
-                    {"Window", "Window low", "Window high", "Reachable", "Unit"},
-                    {}};
+    WhyTable broken{
+        "Broken windows", {"Window", "Window low", "Window high", "Reachable", "Unit"}, {}};
     for (const BrokenWindow& b : e.broken) {
       const int d = decimals_of(b.unit);
-      broken.rows.push_back({text(b.window), optional_number(b.low, d),
-                             optional_number(b.high, d), number(b.reachable, d),
-                             text(b.unit.empty() ? "ratio" : b.unit)});
+      broken.rows.push_back({text(b.window), optional_number(b.low, d), optional_number(b.high, d),
+                             number(b.reachable, d), text(b.unit.empty() ? "ratio" : b.unit)});
     }
     r.tables.push_back(std::move(broken));
     WhyTable conflicting{"Conflicting windows", {"Window"}, {}};
     for (const auto& name : e.conflicting) conflicting.rows.push_back({text(name)});
     r.tables.push_back(std::move(conflicting));
     if (!e.greedy_misses.empty()) {
-      WhyTable misses{"Missed by the rule-based charge", {"Window", "Limit", "Achieved", "Unit"}, {}};
+      WhyTable misses{
+          "Missed by the rule-based charge", {"Window", "Limit", "Achieved", "Unit"}, {}};
       for (const auto& m : e.greedy_misses) {
         const int d = decimals_of(m.unit);
         misses.rows.push_back({text(m.window), number(m.limit, d), number(m.achieved, d),

@@ -205,8 +205,7 @@ Json why_json(const optimiser::ChargeWhy& why) {
   }
   return {{"materials", materials},
           {"windows", windows},
-          {"explanation",
-           why.explanation ? explanation_json(*why.explanation) : Json(nullptr)}};
+          {"explanation", why.explanation ? explanation_json(*why.explanation) : Json(nullptr)}};
 }
 
 std::string why_text(const calculation::WhyReport& report) {

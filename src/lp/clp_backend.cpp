@@ -71,8 +71,7 @@ void read_clp_sensitivity(ClpSimplex& clp, bool cost_ranging, SolveOutcome& out)
   std::vector<int> seq_up(n), seq_down(n);
   // Ranging restarts from the optimal basis without pivoting; a non-zero answer means CLP could
   // not confirm that basis, and the ranges are then left out rather than guessed.
-  if (clp.dualRanging(n, which.data(), up.data(), seq_up.data(), down.data(), seq_down.data()) !=
-      0)
+  if (clp.dualRanging(n, which.data(), up.data(), seq_up.data(), down.data(), seq_down.data()) != 0)
     return;
   out.cost_ranges.resize(n);
   for (int j = 0; j < n; ++j) {

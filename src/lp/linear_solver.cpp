@@ -162,14 +162,13 @@ void MPSolver::take_sensitivity(const SolveOutcome& outcome) {
     return std::all_of(v.begin(), v.end(), [](double a) { return std::isfinite(a); });
   };
   const bool duals = outcome.reduced_costs.size() == variables_.size() &&
-                     outcome.duals.size() == constraints_.size() &&
-                     finite(outcome.reduced_costs) && finite(outcome.duals);
+                     outcome.duals.size() == constraints_.size() && finite(outcome.reduced_costs) &&
+                     finite(outcome.duals);
   // An open end of a range is infinite; only NaN or a negative width is unusable.
   const bool ranges =
       duals && outcome.cost_ranges.size() == variables_.size() &&
-      std::all_of(outcome.cost_ranges.begin(), outcome.cost_ranges.end(), [](CostRange r) {
-        return r.decrease >= 0.0 && r.increase >= 0.0;
-      });
+      std::all_of(outcome.cost_ranges.begin(), outcome.cost_ranges.end(),
+                  [](CostRange r) { return r.decrease >= 0.0 && r.increase >= 0.0; });
   for (std::size_t j = 0; j < variables_.size(); ++j) {
     variables_[j]->reduced_cost_ = duals ? outcome.reduced_costs[j] : 0.0;
     variables_[j]->cost_range_ = ranges ? outcome.cost_ranges[j] : CostRange{};

@@ -169,18 +169,16 @@ void add_metal_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p, Window
   // Percent of the metal, for naming a row's limit.
   const auto pct = [&a](double mass) { return mass / a.T * 100; };
   p.mn = add_soft_window(rows, metal_window("mn_lo", "mn_hi", a.mn_mass, 0.99, 1.01, mn));
-  name_window(rows.solver(), w, "Mn", Measure::mn, pct(a.mn_mass * 0.99), pct(a.mn_mass * 1.01),
-              1);
+  name_window(rows.solver(), w, "Mn", Measure::mn, pct(a.mn_mass * 0.99), pct(a.mn_mass * 1.01), 1);
   p.fe = add_soft_window(rows, metal_window("fe_lo", "fe_hi", a.fe_mass, 0.75, 1.25, fe));
-  name_window(rows.solver(), w, "Fe", Measure::fe, pct(a.fe_mass * 0.75), pct(a.fe_mass * 1.25),
-              1);
+  name_window(rows.solver(), w, "Fe", Measure::fe, pct(a.fe_mass * 0.75), pct(a.fe_mass * 1.25), 1);
 
   // Fixed carbon for reduction with 15 % excess plus the carbon dissolved in the metal.
   w.push_back({"Carbon supply", Measure::carbon, true, pct(a.c_metal),
                rows.row(a.c_metal, inf, [](const MaterialTerms& m) { return m.c_net; })});
-  w.push_back({"P ceiling", Measure::p, false, pct(a.p_mass + 0.001 * a.T),
-               rows.row(-inf, a.p_mass + 0.001 * a.T,
-                        [](const MaterialTerms& m) { return m.p_metal; })});
+  w.push_back(
+      {"P ceiling", Measure::p, false, pct(a.p_mass + 0.001 * a.T),
+       rows.row(-inf, a.p_mass + 0.001 * a.T, [](const MaterialTerms& m) { return m.p_metal; })});
 
   if (!a.simn) {
     w.push_back({"Si ceiling", Measure::si, false, pct(a.si_mass + 0.005 * a.T),
@@ -189,8 +187,7 @@ void add_metal_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p, Window
     SoftWindow window = metal_window("si_lo", "si_hi", a.si_mass, 0.9, 1.1, si);
     window.deviations_first = true;
     p.si = add_soft_window(rows, window);
-    name_window(rows.solver(), w, "Si", Measure::si, pct(a.si_mass * 0.9), pct(a.si_mass * 1.1),
-                1);
+    name_window(rows.solver(), w, "Si", Measure::si, pct(a.si_mass * 0.9), pct(a.si_mass * 1.1), 1);
   }
 }
 

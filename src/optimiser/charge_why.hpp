@@ -46,12 +46,12 @@ struct ChargeSensitivity {
 // A hard window that the elastic model had to break, in the measure's unit ("%" of the metal,
 // the basicity ratio, "MT" of slag).
 struct BrokenWindow {
-  std::string window;      // "Mn floor"
-  std::string measure;     // "Mn", "Fe", "Si", "C", "P", "Basicity", "Slag"
-  std::string unit;        // "%", "", "MT"
+  std::string window;               // "Mn floor"
+  std::string measure;              // "Mn", "Fe", "Si", "C", "P", "Basicity", "Slag"
+  std::string unit;                 // "%", "", "MT"
   std::optional<double> low, high;  // the measure's window; none for an open side
-  double reachable = 0.0;  // the nearest value these materials reach
-  bool floor = true;       // the floor is broken (reachable below it); else the ceiling
+  double reachable = 0.0;           // the nearest value these materials reach
+  bool floor = true;                // the floor is broken (reachable below it); else the ceiling
 };
 
 // A window that a rule-based charge misses, with the value it reaches.
@@ -76,7 +76,7 @@ struct InfeasibilityExplanation {
 };
 
 struct ChargeWhy {
-  std::optional<ChargeSensitivity> sensitivity;          // an LP charge
+  std::optional<ChargeSensitivity> sensitivity;         // an LP charge
   std::optional<InfeasibilityExplanation> explanation;  // no LP charge
 };
 

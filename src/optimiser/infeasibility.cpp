@@ -134,11 +134,12 @@ void add_charge_misses(const ChargeModelInputs& inputs, const std::vector<Charge
     const double value = measures.of(w.measure);
     const double slack = 1e-9 * std::max(1.0, std::abs(w.limit));
     const bool missed = w.floor ? value < w.limit - slack : value > w.limit + slack;
-    if (missed) explanation.greedy_misses.push_back({w.name, measure_unit(w.measure), w.limit, value});
+    if (missed)
+      explanation.greedy_misses.push_back({w.name, measure_unit(w.measure), w.limit, value});
   }
   // The carbon of the metal is the target's: the model holds it as a row, not as a measure.
-  const double total = measures.mn_pct + measures.fe_pct + measures.si_pct + measures.p_pct +
-                       inputs.target.C;
+  const double total =
+      measures.mn_pct + measures.fe_pct + measures.si_pct + measures.p_pct + inputs.target.C;
   if (total > 100.0) explanation.greedy_metal_total_pct = total;
 }
 

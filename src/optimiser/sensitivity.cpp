@@ -22,9 +22,10 @@ double tolerance(double T) { return 1e-7 * std::max(1.0, T); }
 std::vector<std::string> missed_targets(const ChargeModelHandles& model, double T) {
   std::vector<std::string> missed;
   for (const SoftTarget& target : model.soft_targets) {
-    const bool off = std::any_of(
-        target.deviations.begin(), target.deviations.end(),
-        [&](const lp::MPVariable* v) { return v != nullptr && v->solution_value() > tolerance(T); });
+    const bool off = std::any_of(target.deviations.begin(), target.deviations.end(),
+                                 [&](const lp::MPVariable* v) {
+                                   return v != nullptr && v->solution_value() > tolerance(T);
+                                 });
     if (off) missed.push_back(target.name);
   }
   return missed;

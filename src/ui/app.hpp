@@ -8,9 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <optional>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>

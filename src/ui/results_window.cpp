@@ -26,9 +26,9 @@
 #include <utility>
 
 #include "calculation/csv_report.hpp"
+#include "calculation/why_report.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
-#include "calculation/why_report.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/style.hpp"
 #include "ui/why_window.hpp"
@@ -302,8 +302,8 @@ void ResultsWindow::set_why(optimiser::ChargeWhy why) { why_ = std::move(why); }
 // A charge of the rules, not of the LP, says so under the sections, which stay as they are.
 void ResultsWindow::build_rule_based_note() {
   if (!why_ || !why_->explanation) return;
-  QStringList lines{QStringLiteral(
-      "This is a rule-based charge: no charge meets every window of the furnace.")};
+  QStringList lines{
+      QStringLiteral("This is a rule-based charge: no charge meets every window of the furnace.")};
   for (const std::string& line : calculation::explanation_lines(*why_->explanation))
     lines.append(QString::fromStdString(line));
   rule_based_note_ = new QLabel(lines.join(QLatin1Char('\n')), this);

@@ -4,8 +4,8 @@
 // closed(window). Closing it writes no field of the main window.
 #pragma once
 
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>

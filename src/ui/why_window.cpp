@@ -17,8 +17,8 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 
 #include "ui/dialogs.hpp"
@@ -144,8 +144,9 @@ void WhyWindow::add_chart(const optimiser::ChargeSensitivity& sensitivity) {
   series->append(edge);
   auto* chart = new QChart;
   chart->addSeries(series);
-  chart->setTitle(QStringLiteral("Price today against the price at which each material enters "
-                                 "or leaves the charge"));
+  chart->setTitle(
+      QStringLiteral("Price today against the price at which each material enters "
+                     "or leaves the charge"));
   auto* categories = new QBarCategoryAxis;
   categories->append(names);
   chart->addAxis(categories, Qt::AlignLeft);

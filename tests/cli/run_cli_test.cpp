@@ -742,14 +742,14 @@ TEST_F(Cli, WhySectionOnlyWhenAsked) {
     })) << line["name"];
   }
   const auto& windows = why["windows"];
-  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(),
-                          [](const Doc& w) { return w["window"] == "Carbon supply" && w["binding"]; }));
+  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](const Doc& w) {
+    return w["window"] == "Carbon supply" && w["binding"];
+  }));
 }
 
 TEST_F(Cli, WhyTablesInTheReadableReportAndAsCsv) {
   const fs::path csv = temp_path("why.csv");
-  const CliRun result =
-      run({"solve", example("hc_simn.json"), "--why", "--why-csv", csv.string()});
+  const CliRun result = run({"solve", example("hc_simn.json"), "--why", "--why-csv", csv.string()});
   ASSERT_EQ(result.code, EXIT_CHARGE_FOUND) << result.err;
   EXPECT_THAT(result.out, HasSubstr("\nWhy This Charge\n"));
   EXPECT_THAT(result.out, HasSubstr("Cost per step up"));
@@ -785,8 +785,8 @@ TEST_F(Cli, ImpossibleMnWindowIsExplainedByName) {
 }
 
 TEST_F(Cli, NoSolutionStillExplainsWithWhy) {
-  const CliRun result = run({"solve", write_sheet(std::string("{") + BARREN_ORE + "}"), "--json",
-                             "--why"});
+  const CliRun result =
+      run({"solve", write_sheet(std::string("{") + BARREN_ORE + "}"), "--json", "--why"});
   EXPECT_EQ(result.code, EXIT_NO_SOLUTION);
   const Doc doc = document(result);
   EXPECT_EQ(doc["status"], "no_solution");

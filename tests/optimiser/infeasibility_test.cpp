@@ -1,5 +1,7 @@
 // Why no LP charge exists: the elastic model's broken windows and the deletion filter's set of
 // windows that cannot hold together, checked against the real solver.
+#include "optimiser/infeasibility.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "lp/linear_solver.hpp"
 #include "optimiser/charge_fixtures.hpp"
 #include "optimiser/charge_model.hpp"
-#include "optimiser/infeasibility.hpp"
 #include "optimiser/model_list.hpp"
 #include "optimiser/optimize.hpp"
 #include "support/recording_log.hpp"
@@ -125,8 +126,9 @@ TEST(Infeasibility, ChargeWithoutReductantMissesTheCarbonSupply) {
   std::vector<ChargeLine> lines{{"Fe-Rich", 3.0, 180, 0}};
   InfeasibilityExplanation e;
   add_charge_misses(f.inputs(), lines, e);
-  const auto carbon = std::find_if(e.greedy_misses.begin(), e.greedy_misses.end(),
-                                   [](const MissedWindow& m) { return m.window == "Carbon supply"; });
+  const auto carbon =
+      std::find_if(e.greedy_misses.begin(), e.greedy_misses.end(),
+                   [](const MissedWindow& m) { return m.window == "Carbon supply"; });
   ASSERT_NE(carbon, e.greedy_misses.end());
   EXPECT_DOUBLE_EQ(carbon->limit, 7.0);
   EXPECT_LT(carbon->achieved, 0.0);  // the ore's oxides need carbon that nothing brings

@@ -1,6 +1,8 @@
 // The sensitivity of the LP charge checked against the real solver: every price and window figure
 // of both example sheets is compared with a re-solve of the charge model with that price or that
 // limit moved a little.
+#include "optimiser/sensitivity.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +23,6 @@
 #include "optimiser/charge_model.hpp"
 #include "optimiser/model_list.hpp"
 #include "optimiser/optimize.hpp"
-#include "optimiser/sensitivity.hpp"
 #include "sheet/sheet.hpp"
 #include "support/recording_log.hpp"
 
@@ -216,8 +217,8 @@ TEST_P(ExampleSheetSensitivity, MakeupRangesMatchARepricedSolve) {
     const MaterialSensitivity& x = base.sensitivity->materials[j];
     if (!x.in_charge) continue;
     SCOPED_TRACE(x.name);
-    for (const auto& [end, sign] : {std::pair{x.keeps_makeup_to, 1.0},
-                                    std::pair{x.keeps_makeup_from, -1.0}}) {
+    for (const auto& [end, sign] :
+         {std::pair{x.keeps_makeup_to, 1.0}, std::pair{x.keeps_makeup_from, -1.0}}) {
       if (!end) continue;
       const double d = 1e-4 * std::max(1.0, std::abs(*end));
       const Solved inside = solve(m.inputs(), price(m, j, *end - sign * d));

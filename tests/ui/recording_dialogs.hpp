@@ -75,7 +75,7 @@ class RecordingDialogs final : public Dialogs {
 
   QList<RecordedBox> boxes;
   QMap<qsizetype, QString> box_details;  // of the boxes shown with details, by position
-  QQueue<QString> save_names;  // answers of the save dialog, first in first out
+  QQueue<QString> save_names;            // answers of the save dialog, first in first out
   QList<SaveRequest> save_requests;
   int pause_count = 0;
   long long paused_ms = 0;

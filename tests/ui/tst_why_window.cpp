@@ -27,13 +27,13 @@
 
 using smeltwise::optimiser::ChargeWhy;
 using smeltwise::ui::App;
+using smeltwise::ui::Grid;
 using smeltwise::ui::ResultsWindow;
 using smeltwise::ui::TargetPanelAccess;
 using smeltwise::ui::WhyWindow;
 using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::ui;
-using smeltwise::ui::Grid;
 
 namespace {
 
@@ -201,8 +201,8 @@ class TestWhyWindow : public QObject {
     const QString text = note->text();
     QVERIFY(text.startsWith(QStringLiteral(
         "This is a rule-based charge: no charge meets every window of the furnace.")));
-    QVERIFY(text.contains(QStringLiteral(
-        "Mn: at most 71.8 % reachable with these ores; window 74.25 to 75.75 %")));
+    QVERIFY(text.contains(
+        QStringLiteral("Mn: at most 71.8 % reachable with these ores; window 74.25 to 75.75 %")));
     QVERIFY(text.contains(QStringLiteral("Mn floor and Fe ceiling")));
     QVERIFY(text.contains(QStringLiteral("misses the Carbon supply")));
     QVERIFY(text.contains(QStringLiteral("124.4 %, more than 100 %")));
