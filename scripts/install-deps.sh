@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config
-  qt6-base-dev coinor-libcbc-dev coinor-libclp-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev coinor-libcbc-dev coinor-libclp-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
   fonts-dejavu-core libxlsxwriter-dev)
 if [[ "${1:-run}" == test ]]; then

@@ -7,6 +7,7 @@
 #include "calculation/charge_limits.hpp"
 #include "calculation/entry_rules.hpp"
 #include "calculation/target_preparation.hpp"
+#include "calculation/why_report.hpp"
 #include "chemistry/material_builder.hpp"
 #include "common/number_text.hpp"
 
@@ -98,8 +99,21 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
   outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
   if (!outcome.result.success) {
     log.error("Optimization failed - no solution found");
-    end_with(outcome, hooks, Box{Box::Kind::error, "Error", "No solution found"},
-             Status::no_solution);
+    const Box box{Box::Kind::error, "Error", "No solution found"};
+    // The box keeps its text; why no charge exists goes behind its details button.
+    std::string detail;
+    if (outcome.result.why && outcome.result.why->explanation) {
+      for (const std::string& line : explanation_lines(*outcome.result.why->explanation))
+        detail += line + "\n";
+    }
+    if (detail.empty()) {
+      end_with(outcome, hooks, box, Status::no_solution);
+    } else {
+      outcome.boxes.push_back(box);
+      hooks.show_box_with_detail(box, detail);
+      outcome.final_box = box;
+      outcome.status = Status::no_solution;
+    }
     return outcome;
   }
   log.info("Optimization successful - total cost: " + fixed(outcome.result.total_cost, 2));

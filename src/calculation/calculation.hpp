@@ -36,6 +36,12 @@ class CalculationHooks {
   virtual ~CalculationHooks() = default;
   // A modal box; returns when the user has closed it.
   virtual void show_box(const Box& box) = 0;
+  // The same box with a longer explanation the user may open from it; without a place for one,
+  // the plain box.
+  virtual void show_box_with_detail(const Box& box, const std::string& detail) {
+    (void)detail;
+    show_box(box);
+  }
   // The command writes a target field (cleared first): "Fe %" after Fe by difference, "C %"
   // when clamped. The window writes through its keystroke rule.
   virtual void write_target(const std::string& title, const std::string& text) = 0;

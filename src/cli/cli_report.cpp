@@ -219,4 +219,79 @@ std::string dump_document(const Json& doc) {
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+namespace {
+
+Json optional_json(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+
+Json explanation_json(const optimiser::InfeasibilityExplanation& e) {
+  Json broken = Json::array();
+  for (const auto& b : e.broken) {
+    broken.push_back({{"window", b.window},
+                      {"low", optional_json(b.low)},
+                      {"high", optional_json(b.high)},
+                      {"reachable", b.reachable},
+                      {"unit", b.unit}});
+  }
+  Json misses = Json::array();
+  for (const auto& m : e.greedy_misses) {
+    misses.push_back(
+        {{"window", m.window}, {"limit", m.limit}, {"achieved", m.achieved}, {"unit", m.unit}});
+  }
+  return {{"broken", broken},
+          {"conflicting", e.conflicting},
+          {"greedy_misses", misses},
+          {"greedy_metal_total_pct", optional_json(e.greedy_metal_total_pct)}};
+}
+
+}  // namespace
+
+Json why_json(const optimiser::ChargeWhy& why) {
+  Json materials = Json::array();
+  Json windows = Json::array();
+  if (why.sensitivity) {
+    for (const auto& m : why.sensitivity->materials) {
+      materials.push_back({{"name", m.name},
+                           {"in_charge", m.in_charge},
+                           {"weight", m.weight},
+                           {"cost_per_mt", m.cost_per_mt},
+                           {"enters_at_or_below", optional_json(m.enters_at_or_below)},
+                           {"keeps_makeup_from", optional_json(m.keeps_makeup_from)},
+                           {"keeps_makeup_to", optional_json(m.keeps_makeup_to)}});
+    }
+    for (const auto& w : why.sensitivity->windows) {
+      windows.push_back({{"window", w.window},
+                         {"binding", w.binding},
+                         {"cost_per_step", w.cost_per_step},
+                         {"step", w.step},
+                         {"includes_penalties", w.includes_penalties}});
+    }
+  }
+  return {{"materials", materials},
+          {"windows", windows},
+          {"explanation", why.explanation ? explanation_json(*why.explanation) : Json(nullptr)}};
+}
+
+std::string why_text(const calculation::WhyReport& report) {
+  std::ostringstream out;
+  out << "\nWhy This Charge\n";
+  for (const auto& t : report.tables) {
+    out << '\n' << t.title << '\n';
+    std::vector<std::vector<std::string>> rows{t.columns};
+    std::vector<Align> align(t.columns.size(), Align::left);
+    for (const auto& row : t.rows) {
+      std::vector<std::string> cells;
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        cells.push_back(row[c].text);
+        if (row[c].value && c < align.size()) align[c] = Align::right;
+      }
+      rows.push_back(std::move(cells));
+    }
+    if (t.rows.empty()) rows.push_back({"(none)"});
+    out << table(rows, align, "  ");
+  }
+  if (!report.lines.empty()) out << '\n';
+  for (const auto& line : report.lines) out << line << '\n';
+  return out.str();
+}
+
 }  // namespace smeltwise::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation/charge_results.hpp"
+#include "calculation/why_report.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/target.hpp"
 #include "optimiser/charge.hpp"
@@ -37,6 +38,13 @@ struct SolvedCharge {
 // {"status", "title", "message", "warnings"}.
 [[nodiscard]] Json json_failure(std::string_view status, std::string_view title,
                                 std::string_view message, const std::vector<std::string>& warnings);
+
+// The "why" section: {"materials", "windows", "explanation"}, every figure at full precision;
+// an open end or an absent price is null.
+[[nodiscard]] Json why_json(const optimiser::ChargeWhy& why);
+
+// The why tables and sentences as aligned plain text, under the heading "Why This Charge".
+[[nodiscard]] std::string why_text(const calculation::WhyReport& report);
 
 // One JSON document as printed: indented, UTF-8, ending with a line end.
 [[nodiscard]] std::string dump_document(const Json& doc);

@@ -16,6 +16,7 @@
 #include "calculation/target_preparation.hpp"
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/product.hpp"
+#include "calculation/why_report.hpp"
 #include "cli/cli_report.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr std::string_view USAGE =
     "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] [--xlsx REPORT.xlsx]\n"
+    "                     [--why] [--why-csv WHY.csv]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
 
@@ -37,6 +39,8 @@ struct Arguments {
   std::string sheet;
   std::optional<std::string> csv;
   std::optional<std::string> xlsx;
+  bool why = false;
+  std::optional<std::string> why_csv;
 };
 
 // Whether two paths name one file, also when neither exists yet.
@@ -51,6 +55,21 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     return error ? absolute.lexically_normal() : canonical;
   };
   return full(a) == full(b);
+}
+
+// The value of an option given as "--name FILE" or "--name=FILE"; fails when it is missing.
+Result<std::string> option_file(const std::vector<std::string>& args, std::size_t& i,
+                                const std::string& name) {
+  const std::string& arg = args[i];
+  std::string path;
+  if (arg == name) {
+    if (i + 1 >= args.size()) return Result<std::string>::fail(name + " needs a file name");
+    path = args[++i];
+  } else {
+    path = arg.substr(name.size() + 1);
+  }
+  if (path.empty()) return Result<std::string>::fail(name + " needs a file name");
+  return Result<std::string>::ok(std::move(path));
 }
 
 // The command line, or the reason it is not understood.
@@ -99,6 +118,13 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
         if (path.empty()) return Result<Arguments>::fail("--xlsx needs a file name");
         if (parsed.xlsx) return Result<Arguments>::fail("--xlsx is given more than once");
         parsed.xlsx = std::move(path);
+      } else if (arg == "--why") {
+        parsed.why = true;
+      } else if (arg == "--why-csv" || arg.rfind("--why-csv=", 0) == 0) {
+        auto path = option_file(args, i, "--why-csv");
+        if (!path) return Result<Arguments>::fail(path.error());
+        if (parsed.why_csv) return Result<Arguments>::fail("--why-csv is given more than once");
+        parsed.why_csv = std::move(path).value();
       } else {
         return Result<Arguments>::fail("unknown option \"" + arg + "\"");
       }
@@ -134,6 +160,19 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   if (parsed.xlsx && parsed.csv && same_file(*parsed.csv, *parsed.xlsx)) {
     return Result<Arguments>::fail("the workbook \"" + *parsed.xlsx +
                                    "\" and the CSV report are the same file");
+  }
+  // The why tables may replace neither the sheet, nor the log, nor the report of this run.
+  if (parsed.why_csv) {
+    if (same_file(*sheet, *parsed.why_csv))
+      return Result<Arguments>::fail("the why report \"" + *parsed.why_csv +
+                                     "\" would overwrite the sheet");
+    if (!log_file.empty() && same_file(log_file, *parsed.why_csv))
+      return Result<Arguments>::fail("the why report \"" + *parsed.why_csv +
+                                     "\" would overwrite the log file");
+    if (parsed.csv && same_file(*parsed.csv, *parsed.why_csv))
+      return Result<Arguments>::fail("--csv and --why-csv name the same file");
+    if (parsed.xlsx && same_file(*parsed.xlsx, *parsed.why_csv))
+      return Result<Arguments>::fail("--xlsx and --why-csv name the same file");
   }
   parsed.sheet = std::move(*sheet);
   return Result<Arguments>::ok(std::move(parsed));
@@ -219,7 +258,8 @@ class Command {
     furnace_ = sheet.furnace;
 
     CliHooks hooks(sheet.targets);
-    const optimiser::OptimizeServices optimise{err_, services_.log, services_.solvers};
+    optimiser::OptimizeServices optimise{err_, services_.log, services_.solvers};
+    optimise.explain = args_.why || args_.why_csv.has_value();
     const calculation::CalculationOutcome outcome =
         calculation::run_calculation(input, hooks, optimise);
 
@@ -236,6 +276,7 @@ class Command {
       case calculation::CalculationOutcome::Status::no_solution: {
         const Box box =
             outcome.final_box.value_or(Box{Box::Kind::error, "Error", "No solution found"});
+        why_ = outcome.result.why;
         return fail(EXIT_NO_SOLUTION, "no_solution", box.title, box.text, notes, outcome.warnings);
       }
       case calculation::CalculationOutcome::Status::stopped: {
@@ -256,13 +297,29 @@ class Command {
   // run still owes the user (the interrupting boxes are already on stderr).
   int fail(int code, std::string_view status, std::string_view title, std::string_view message,
            const std::vector<std::string>& notes, const std::vector<std::string>& warnings = {}) {
+    const std::optional<std::string> why_error = write_why_csv();
     if (args_.json) {
-      out_ << dump_document(json_failure(status, title, message, notes));
+      Json doc = json_failure(status, title, message, notes);
+      if (args_.why && why_) doc["why"] = why_json(*why_);
+      out_ << dump_document(doc);
     } else {
       for (const auto& warning : warnings) err_ << "Warning: " << warning << '\n';
       err_ << title << ": " << message << '\n';
+      if (args_.why && why_) out_ << why_text(calculation::why_report(*why_));
     }
+    if (why_error) err_ << "Export Error: " << *why_error << '\n';
     return code;
+  }
+
+  // Writes the why tables when asked to; the error text on failure. Without an explanation
+  // (the command stopped before the optimiser) there is nothing to write and nothing is.
+  std::optional<std::string> write_why_csv() {
+    if (!args_.why_csv || !why_) return std::nullopt;
+    try {
+      return write_whole_file(*args_.why_csv, calculation::why_csv(calculation::why_report(*why_)));
+    } catch (const std::exception& ex) {
+      return "Error writing '" + *args_.why_csv + "': " + ex.what();
+    }
   }
 
   int solved(chemistry::Product product, const calculation::CalculationOutcome& outcome,
@@ -303,6 +360,7 @@ class Command {
     }
     hooks.write_target("Fe %", charge.shown.fe_text);
 
+    why_ = outcome.result.why;
     std::optional<std::string> export_error;
     bool csv_failed = false;
     bool workbook_failed = false;
@@ -324,9 +382,15 @@ class Command {
         }
       }
     }
+    bool why_failed = false;
+    if (auto failed = write_why_csv()) {
+      export_error = export_error ? *export_error + "\n" + *failed : *failed;
+      why_failed = true;
+    }
 
     if (args_.json) {
       Json doc = json_report(charge);
+      if (args_.why && why_) doc["why"] = why_json(*why_);
       if (export_error) {
         // The charge stands, but the command did not do all it was asked: say so first.
         Json failed = json_failure("error", "Export Error", *export_error, charge.warnings);
@@ -338,6 +402,7 @@ class Command {
       out_ << dump_document(doc);
     } else {
       out_ << text_report(charge);
+      if (args_.why && why_) out_ << why_text(calculation::why_report(*why_));
     }
 
     // Each file written is confirmed, also when the other one failed.
@@ -348,6 +413,9 @@ class Command {
       (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.xlsx
                                  << ")\n";
     }
+    if (args_.why_csv && why_ && !why_failed) {
+      (args_.json ? err_ : out_) << "Saved: Why tables exported (" << *args_.why_csv << ")\n";
+    }
     if (export_error) {
       err_ << "Export Error: " << *export_error << '\n';
       return EXIT_REPORT_FAILED;
@@ -356,6 +424,7 @@ class Command {
   }
 
   Arguments args_;
+  std::optional<optimiser::ChargeWhy> why_;
   std::ostream& out_;
   std::ostream& err_;
   const CliServices& services_;
@@ -388,6 +457,15 @@ Options
                   named after the product: numbers as number cells with the report's
                   decimals as their format, names as text cells (never formulas). Written
                   like --csv: whole or not at all.
+  --why           also say why: for an LP charge, the price at which each material left out
+                  would enter, the price range over which each material in the charge keeps
+                  the charge's make-up, and what one step of each hard window costs (per 0.1 %
+                  of Mn, Fe, Si or C, per 0.01 % of P, per 0.01 of basicity, per 0.1 MT of
+                  slag; for the sheet's Total MT; a figure that includes the penalty of a
+                  missed soft target says so); when no LP charge exists, the windows that
+                  break, the nearest values the materials reach, and a set of windows that
+                  cannot hold together. With --json the document gains a "why" section.
+  --why-csv FILE  write those tables to FILE as CSV (numbers at full precision)
   -h, --help      print this text
   --version       print the program's version (alone on the command line)
 
@@ -488,8 +566,8 @@ Exit codes
   2   the sheet cannot be used: unreadable file, bad JSON, unknown product, key or column, a
       text a field would refuse, a failed entry rule or cost rule, no usable ore
   3   no solution found
-  64  the command line is not understood, or --csv or --xlsx names the sheet itself or the
-      log file, or both name the same file
+  64  the command line is not understood, or --csv, --xlsx or --why-csv names the sheet itself
+      or the log file, or two of them name the same file
   70  an internal failure (a fault of the program, not of the sheet)
   74  standard output could not be written (full disk, closed output); a command that failed
       for another reason keeps that reason's code

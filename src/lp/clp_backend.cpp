@@ -4,6 +4,7 @@
 
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinFinite.hpp>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,7 +50,37 @@ SolveOutcome solve_lp_with_clp(const ModelView& model) {
   if (model.time_limit_ms > 0)
     clp.setMaximumWallSeconds(static_cast<double>(model.time_limit_ms) / 1000.0);
   clp.dual();
-  return read_clp_outcome(clp, model);
+  SolveOutcome out = read_clp_outcome(clp, model);
+  if (out.status == Status::optimal) read_clp_sensitivity(clp, model.cost_ranging, out);
+  return out;
+}
+
+void read_clp_sensitivity(ClpSimplex& clp, bool cost_ranging, SolveOutcome& out) {
+  const int n = clp.numberColumns();
+  const int m = clp.numberRows();
+  const double* dj = clp.dualColumnSolution();
+  const double* y = clp.dualRowSolution();
+  if (dj == nullptr || y == nullptr) return;
+  out.reduced_costs.assign(dj, dj + n);
+  out.duals.assign(y, y + m);
+  if (!cost_ranging || n == 0) return;
+
+  std::vector<int> which(n);
+  for (int j = 0; j < n; ++j) which[j] = j;
+  std::vector<double> up(n), down(n);
+  std::vector<int> seq_up(n), seq_down(n);
+  // Ranging restarts from the optimal basis without pivoting; a non-zero answer means CLP could
+  // not confirm that basis, and the ranges are then left out rather than guessed.
+  if (clp.dualRanging(n, which.data(), up.data(), seq_up.data(), down.data(), seq_down.data()) != 0)
+    return;
+  out.cost_ranges.resize(n);
+  for (int j = 0; j < n; ++j) {
+    // CLP writes its own infinity (COIN_DBL_MAX and above) for an open end.
+    const auto width = [](double a) {
+      return a >= 1e30 ? std::numeric_limits<double>::infinity() : a;
+    };
+    out.cost_ranges[j] = {width(down[j]), width(up[j])};
+  }
 }
 
 Status clp_status_outcome(int status, int secondary_status) {

@@ -41,4 +41,9 @@ class ClpBackend final : public Backend {
 // callers run it through guarded_solve.
 [[nodiscard]] SolveOutcome read_clp_outcome(ClpSimplex& clp, const ModelView& model);
 
+// Copies the duals and reduced costs of the optimal solve `clp` has just run into `out` and, when
+// asked, ranges every column's cost. Reads the point before ranging, which may restart CLP from
+// its final basis. May throw CoinError: callers run it through guarded_solve.
+void read_clp_sensitivity(ClpSimplex& clp, bool cost_ranging, SolveOutcome& out);
+
 }  // namespace smeltwise::lp

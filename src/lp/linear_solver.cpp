@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "lp/cbc_backend.hpp"
@@ -156,8 +157,31 @@ MPConstraint* MPSolver::MakeRowConstraint(double lb, double ub) {
   return constraints_.back().get();
 }
 
+void MPSolver::take_sensitivity(const SolveOutcome& outcome) {
+  const auto finite = [](const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double a) { return std::isfinite(a); });
+  };
+  const bool duals = outcome.reduced_costs.size() == variables_.size() &&
+                     outcome.duals.size() == constraints_.size() && finite(outcome.reduced_costs) &&
+                     finite(outcome.duals);
+  // An open end of a range is infinite; only NaN or a negative width is unusable.
+  const bool ranges =
+      duals && outcome.cost_ranges.size() == variables_.size() &&
+      std::all_of(outcome.cost_ranges.begin(), outcome.cost_ranges.end(),
+                  [](CostRange r) { return r.decrease >= 0.0 && r.increase >= 0.0; });
+  for (std::size_t j = 0; j < variables_.size(); ++j) {
+    variables_[j]->reduced_cost_ = duals ? outcome.reduced_costs[j] : 0.0;
+    variables_[j]->cost_range_ = ranges ? outcome.cost_ranges[j] : CostRange{};
+  }
+  for (std::size_t i = 0; i < constraints_.size(); ++i)
+    constraints_[i]->dual_value_ = duals ? outcome.duals[i] : 0.0;
+  duals_available_ = duals;
+  cost_ranging_available_ = ranges;
+}
+
 MPSolver::ResultStatus MPSolver::Solve() {
   error_.clear();
+  take_sensitivity({});  // duals of an earlier solve would not belong to this one
   if (auto why = model_fault(variables_, constraints_, objective_, time_limit_ms_); !why.empty()) {
     error_ = std::move(why);
     return MODEL_INVALID;
@@ -169,7 +193,8 @@ MPSolver::ResultStatus MPSolver::Solve() {
 
   // Backends of our own do not throw; one supplied from outside might.
   const SolveOutcome outcome = guarded_solve("", [&] {
-    return backend_->solve(ModelView{variables_, constraints_, objective_, time_limit_ms_});
+    return backend_->solve(
+        ModelView{variables_, constraints_, objective_, time_limit_ms_, cost_ranging_});
   });
 
   const ResultStatus status = to_result_status(outcome.status);
@@ -196,6 +221,7 @@ MPSolver::ResultStatus MPSolver::Solve() {
   }
   for (std::size_t j = 0; j < variables_.size(); ++j) variables_[j]->value_ = outcome.values[j];
   objective_.value_ = outcome.objective;
+  if (status == OPTIMAL) take_sensitivity(outcome);
   return status;
 }
 

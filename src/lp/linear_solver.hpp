@@ -18,6 +18,13 @@ namespace smeltwise::lp {
 
 class MPSolver;
 
+// How far an objective coefficient may fall or rise (both >= 0, infinity for no limit) before the
+// optimal basis changes; within it the solution values stay as they are.
+struct CostRange {
+  double decrease = 0.0;
+  double increase = 0.0;
+};
+
 class MPVariable {
  public:
   [[nodiscard]] const std::string& name() const { return name_; }
@@ -28,6 +35,13 @@ class MPVariable {
   // Set by a Solve() that returned OPTIMAL or FEASIBLE; any other outcome leaves the value of
   // the previous such solve in place (0 before the first).
   [[nodiscard]] double solution_value() const { return value_; }
+  // Of the last solve, when it was an OPTIMAL one of a continuous model
+  // (MPSolver::duals_available()): the rate at which the objective rises per unit of this
+  // variable forced in; 0 otherwise.
+  [[nodiscard]] double reduced_cost() const { return reduced_cost_; }
+  // Of the last solve, when it was OPTIMAL and asked for cost ranging
+  // (MPSolver::cost_ranging_available()); {0, 0} otherwise.
+  [[nodiscard]] CostRange cost_range() const { return cost_range_; }
 
  private:
   friend class MPSolver;
@@ -38,6 +52,8 @@ class MPVariable {
   bool integer_;
   std::string name_;
   double value_ = 0.0;
+  double reduced_cost_ = 0.0;
+  CostRange cost_range_;
 };
 
 class MPConstraint {
@@ -47,7 +63,16 @@ class MPConstraint {
   [[nodiscard]] double GetCoefficient(const MPVariable* var) const;
   [[nodiscard]] double lb() const { return lb_; }
   [[nodiscard]] double ub() const { return ub_; }
+  void SetBounds(double lb, double ub) {
+    lb_ = lb;
+    ub_ = ub;
+  }
   [[nodiscard]] int index() const { return index_; }
+  // Of the last solve, when it was an OPTIMAL one of a continuous model
+  // (MPSolver::duals_available()): the rise of the optimal objective per unit that the row's
+  // active bound moves up; 0 otherwise. For a
+  // minimisation a binding lower bound has a dual value >= 0, a binding upper bound one <= 0.
+  [[nodiscard]] double dual_value() const { return dual_value_; }
   // (variable index, coefficient) in the order first set.
   [[nodiscard]] const std::vector<std::pair<int, double>>& terms() const { return terms_; }
 
@@ -59,6 +84,7 @@ class MPConstraint {
   std::vector<std::pair<int, double>> terms_;
   std::unordered_map<int, std::size_t>
       slot_;  // variable index -> position in terms_, for long rows
+  double dual_value_ = 0.0;
 };
 
 class MPObjective {
@@ -91,6 +117,11 @@ struct SolveOutcome {
   std::vector<double> values;  // one per variable when optimal or feasible
   double objective = 0.0;      // at `values`, the objective's offset included
   std::string error;           // the engine's failure, for abnormal
+  // For an optimal continuous solve only (empty otherwise): one reduced cost per variable and one
+  // dual value per row, and, when the model asked for it, one cost range per variable.
+  std::vector<double> reduced_costs;
+  std::vector<double> duals;
+  std::vector<CostRange> cost_ranges;
 };
 
 // The read-only view of a model that a backend solves.
@@ -99,6 +130,7 @@ struct ModelView {
   const std::vector<std::unique_ptr<MPConstraint>>& constraints;
   const MPObjective& objective;
   std::int64_t time_limit_ms;  // 0: none
+  bool cost_ranging = false;   // whether an optimal solve should also range the costs
 };
 
 // An engine. Implementations must not throw; tests provide their own.
@@ -144,6 +176,13 @@ class MPSolver {
     time_limit_ms_ = time_limit_milliseconds;
   }
   [[nodiscard]] std::int64_t time_limit() const { return time_limit_ms_; }
+  // Ranging costs takes a little work after the solve; only models whose costs are explained ask.
+  void set_cost_ranging(bool on) { cost_ranging_ = on; }
+
+  // Whether the last Solve() left dual values and reduced costs (an OPTIMAL continuous solve on
+  // an engine that reports them), and cost ranges.
+  [[nodiscard]] bool duals_available() const { return duals_available_; }
+  [[nodiscard]] bool cost_ranging_available() const { return cost_ranging_available_; }
 
   // Never throws. MODEL_INVALID, without asking the engine, when a bound, coefficient or offset
   // is NaN, a coefficient or the offset is infinite, a lower bound exceeds its upper bound (or is
@@ -165,12 +204,17 @@ class MPSolver {
   [[nodiscard]] const std::string& Name() const { return name_; }
 
  private:
+  void take_sensitivity(const SolveOutcome& outcome);
+
   std::string name_;
   std::unique_ptr<Backend> backend_;
   std::vector<std::unique_ptr<MPVariable>> variables_;
   std::vector<std::unique_ptr<MPConstraint>> constraints_;
   MPObjective objective_;
   std::int64_t time_limit_ms_ = 0;
+  bool cost_ranging_ = false;
+  bool duals_available_ = false;
+  bool cost_ranging_available_ = false;
   std::string error_;
 };
 

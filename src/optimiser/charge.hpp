@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "optimiser/material_limits.hpp"
+#include "optimiser/charge_why.hpp"
 
 namespace smeltwise::optimiser {
 
@@ -32,6 +34,9 @@ struct ChargeResult {
   // What the user should know about how the charge meets the material limits (the greedy
   // fallback says where it could not), shown with the charge.
   std::vector<std::string> warnings;
+  // Filled when the optimiser was asked to explain: the sensitivity of an LP charge, or why no
+  // LP charge exists.
+  std::optional<ChargeWhy> why;
 };
 
 }  // namespace smeltwise::optimiser

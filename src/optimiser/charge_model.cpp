@@ -64,6 +64,8 @@ class RowBuilder {
     return solver_.MakeNumVar(0.0, lp::MPSolver::infinity(), name);
   }
 
+  [[nodiscard]] lp::MPSolver& solver() const { return solver_; }
+
  private:
   lp::MPSolver& solver_;
   const std::vector<lp::MPVariable*>& x_;
@@ -117,6 +119,18 @@ struct PenaltyVariables {
   lp::MPVariable* mno_slack = nullptr;
 };
 
+// The hard rows as they are made, two per window (floor, then ceiling) or one.
+using WindowRows = std::vector<HardWindow>;
+
+// The last two rows made are a window's floor and ceiling.
+void name_window(lp::MPSolver& solver, WindowRows& windows, const std::string& what,
+                 Measure measure, double low, double high, int rows_after) {
+  const auto& rows = solver.constraints();
+  const std::size_t at = rows.size() - static_cast<std::size_t>(rows_after);
+  windows.push_back({what + " floor", measure, true, low, rows[at - 2].get()});
+  windows.push_back({what + " ceiling", measure, false, high, rows[at - 1].get()});
+}
+
 // The target masses and aims of one model, and the furnace that sets its windows.
 struct Aims {
   double mn_mass, fe_mass, si_mass, p_mass, c_metal, bas, mgO_target, mno_min_pct, T;
@@ -143,34 +157,46 @@ Aims aims_of(const ChargeModelInputs& in, const chemistry::FurnaceSettings& furn
 
 // Mn and Fe windows, the carbon supply, the P ceiling, and Si: a ceiling for HC FeMn, a window
 // for HC SiMn.
-void add_metal_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
+void add_metal_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p, WindowRows& w) {
   const double inf = lp::MPSolver::infinity();
   const auto mn = [](const MaterialTerms& m) { return m.mn_metal; };
   const auto fe = [](const MaterialTerms& m) { return m.fe_metal; };
   const auto si = [](const MaterialTerms& m) { return m.si_metal; };
   const chemistry::FurnaceSettings& f = a.furnace;
+  // Percent of the metal, for naming a row's limit.
+  const auto pct = [&a](double mass) { return mass / a.T * 100; };
   p.mn = add_soft_window(
       rows, metal_window("mn_lo", "mn_hi", a.mn_mass, f.mn_window.low, f.mn_window.high, mn));
+  name_window(rows.solver(), w, "Mn", Measure::mn, pct(a.mn_mass * f.mn_window.low),
+              pct(a.mn_mass * f.mn_window.high), 1);
   p.fe = add_soft_window(
       rows, metal_window("fe_lo", "fe_hi", a.fe_mass, f.fe_window.low, f.fe_window.high, fe));
+  name_window(rows.solver(), w, "Fe", Measure::fe, pct(a.fe_mass * f.fe_window.low),
+              pct(a.fe_mass * f.fe_window.high), 1);
 
   // Fixed carbon for reduction with its excess plus the carbon dissolved in the metal.
-  rows.row(a.c_metal, inf, [](const MaterialTerms& m) { return m.c_net; });
-  rows.row(-inf, a.p_mass + f.p_allowance * a.T, [](const MaterialTerms& m) { return m.p_metal; });
+  w.push_back({"Carbon supply", Measure::carbon, true, pct(a.c_metal),
+               rows.row(a.c_metal, inf, [](const MaterialTerms& m) { return m.c_net; })});
+  const double p_ceiling = a.p_mass + f.p_allowance * a.T;
+  w.push_back({"P ceiling", Measure::p, false, pct(p_ceiling),
+               rows.row(-inf, p_ceiling, [](const MaterialTerms& m) { return m.p_metal; })});
 
   if (!a.simn) {
-    rows.row(-inf, a.si_mass + f.si_allowance * a.T, si);
+    const double si_ceiling = a.si_mass + f.si_allowance * a.T;
+    w.push_back({"Si ceiling", Measure::si, false, pct(si_ceiling), rows.row(-inf, si_ceiling, si)});
   } else {
     SoftWindow window =
         metal_window("si_lo", "si_hi", a.si_mass, f.si_window.low, f.si_window.high, si);
     window.deviations_first = true;
     p.si = add_soft_window(rows, window);
+    name_window(rows.solver(), w, "Si", Measure::si, pct(a.si_mass * f.si_window.low),
+                pct(a.si_mass * f.si_window.high), 1);
   }
 }
 
 // Slag basicity (CaO + MgO) / (SiO2 left in the slag + Al2O3) within its window around the aim,
 // the MgO share, the slag mass window of HC SiMn and the MnO floor.
-void add_slag_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
+void add_slag_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p, WindowRows& w) {
   const double inf = lp::MPSolver::infinity();
   const double bas = a.bas;
   const double low = a.furnace.basicity_window.low;
@@ -180,6 +206,7 @@ void add_slag_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
                            [bas, low](const MaterialTerms& m) { return m.b - low * bas * m.ac; },
                            [bas, high](const MaterialTerms& m) { return m.b - high * bas * m.ac; },
                            [bas](const MaterialTerms& m) { return m.b - bas * m.ac; }});
+  name_window(rows.solver(), w, "Basicity", Measure::basicity, low * bas, high * bas, 1);
 
   p.mgO = {rows.deviation("mgO_lo"), rows.deviation("mgO_hi")};
   const double mgO_target = a.mgO_target;
@@ -189,6 +216,8 @@ void add_slag_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p) {
   if (a.simn) {
     rows.row(a.furnace.slag_window.low * a.T, inf, [](const MaterialTerms& m) { return m.sl; });
     rows.row(-inf, a.furnace.slag_window.high * a.T, [](const MaterialTerms& m) { return m.sl; });
+    name_window(rows.solver(), w, "Slag", Measure::slag, a.furnace.slag_window.low * a.T,
+                a.furnace.slag_window.high * a.T, 0);
   }
 
   p.mno_slack = rows.deviation("mno_slack");
@@ -232,6 +261,10 @@ class HoldOnlyBackend final : public lp::Backend {
 }  // namespace
 
 std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver, const ChargeModelInputs& in) {
+  return build_charge_model_handles(solver, in).x;
+}
+
+ChargeModelHandles build_charge_model_handles(lp::MPSolver& solver, const ChargeModelInputs& in) {
   const chemistry::FurnaceSettings furnace =
       in.furnace.value_or(chemistry::default_furnace_settings(in.product));
   const double carbon_factor = 1 + furnace.carbon_excess;
@@ -251,10 +284,69 @@ std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver, const Char
   const Aims aims = aims_of(in, furnace);
   RowBuilder rows(solver, x, terms);
   PenaltyVariables penalties;
-  add_metal_rows(rows, aims, penalties);
-  add_slag_rows(rows, aims, penalties);
+  ChargeModelHandles handles;
+  add_metal_rows(rows, aims, penalties, handles.windows);
+  add_slag_rows(rows, aims, penalties, handles.windows);
   set_objective(solver, in, x, terms, penalties, aims);
-  return x;
+
+  const auto both = [](Deviations d) { return std::vector<lp::MPVariable*>{d.under, d.over}; };
+  handles.soft_targets.push_back({"Mn target", both(penalties.mn)});
+  handles.soft_targets.push_back({"Fe target", both(penalties.fe)});
+  if (aims.simn) handles.soft_targets.push_back({"Si target", both(penalties.si)});
+  handles.soft_targets.push_back({"basicity target", both(penalties.bas)});
+  handles.soft_targets.push_back({"MgO share", both(penalties.mgO)});
+  handles.soft_targets.push_back({"MnO share", {penalties.mno_slack}});
+  handles.x = std::move(x);
+  return handles;
+}
+
+double ChargeMeasures::of(Measure m) const {
+  switch (m) {
+    case Measure::mn:
+      return mn_pct;
+    case Measure::fe:
+      return fe_pct;
+    case Measure::si:
+      return si_pct;
+    case Measure::carbon:
+      return carbon_pct;
+    case Measure::p:
+      return p_pct;
+    case Measure::basicity:
+      return basicity;
+    case Measure::slag:
+      return slag_mt;
+  }
+  return 0.0;
+}
+
+ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<double>& weights) {
+  const double carbon_factor =
+      1 + in.furnace.value_or(chemistry::default_furnace_settings(in.product)).carbon_excess;
+  double mn = 0, fe = 0, si = 0, c = 0, p = 0, b = 0, ac = 0, sl = 0;
+  for (std::size_t j = 0; j < in.lp_mats.size() && j < weights.size(); ++j) {
+    const MaterialTerms t = terms_of(in.lp_mats[j].second, in.rec, carbon_factor);
+    const double w = weights[j];
+    mn += t.mn_metal * w;
+    fe += t.fe_metal * w;
+    si += t.si_metal * w;
+    c += t.c_net * w;
+    p += t.p_metal * w;
+    b += t.b * w;
+    ac += t.ac * w;
+    sl += t.sl * w;
+  }
+  const double pct = 100 / in.T;
+  ChargeMeasures m;
+  m.mn_pct = mn * pct;
+  m.fe_pct = fe * pct;
+  m.si_pct = si * pct;
+  m.carbon_pct = c * pct;
+  m.p_pct = p * pct;
+  m.acid_mt = ac;
+  m.basicity = ac > chemistry::EPS ? b / ac : 0.0;
+  m.slag_mt = sl;
+  return m;
 }
 
 ChargeModelArrays charge_model_arrays(const ChargeModelInputs& inputs, double engine_infinity) {

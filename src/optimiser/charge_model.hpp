@@ -40,6 +40,47 @@ struct ChargeModelInputs {
 std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver,
                                                 const ChargeModelInputs& inputs);
 
+// What a hard window limits, each in the unit a user thinks in: percent of the metal for the
+// elements and for the carbon left for the metal, the slag basicity as a ratio, MT of slag.
+enum class Measure { mn, fe, si, carbon, p, basicity, slag };
+
+// One hard row of the model: a floor or a ceiling of one measure, at `limit` in the measure's
+// unit. Rows the optimiser may bend (the balances and shares with their deviations) are none.
+struct HardWindow {
+  std::string name;  // "Mn floor", "Carbon supply", "Slag ceiling", ...
+  Measure measure = Measure::mn;
+  bool floor = true;  // a lower limit; else an upper limit
+  double limit = 0.0;
+  lp::MPConstraint* row = nullptr;
+};
+
+// A soft target and the deviation variables the objective charges for missing it.
+struct SoftTarget {
+  std::string name;  // "Mn target", "MnO share", ...
+  std::vector<lp::MPVariable*> deviations;
+};
+
+struct ChargeModelHandles {
+  std::vector<lp::MPVariable*> x;   // x_j at position j
+  std::vector<HardWindow> windows;  // in row order
+  std::vector<SoftTarget> soft_targets;
+};
+
+// build_charge_model, also naming the hard windows and the soft targets of the model built.
+ChargeModelHandles build_charge_model_handles(lp::MPSolver& solver,
+                                              const ChargeModelInputs& inputs);
+
+// The measures of a charge of `weights` (MT, one per model-list material) as the model counts
+// them, for the Total MT of `inputs`. `acid` is the acid oxide mass (SiO2 left in the slag plus
+// Al2O3, MT) that the basicity divides; basicity is 0 without acid oxides.
+struct ChargeMeasures {
+  double mn_pct = 0, fe_pct = 0, si_pct = 0, carbon_pct = 0, p_pct = 0;
+  double basicity = 0, slag_mt = 0, acid_mt = 0;
+  [[nodiscard]] double of(Measure m) const;
+};
+[[nodiscard]] ChargeMeasures measure_charge(const ChargeModelInputs& inputs,
+                                            const std::vector<double>& weights);
+
 // The same model as the column-major arrays that the CLP adapter loads (ClpSimplex::loadProblem
 // layout, zero coefficients left out, infinite bounds given as +/-`engine_infinity`), with the
 // column names, so that a bare simplex engine can be handed exactly this model.

@@ -18,8 +18,10 @@
 #include "entry/read_float.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/greedy_fallback.hpp"
+#include "optimiser/infeasibility.hpp"
 #include "optimiser/model_list.hpp"
 #include "optimiser/quoted_names.hpp"
+#include "optimiser/sensitivity.hpp"
 
 namespace smeltwise::optimiser {
 namespace {
@@ -61,8 +63,10 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   const std::unique_ptr<lp::MPSolver> solver = services.solvers(backend);
   if (!solver) return std::nullopt;
 
-  const std::vector<lp::MPVariable*> x = build_charge_model(*solver, inputs);
+  const ChargeModelHandles model = build_charge_model_handles(*solver, inputs);
+  const std::vector<lp::MPVariable*>& x = model.x;
   solver->set_time_limit(TIME_LIMIT_MS);
+  solver->set_cost_ranging(services.explain);
   const lp::MPSolver::ResultStatus status = solver->Solve();
   if (status == lp::MPSolver::ABNORMAL || status == lp::MPSolver::MODEL_INVALID) {
     if (!solver->error().empty()) throw std::runtime_error(solver->error());
@@ -92,6 +96,7 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   result.success = true;
   result.bounds = inputs.bounds;
   result.backend = std::string(backend);
+  if (services.explain) result.why = ChargeWhy{charge_sensitivity(inputs, model, *solver), {}};
   return result;
 }
 
@@ -137,11 +142,16 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   }
 
   services.log.warning("All LP solvers failed, trying greedy fallback");
-  ChargeResult greedy =
+  ChargeResult result =
       greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log, inputs.bounds,
                       furnace.carbon_excess);
-  if (greedy.success) greedy.bounds = inputs.bounds;
-  return greedy;
+  if (result.success) result.bounds = inputs.bounds;
+  if (services.explain) {
+    InfeasibilityExplanation explanation = explain_infeasibility(inputs);
+    if (result.success) add_charge_misses(inputs, result.lines, explanation);
+    result.why = ChargeWhy{{}, std::move(explanation)};
+  }
+  return result;
 }
 
 }  // namespace smeltwise::optimiser

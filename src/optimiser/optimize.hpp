@@ -48,6 +48,9 @@ struct OptimizeServices {
   std::ostream& console;
   log::Log& log;
   SolverFactory solvers = default_solver_factory();
+  // Also say why: the result's `why` holds the sensitivity of an LP charge (from the solve that
+  // produced it, with its costs ranged) or, when no backend yields one, the explanation.
+  bool explain = false;
 };
 
 // Console lines go to services.console and log lines to services.log. Returns the first

@@ -88,6 +88,15 @@ class AppHooks final : public calculation::CalculationHooks {
  public:
   explicit AppHooks(App& app) : app_(app) {}
   void show_box(const Box& box) override { app_.show_box(box); }
+  void show_box_with_detail(const Box& box, const std::string& detail) override {
+    if (box.kind != Box::Kind::error) {
+      app_.show_box(box);
+      return;
+    }
+    app_.dialogs_.error_with_details(app_.root, QString::fromStdString(box.title),
+                                     QString::fromStdString(box.text),
+                                     QString::fromStdString(detail));
+  }
   void write_target(const std::string& title, const std::string& text) override {
     app_.write_target(QString::fromStdString(title), QString::fromStdString(text));
   }
@@ -449,11 +458,15 @@ void App::calculate() {
     input.furnace = furnace_settings(input.product);
 
     AppHooks hooks(*this);
+    optimiser::OptimizeServices services{console_, log_, solvers_};
+    services.explain = true;  // for WHY THIS CHARGE and the "No solution found" details
     const calculation::CalculationOutcome outcome =
-        calculation::run_calculation(input, hooks, {console_, log_, solvers_});
+        calculation::run_calculation(input, hooks, services);
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
+      pending_why_ = outcome.result.why;
       show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T,
                          outcome.current_lines, outcome.production_mt_per_month);
+      pending_why_.reset();
       if (!outcome.result.warnings.empty()) {
         QStringList warnings;
         for (const auto& warning : outcome.result.warnings) {
@@ -517,6 +530,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
       [this](const QString& title, const QString& text) { write_target(title, text); }};
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
+    if (pending_why_) window->set_why(*pending_why_);
     results_window = window;
     connect(window, &ResultsWindow::closed, this, &App::clear_results_window);
     window->show();

@@ -182,6 +182,8 @@ class App : public QObject {
   QPushButton* calc_btn = nullptr;
   QPointer<ProgressWindow> progress_window;
   QPointer<ResultsWindow> results_window;
+  // Why the charge being shown is what it is, handed to its results window as it opens.
+  std::optional<optimiser::ChargeWhy> pending_why_;
   QComboBox* product_combo = nullptr;
   QLabel* header_label = nullptr;
   QLabel* logo_label = nullptr;  // null when there is no logo

@@ -20,6 +20,13 @@ class Dialogs {
   virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+  // An error box with a longer explanation behind its details button. A Dialogs that has no such
+  // button shows the plain box.
+  virtual void error_with_details(QWidget* parent, const QString& title, const QString& text,
+                                  const QString& details) {
+    (void)details;
+    error(parent, title, text);
+  }
   // The save-file dialog; an empty string when the user cancelled. `default_suffix` without
   // the point ("csv"), `filter` in Qt's form ("CSV (*.csv)").
   virtual QString save_file_name(QWidget* parent, const QString& default_suffix,
@@ -61,6 +68,8 @@ class QtDialogs final : public Dialogs {
   void information(QWidget* parent, const QString& title, const QString& text) override;
   void warning(QWidget* parent, const QString& title, const QString& text) override;
   void error(QWidget* parent, const QString& title, const QString& text) override;
+  void error_with_details(QWidget* parent, const QString& title, const QString& text,
+                          const QString& details) override;
   QString save_file_name(QWidget* parent, const QString& default_suffix,
                          const QString& filter) override;
   SaveChoice save_file_choice(QWidget* parent, const QStringList& filters) override;

@@ -69,6 +69,14 @@ void QtDialogs::error(QWidget* parent, const QString& title, const QString& text
   show_plain_box(parent, QMessageBox::Critical, title, text);
 }
 
+void QtDialogs::error_with_details(QWidget* parent, const QString& title, const QString& text,
+                                   const QString& details) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDetailedText(details);  // always shown as plain text
+  box.exec();
+}
+
 QString QtDialogs::save_file_name(QWidget* parent, const QString& default_suffix,
                                   const QString& filter) {
   QFileDialog dialog(parent);

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -27,10 +28,12 @@
 #include "calculation/csv_report.hpp"
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/product.hpp"
+#include "calculation/why_report.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/style.hpp"
+#include "ui/why_window.hpp"
 
 namespace smeltwise::ui {
 
@@ -133,6 +136,7 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
     build_balance_section();
     if (results_.current) build_current_section();
     build_notes_section();
+    build_rule_based_note();
     build_export_button();
     column_->addStretch(0);
   } catch (const std::exception& failure) {
@@ -341,8 +345,48 @@ void ResultsWindow::build_export_button() {
   style_action_button(export_button_);
   connect(export_button_, &QPushButton::clicked, this, &ResultsWindow::export_popup_data);
   column_->addSpacing(10);
-  column_->addWidget(export_button_, 0, Qt::AlignHCenter);
+  if (!why_) {
+    column_->addWidget(export_button_, 0, Qt::AlignHCenter);
+  } else {
+    why_button_ = new QPushButton(QStringLiteral("WHY THIS CHARGE"), this);
+    style_action_button(why_button_);
+    connect(why_button_, &QPushButton::clicked, this, [this] { show_why(); });
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(export_button_);
+    row->addSpacing(10);
+    row->addWidget(why_button_);
+    row->addStretch(1);
+    column_->addLayout(row);
+  }
   column_->addSpacing(10);
+}
+
+void ResultsWindow::set_why(optimiser::ChargeWhy why) { why_ = std::move(why); }
+
+// A charge of the rules, not of the LP, says so under the sections, which stay as they are.
+void ResultsWindow::build_rule_based_note() {
+  if (!why_ || !why_->explanation) return;
+  QStringList lines{
+      QStringLiteral("This is a rule-based charge: no charge meets every window of the furnace.")};
+  for (const std::string& line : calculation::explanation_lines(*why_->explanation))
+    lines.append(QString::fromStdString(line));
+  rule_based_note_ = new QLabel(lines.join(QLatin1Char('\n')), this);
+  rule_based_note_->setObjectName(QStringLiteral("rule_based_note"));
+  rule_based_note_->setTextFormat(Qt::PlainText);
+  rule_based_note_->setWordWrap(true);
+  rule_based_note_->setStyleSheet(QStringLiteral("color: darkred;"));
+  column_->addSpacing(5);
+  column_->addWidget(rule_based_note_);
+}
+
+WhyWindow* ResultsWindow::show_why() {
+  if (!built_ || !why_) return nullptr;
+  if (!why_window_) why_window_ = new WhyWindow(this, *why_, dialogs_);
+  why_window_->show();
+  why_window_->raise();
+  why_window_->activateWindow();
+  return why_window_;
 }
 
 void ResultsWindow::export_popup_data() {

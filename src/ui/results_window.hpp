@@ -5,9 +5,11 @@
 // closed(window). Closing it writes no field of the main window.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ class QVBoxLayout;
 namespace smeltwise::ui {
 
 class Dialogs;
+class WhyWindow;
 
 // What the window needs from the main window while it is built and when it exports.
 struct TargetPanelAccess {
@@ -61,6 +64,17 @@ class ResultsWindow : public QWidget {
   [[nodiscard]] QLabel* furnace_label() const { return furnace_label_; }
   [[nodiscard]] QLabel* warnings_label() const { return warnings_label_; }
 
+  // Why the charge is what it is; call before build(). build() then puts a "WHY THIS CHARGE"
+  // button next to "EXPORT TO EXCEL" and, for a rule-based charge, a note under the sections
+  // saying so, with the windows no charge can meet and those this charge misses.
+  void set_why(optimiser::ChargeWhy why);
+  // The "WHY THIS CHARGE" button once built with a why, otherwise nullptr.
+  [[nodiscard]] QPushButton* why_button() const { return why_button_; }
+  // The note of a rule-based charge once built, otherwise nullptr.
+  [[nodiscard]] QLabel* rule_based_note() const { return rule_based_note_; }
+  // Opens (or raises) the why window; nullptr before build() kept a why.
+  WhyWindow* show_why();
+
  signals:
   void closed(smeltwise::ui::ResultsWindow* window);
 
@@ -74,6 +88,7 @@ class ResultsWindow : public QWidget {
   void build_current_section();
   void build_notes_section();
   void build_export_button();
+  void build_rule_based_note();
   [[nodiscard]] QString read_field(const QString& title) const;
   // The report for the kept charge with the target fields as they read now.
   [[nodiscard]] calculation::ReportInput report_input() const;
@@ -83,6 +98,10 @@ class ResultsWindow : public QWidget {
   QPushButton* export_button_ = nullptr;
   QLabel* furnace_label_ = nullptr;
   QLabel* warnings_label_ = nullptr;
+  QPushButton* why_button_ = nullptr;
+  QLabel* rule_based_note_ = nullptr;
+  QPointer<WhyWindow> why_window_;
+  std::optional<optimiser::ChargeWhy> why_;
   bool built_ = false;
   std::vector<optimiser::ChargeLine> lines_;
   double T_ = 1.0;

@@ -841,6 +841,98 @@ TEST_F(Cli, DoubleDashEndsTheOptions) {
   EXPECT_EQ(ended.code, EXIT_CHARGE_FOUND) << ended.err;
 }
 
+// ---- Why this charge ----
+
+// The "why" section comes with --why only: a plain run prints what it always printed.
+TEST_F(Cli, WhySectionOnlyWhenAsked) {
+  const Doc plain = document(run({"solve", example("hc_femn.json"), "--json"}));
+  EXPECT_FALSE(plain.contains("why"));
+  const CliRun result = run({"solve", example("hc_femn.json"), "--json", "--why"});
+  ASSERT_EQ(result.code, EXIT_CHARGE_FOUND) << result.err;
+  const Doc doc = document(result);
+  ASSERT_TRUE(doc.contains("why"));
+  const Doc& why = doc["why"];
+  EXPECT_TRUE(why["explanation"].is_null());
+  ASSERT_EQ(why["materials"].size(), 9U);
+  for (const auto& m : why["materials"]) {
+    SCOPED_TRACE(m["name"].get<std::string>());
+    if (m["in_charge"].get<bool>()) {
+      EXPECT_TRUE(m["enters_at_or_below"].is_null());
+      EXPECT_GT(m["weight"].get<double>(), 0.0);
+    } else {
+      EXPECT_TRUE(m["keeps_makeup_from"].is_null() && m["keeps_makeup_to"].is_null());
+    }
+  }
+  // Each charge line is a material in the charge, at the same weight to full precision.
+  for (const auto& line : doc["lines"]) {
+    const auto& materials = why["materials"];
+    EXPECT_TRUE(std::any_of(materials.begin(), materials.end(), [&](const Doc& m) {
+      return m["name"] == line["name"] && m["weight"] == line["weight"] && m["in_charge"];
+    })) << line["name"];
+  }
+  const auto& windows = why["windows"];
+  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](const Doc& w) {
+    return w["window"] == "Carbon supply" && w["binding"];
+  }));
+}
+
+TEST_F(Cli, WhyTablesInTheReadableReportAndAsCsv) {
+  const fs::path csv = temp_path("why.csv");
+  const CliRun result = run({"solve", example("hc_simn.json"), "--why", "--why-csv", csv.string()});
+  ASSERT_EQ(result.code, EXIT_CHARGE_FOUND) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("\nWhy This Charge\n"));
+  EXPECT_THAT(result.out, HasSubstr("Cost per step up"));
+  EXPECT_THAT(result.out, HasSubstr("Saved: Why tables exported (" + csv.string() + ")"));
+  const std::string file = read_file(csv);
+  EXPECT_THAT(file, ::testing::StartsWith("Materials\r\nMaterial,In charge,Weight (MT),"));
+  EXPECT_THAT(file, HasSubstr("\r\nWindows\r\nWindow,Binding,Cost per step up,Step,Note\r\n"));
+}
+
+// No LP charge: the windows that break, what the ore reaches and the set that conflicts.
+TEST_F(Cli, ImpossibleMnWindowIsExplainedByName) {
+  const std::string sheet = write_sheet(R"({"ores": [{"Ore Name": "Iron ore", "MnO %": "45",
+      "Fe2O3 %": "20", "SiO2 %": "8", "Cost/MT": "180"}],
+      "reductants_fluxes": [{"Reductants & Fluxs Names": "Coke", "FC %": "85", "Ash %": "12",
+      "SiO2 %": "50", "Cost/MT": "400"}, {"Reductants & Fluxs Names": "Lime", "CaO %": "52",
+      "Cost/MT": "60"}]})");
+  const CliRun json = run({"solve", sheet, "--json", "--why"});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  EXPECT_EQ(doc["backend"], "greedy");
+  const Doc& why = doc["why"];
+  EXPECT_TRUE(why["materials"].empty());
+  EXPECT_TRUE(why["windows"].empty());
+  const Doc& e = why["explanation"];
+  EXPECT_EQ(e["conflicting"], Doc::parse(R"(["Mn floor", "Fe ceiling"])"));
+  ASSERT_FALSE(e["broken"].empty());
+  for (const auto& b : e["broken"]) {
+    EXPECT_TRUE(b.contains("low") && b.contains("high") && b["reachable"].is_number());
+  }
+  const CliRun text = run({"solve", sheet, "--why"});
+  EXPECT_THAT(text.out, HasSubstr("reachable with these ores; window "));
+  EXPECT_THAT(text.out, HasSubstr("These windows cannot hold together: Mn floor and Fe ceiling."));
+}
+
+TEST_F(Cli, NoSolutionStillExplainsWithWhy) {
+  const CliRun result =
+      run({"solve", write_sheet(std::string("{") + BARREN_ORE + "}"), "--json", "--why"});
+  EXPECT_EQ(result.code, EXIT_NO_SOLUTION);
+  const Doc doc = document(result);
+  EXPECT_EQ(doc["status"], "no_solution");
+  ASSERT_TRUE(doc.contains("why"));
+  EXPECT_TRUE(doc["why"]["explanation"].is_object());
+}
+
+TEST_F(Cli, WhyCsvMayNotReplaceTheSheetOrTheReport) {
+  const std::string sheet = write_sheet(read_file(example("hc_femn.json")));
+  EXPECT_EQ(run({"solve", sheet, "--why-csv", sheet}).code, EXIT_USAGE);
+  const fs::path csv = temp_path("both.csv");
+  const CliRun both = run({"solve", sheet, "--csv", csv.string(), "--why-csv", csv.string()});
+  EXPECT_EQ(both.code, EXIT_USAGE);
+  EXPECT_THAT(both.err, HasSubstr("--csv and --why-csv name the same file"));
+  EXPECT_EQ(run({"solve", sheet, "--why-csv"}).code, EXIT_USAGE);
+}
+
 }  // namespace
 }  // namespace smeltwise::cli
 

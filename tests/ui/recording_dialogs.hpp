@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,12 @@ class RecordingDialogs final : public Dialogs {
   }
   void error(QWidget* parent, const QString& title, const QString& text) override {
     boxes.append({RecordedBox::Kind::error, title, text, parent});
+    if (on_box) on_box(boxes.last());
+  }
+  void error_with_details(QWidget* parent, const QString& title, const QString& text,
+                          const QString& details) override {
+    boxes.append({RecordedBox::Kind::error, title, text, parent});
+    box_details[boxes.size() - 1] = details;
     if (on_box) on_box(boxes.last());
   }
   QString save_file_name(QWidget* /*parent*/, const QString& default_suffix,
@@ -102,8 +109,9 @@ class RecordingDialogs final : public Dialogs {
   }
 
   QList<RecordedBox> boxes;
-  QQueue<QString> save_names;      // answers of the save dialog, first in first out
-  QQueue<QString> chosen_filters;  // file types the user leaves selected, first in first out
+  QMap<qsizetype, QString> box_details;  // of the boxes shown with details, by position
+  QQueue<QString> save_names;            // answers of the save dialog, first in first out
+  QQueue<QString> chosen_filters;        // file types the user leaves selected, first in first out
   QList<SaveRequest> save_requests;
   // The sheet dialogs and the unsaved-changes question: answers queued first in first out; an
   // empty queue answers as a cancelled dialog or a closed box does.

@@ -1,0 +1,193 @@
+#include "calculation/why_report.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <sstream>
+#include <utility>
+
+#include "calculation/csv_report.hpp"
+#include "common/number_text.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+using optimiser::BrokenWindow;
+using optimiser::ChargeSensitivity;
+using optimiser::InfeasibilityExplanation;
+
+WhyCell text(std::string t) { return {std::move(t), std::nullopt}; }
+WhyCell number(double v, int decimals) { return {fixed(v, decimals), v}; }
+
+// A price cell; an open end of a range shows as "open".
+WhyCell price_or(const std::optional<double>& v, std::string_view none) {
+  return v ? number(*v, 2) : text(std::string(none));
+}
+
+WhyTable materials_table(const ChargeSensitivity& s) {
+  WhyTable t{"Materials",
+             {"Material", "In charge", "Weight (MT)", "Cost/MT", "Enters at or below (per MT)",
+              "Keeps make-up from (per MT)", "Keeps make-up to (per MT)"},
+             {}};
+  for (const auto& m : s.materials) {
+    std::vector<WhyCell> row{text(m.name), text(m.in_charge ? "yes" : "no"), number(m.weight, 3),
+                             number(m.cost_per_mt, 2)};
+    if (m.in_charge) {
+      row.push_back(text(""));
+      row.push_back(price_or(m.keeps_makeup_from, s.ranges_available ? "open" : "not ranged"));
+      row.push_back(price_or(m.keeps_makeup_to, s.ranges_available ? "open" : "not ranged"));
+    } else {
+      row.push_back(price_or(m.enters_at_or_below, "would not enter at any price"));
+      row.push_back(text(""));
+      row.push_back(text(""));
+    }
+    t.rows.push_back(std::move(row));
+  }
+  return t;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+WhyTable windows_table(const ChargeSensitivity& s) {
+  WhyTable t{"Windows", {"Window", "Binding", "Cost per step up", "Step", "Note"}, {}};
+  for (const auto& w : s.windows) {
+    std::string note;
+    if (!w.includes_penalties.empty())
+      note = "includes the penalty of the missed " + joined(w.includes_penalties);
+    t.rows.push_back({text(w.window), text(w.binding ? "yes" : "free"),
+                      w.binding ? number(w.cost_per_step, 2) : text(""), text(w.step), text(note)});
+  }
+  return t;
+}
+
+int decimals_of(const std::string& unit) { return unit.empty() ? 3 : 2; }
+
+std::string with_unit(double v, const std::string& unit) {
+  const std::string n = trimmed(v, decimals_of(unit));
+  return unit.empty() ? n : n + " " + unit;
+}
+
+std::string window_text(const BrokenWindow& b) {
+  if (b.low && b.high) {
+    const std::string lo = trimmed(*b.low, decimals_of(b.unit));
+    return "window " + lo + " to " + with_unit(*b.high, b.unit);
+  }
+  if (b.low) return "window at least " + with_unit(*b.low, b.unit);
+  if (b.high) return "window at most " + with_unit(*b.high, b.unit);
+  return "window open";
+}
+
+std::string broken_line(const BrokenWindow& b) {
+  return b.measure + ": at " + (b.floor ? "most " : "least ") + with_unit(b.reachable, b.unit) +
+         " reachable with these ores; " + window_text(b);
+}
+
+WhyCell optional_number(const std::optional<double>& v, int decimals) {
+  return v ? number(*v, decimals) : text("open");
+}
+
+}  // namespace
+
+std::string trimmed(double value, int decimals) {
+  std::string s = fixed(value, decimals);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::vector<std::string> explanation_lines(const InfeasibilityExplanation& e) {
+  std::vector<std::string> lines;
+  if (!e.elastic_solved) {
+    lines.emplace_back("The windows could not be examined: the solver failed on the model itself.");
+  } else if (e.broken.empty()) {
+    lines.emplace_back(
+        "Every window can be met with these materials; the solvers failed for another reason.");
+  }
+  for (const BrokenWindow& b : e.broken) lines.push_back(broken_line(b));
+  if (!e.conflicting.empty())
+    lines.push_back("These windows cannot hold together: " + joined(e.conflicting) + ".");
+  for (const auto& m : e.greedy_misses) {
+    lines.push_back("The rule-based charge misses the " + m.window + ": " +
+                    with_unit(m.achieved, m.unit) + " against " + with_unit(m.limit, m.unit) + ".");
+  }
+  if (e.greedy_metal_total_pct) {
+    lines.push_back("The rule-based charge's metal adds up to " +
+                    trimmed(*e.greedy_metal_total_pct, 1) + " %, more than 100 %.");
+  }
+  return lines;
+}
+
+WhyReport why_report(const optimiser::ChargeWhy& why) {
+  WhyReport r;
+  if (why.sensitivity) {
+    r.tables.push_back(materials_table(*why.sensitivity));
+    r.tables.push_back(windows_table(*why.sensitivity));
+    r.lines.emplace_back(
+        "Figures for the sheet's Total MT, of the optimiser's cost: the charge cost, the slag "
+        "surcharge and the penalties of missed soft targets.");
+  }
+  if (why.explanation) {
+    const InfeasibilityExplanation& e = *why.explanation;
+    WhyTable broken{
+        "Broken windows", {"Window", "Window low", "Window high", "Reachable", "Unit"}, {}};
+    for (const BrokenWindow& b : e.broken) {
+      const int d = decimals_of(b.unit);
+      broken.rows.push_back({text(b.window), optional_number(b.low, d), optional_number(b.high, d),
+                             number(b.reachable, d), text(b.unit.empty() ? "ratio" : b.unit)});
+    }
+    r.tables.push_back(std::move(broken));
+    WhyTable conflicting{"Conflicting windows", {"Window"}, {}};
+    for (const auto& name : e.conflicting) conflicting.rows.push_back({text(name)});
+    r.tables.push_back(std::move(conflicting));
+    if (!e.greedy_misses.empty()) {
+      WhyTable misses{
+          "Missed by the rule-based charge", {"Window", "Limit", "Achieved", "Unit"}, {}};
+      for (const auto& m : e.greedy_misses) {
+        const int d = decimals_of(m.unit);
+        misses.rows.push_back({text(m.window), number(m.limit, d), number(m.achieved, d),
+                               text(m.unit.empty() ? "ratio" : m.unit)});
+      }
+      r.tables.push_back(std::move(misses));
+    }
+    r.lines = explanation_lines(e);
+  }
+  return r;
+}
+
+std::string why_csv(const WhyReport& report) {
+  std::ostringstream out;
+  const auto line = [&out](const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) out << (i > 0 ? "," : "") << cells[i];
+    out << "\r\n";
+  };
+  for (std::size_t t = 0; t < report.tables.size(); ++t) {
+    const WhyTable& table = report.tables[t];
+    if (t > 0) out << "\r\n";
+    line({csv_cell(table.title, true)});
+    std::vector<std::string> titles;
+    for (const auto& c : table.columns) titles.push_back(csv_cell(c, true));
+    line(titles);
+    for (const auto& row : table.rows) {
+      std::vector<std::string> cells;
+      // Numbers at full precision: the file is for further work, not for reading.
+      for (const auto& cell : row)
+        cells.push_back(cell.value ? csv_cell(shortest(*cell.value), false)
+                                   : csv_cell(cell.text, true));
+      line(cells);
+    }
+  }
+  if (!report.lines.empty()) out << "\r\n";
+  for (const auto& l : report.lines) line({csv_cell(l, true)});
+  return out.str();
+}
+
+}  // namespace smeltwise::calculation

@@ -1,0 +1,83 @@
+// Why a charge is what it is: what each price and window is worth to the LP charge, or, when no
+// LP charge exists, which windows cannot be met and by how much. Plain values, filled by the
+// optimiser and shown by the window and the command-line program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace smeltwise::optimiser {
+
+// One material of the model list. Prices are per MT, figures for the sheet's Total MT.
+struct MaterialSensitivity {
+  std::string name;
+  bool in_charge = false;
+  double weight = 0.0;  // MT
+  double cost_per_mt = 0.0;
+  // Outside the charge: the price at or below which it would come in; none when no positive
+  // price brings it in.
+  std::optional<double> enters_at_or_below;
+  // In the charge: the price range over which the charge keeps its make-up (CLP's cost ranging of
+  // the optimal basis); none for an open end, and none below when the range reaches down to 0.
+  std::optional<double> keeps_makeup_from;
+  std::optional<double> keeps_makeup_to;
+};
+
+// One hard window of the LP.
+struct WindowSensitivity {
+  std::string window;  // "Mn floor", ...
+  bool binding = false;
+  // The change of the charge's cost (the optimiser's objective) when the window's limit moves up
+  // by one `step`: above 0 for a binding floor, below 0 for a binding ceiling, 0 when free.
+  double cost_per_step = 0.0;
+  std::string step;  // "0.1 % Mn", "0.01 basicity", "0.1 MT slag"
+  // Soft targets the charge misses, whose penalties the figure then includes.
+  std::vector<std::string> includes_penalties;
+};
+
+struct ChargeSensitivity {
+  std::vector<MaterialSensitivity> materials;  // model-list order
+  std::vector<WindowSensitivity> windows;      // model row order
+  std::vector<std::string> missed_targets;     // soft targets with a deviation above zero
+  bool ranges_available = true;                // false: CLP could not range the costs
+};
+
+// A hard window that the elastic model had to break, in the measure's unit ("%" of the metal,
+// the basicity ratio, "MT" of slag).
+struct BrokenWindow {
+  std::string window;               // "Mn floor"
+  std::string measure;              // "Mn", "Fe", "Si", "C", "P", "Basicity", "Slag"
+  std::string unit;                 // "%", "", "MT"
+  std::optional<double> low, high;  // the measure's window; none for an open side
+  double reachable = 0.0;           // the nearest value these materials reach
+  bool floor = true;                // the floor is broken (reachable below it); else the ceiling
+};
+
+// A window that a rule-based charge misses, with the value it reaches.
+struct MissedWindow {
+  std::string window;
+  std::string unit;
+  double limit = 0.0;
+  double achieved = 0.0;
+};
+
+struct InfeasibilityExplanation {
+  std::vector<BrokenWindow> broken;
+  // Windows that cannot hold together, none of which can be spared; empty when no window is
+  // broken or no such set could be proven.
+  std::vector<std::string> conflicting;
+  // Whether the LP could be solved at all once every window could be broken.
+  bool elastic_solved = false;
+  // The windows the rule-based charge misses, when one was made; then also whether its metal
+  // adds up to more than 100 % and to what.
+  std::vector<MissedWindow> greedy_misses;
+  std::optional<double> greedy_metal_total_pct;
+};
+
+struct ChargeWhy {
+  std::optional<ChargeSensitivity> sensitivity;         // an LP charge
+  std::optional<InfeasibilityExplanation> explanation;  // no LP charge
+};
+
+}  // namespace smeltwise::optimiser
