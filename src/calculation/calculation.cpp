@@ -92,9 +92,11 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
 
   log.info("Starting optimization process");
   const optimiser::PanelInputs panel{
-      input.product, std::string(entry::text_of(input.targets, chemistry::CHARGE_LABEL)),
+      input.product,
+      std::string(entry::text_of(input.targets, chemistry::CHARGE_LABEL)),
       std::string(entry::text_of(input.targets, "Mn %")),
-      std::string(entry::text_of(input.targets, "Si %")), std::move(applied.model_limits),
+      std::string(entry::text_of(input.targets, "Si %")),
+      std::move(applied.model_limits),
       input.furnace};
   outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
   if (!outcome.result.success) {

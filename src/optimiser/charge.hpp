@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "optimiser/material_limits.hpp"
 #include "optimiser/charge_why.hpp"
+#include "optimiser/material_limits.hpp"
 
 namespace smeltwise::optimiser {
 

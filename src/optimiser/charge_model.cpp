@@ -183,7 +183,8 @@ void add_metal_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p, Window
 
   if (!a.simn) {
     const double si_ceiling = a.si_mass + f.si_allowance * a.T;
-    w.push_back({"Si ceiling", Measure::si, false, pct(si_ceiling), rows.row(-inf, si_ceiling, si)});
+    w.push_back(
+        {"Si ceiling", Measure::si, false, pct(si_ceiling), rows.row(-inf, si_ceiling, si)});
   } else {
     SoftWindow window =
         metal_window("si_lo", "si_hi", a.si_mass, f.si_window.low, f.si_window.high, si);

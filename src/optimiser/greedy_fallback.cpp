@@ -167,8 +167,8 @@ void add_reductant(const GreedyInputs& in, std::vector<ChargeLine>& selected,
   for (const ChargeLine& line : selected) {
     if (line.source >= in.ore_ct.size()) c_charged += contributions_of(line, in).C * line.weight;
   }
-  const double c_need =
-      (1 + in.carbon_excess) * chemistry::STOICH_C.MnO * t_mno * in.R.Mn + in.T * (in.target.C / 100) - c_charged;
+  const double c_need = (1 + in.carbon_excess) * chemistry::STOICH_C.MnO * t_mno * in.R.Mn +
+                        in.T * (in.target.C / 100) - c_charged;
   double c_left = c_need;
   bool limited = false;
   for (const std::size_t r : reductants) {

@@ -142,9 +142,8 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   }
 
   services.log.warning("All LP solvers failed, trying greedy fallback");
-  ChargeResult result =
-      greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log, inputs.bounds,
-                      furnace.carbon_excess);
+  ChargeResult result = greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log,
+                                        inputs.bounds, furnace.carbon_excess);
   if (result.success) result.bounds = inputs.bounds;
   if (services.explain) {
     InfeasibilityExplanation explanation = explain_infeasibility(inputs);

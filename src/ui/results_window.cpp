@@ -26,9 +26,9 @@
 #include <utility>
 
 #include "calculation/csv_report.hpp"
+#include "calculation/why_report.hpp"
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/product.hpp"
-#include "calculation/why_report.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"

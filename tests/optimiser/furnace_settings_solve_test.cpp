@@ -95,7 +95,12 @@ TEST(FurnaceSettingsModel, DefaultsBuildTheModelOfASheetWithoutSettings) {
     const ChargeModelArrays bare =
         charge_model_arrays({lists.lp_mats, rec, c.target, c.panel.product, 100});
     const ChargeModelArrays given =
-        charge_model_arrays({lists.lp_mats, rec, c.target, c.panel.product, 100, {},
+        charge_model_arrays({lists.lp_mats,
+                             rec,
+                             c.target,
+                             c.panel.product,
+                             100,
+                             {},
                              chemistry::default_furnace_settings(c.panel.product)});
     EXPECT_EQ(bare.column_names, given.column_names);
     EXPECT_EQ(bare.form.start, given.form.start);

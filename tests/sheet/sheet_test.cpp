@@ -221,7 +221,8 @@ const std::string RF_TITLES =
     "\"Al2O3 %\", \"CaO %\", \"MgO %\", \"Cost/MT\"";
 const std::string TARGET_TITLES =
     "\"Mn %\", \"Fe %\", \"Si %\", \"C %\", \"P %\", \"S %\", \"S.Basicity\", \"Total MT\"";
-const std::string KEYS = "\"product\", \"targets\", \"ores\", \"reductants_fluxes\", \"limits\", \"furnace\"";
+const std::string KEYS =
+    "\"product\", \"targets\", \"ores\", \"reductants_fluxes\", \"limits\", \"furnace\"";
 
 // clang-format off
 const std::vector<RefusalCase> REFUSALS{
