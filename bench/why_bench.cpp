@@ -86,6 +86,7 @@ Model impossible_mn() {
 
 // One solve of the charge model on CLP; with `explain`, its costs ranged and the sensitivity read.
 void solve_once(benchmark::State& state, const Model& m, bool explain) {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto solver = lp::MPSolver::CreateSolver("CLP");
     const auto handles = optimiser::build_charge_model_handles(*solver, m.inputs());
@@ -108,6 +109,7 @@ void BM_WhyLargeSolveWithSensitivity(benchmark::State& state) {
 
 void BM_WhyImpossibleSolve(benchmark::State& state) {
   const Model m = impossible_mn();
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto solver = lp::MPSolver::CreateSolver("CLP");
     (void)optimiser::build_charge_model_handles(*solver, m.inputs());
@@ -117,6 +119,7 @@ void BM_WhyImpossibleSolve(benchmark::State& state) {
 
 void BM_WhyImpossibleExplanation(benchmark::State& state) {
   const Model m = impossible_mn();
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto e = optimiser::explain_infeasibility(m.inputs());
     if (e.conflicting.empty()) state.SkipWithError("no conflicting set found");

@@ -174,10 +174,12 @@ std::string why_csv(const WhyReport& report) {
     if (t > 0) out << "\r\n";
     line({csv_cell(table.title, true)});
     std::vector<std::string> titles;
+    titles.reserve(table.columns.size());
     for (const auto& c : table.columns) titles.push_back(csv_cell(c, true));
     line(titles);
     for (const auto& row : table.rows) {
       std::vector<std::string> cells;
+      cells.reserve(row.size());
       // Numbers at full precision: the file is for further work, not for reading.
       for (const auto& cell : row)
         cells.push_back(cell.value ? csv_cell(shortest(*cell.value), false)

@@ -79,10 +79,14 @@ Result<std::vector<MaterialLimit>> grid_limits(const Json& list, std::string_vie
       std::size_t k = 0;
       while (k < LIMIT_ROW_KEYS.size() && LIMIT_ROW_KEYS[k] != key) ++k;
       if (k == LIMIT_ROW_KEYS.size()) {
-        return Fail::fail(row + ": unknown key \"" + key + "\" (the keys are " +
-                          key_list(LIMIT_ROW_KEYS) + ")");
+        std::string fault = row;
+        fault.append(": unknown key \"").append(key).append("\" (the keys are ");
+        fault.append(key_list(LIMIT_ROW_KEYS)).append(")");
+        return Fail::fail(fault);
       }
-      auto v = amount(value, row + ", \"" + key + "\"");
+      std::string place = row;
+      place.append(", \"").append(key).append("\"");
+      auto v = amount(value, place);
       if (!v) return Fail::fail(v.error());
       *fields[k] = *v;
     }
