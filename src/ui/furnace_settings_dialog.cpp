@@ -50,7 +50,7 @@ FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product
   resize(520, 640);
 
   auto* content = new QWidget;
-  auto* form = new QFormLayout(content);
+  auto* form = new QFormLayout;
   std::string_view group;
   for (const chemistry::SettingField& f : fields_) {
     if (f.path[0] != group) {
@@ -68,6 +68,7 @@ FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product
     form->addRow(label, edit);
     edits_.push_back(edit);
   }
+  content->setLayout(form);
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(content);
   scroll->setWidgetResizable(true);
