@@ -169,8 +169,8 @@ constexpr std::string_view TARGET_RULE =
     "a target field takes up to three digits, optionally a point and up to three decimals, "
     "optionally followed by e or E, a sign and one or two digits";
 
-constexpr std::array<std::string_view, 6> TOP_KEYS{
-    KEY_PRODUCT, KEY_TARGETS, KEY_ORES, KEY_REDUCTANTS_FLUXES, KEY_LIMITS, KEY_FURNACE};
+constexpr std::array<std::string_view, 6> TOP_KEYS{KEY_PRODUCT,           KEY_TARGETS, KEY_ORES,
+                                                   KEY_REDUCTANTS_FLUXES, KEY_LIMITS,  KEY_FURNACE};
 constexpr int LIMITS_INDEX = 4;
 constexpr int FURNACE_INDEX = 5;
 
@@ -278,9 +278,9 @@ class SheetReader {
 
   // The sheet, or the first fault in the order the parts are checked.
   Result<Sheet> finish() {
-    for (const std::string* fault : {&root_fault_, &key_fault_, &product_fault_, &targets_fault_,
-                                     &section_fault_[0], &section_fault_[1], &limits_fault_,
-                                     &furnace_fault_}) {
+    for (const std::string* fault :
+         {&root_fault_, &key_fault_, &product_fault_, &targets_fault_, &section_fault_[0],
+          &section_fault_[1], &limits_fault_, &furnace_fault_}) {
       if (!fault->empty()) return Result<Sheet>::fail(*fault);
     }
     Sheet sheet;
@@ -530,8 +530,9 @@ class SheetReader {
     if (capturing()) {
       double number = 0.0;
       const char* const end = value.data() + value.size();
-      const auto [stop, ec] = number_ ? std::from_chars(value.data(), end, number)
-                                      : std::from_chars_result{value.data(), std::errc::invalid_argument};
+      const auto [stop, ec] =
+          number_ ? std::from_chars(value.data(), end, number)
+                  : std::from_chars_result{value.data(), std::errc::invalid_argument};
       if (ec == std::errc{} && stop == end) {
         add_captured(Json(number));
       } else {
@@ -563,9 +564,8 @@ class SheetReader {
     if (frame.role == Role::row && !failed()) {
       rows_[frame.section].push_back(empty_row(frame.section));
     }
-    const int top_index = frames_.size() == 1 && frames_.front().role == Role::root
-                              ? index_of(TOP_KEYS, key_)
-                              : -1;
+    const int top_index =
+        frames_.size() == 1 && frames_.front().role == Role::root ? index_of(TOP_KEYS, key_) : -1;
     if (capturing() || top_index == LIMITS_INDEX || top_index == FURNACE_INDEX) {
       frame.captured = true;
       capture_keys_.push_back(key_);

@@ -506,8 +506,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
                              const std::vector<optimiser::ChargeLine>& lines, double T,
                              const std::optional<std::vector<optimiser::ChargeLine>>& current_lines,
                              std::optional<double> production) {
-  calculation::ResultsOutcome shown =
-      calculation::charge_results(
+  calculation::ResultsOutcome shown = calculation::charge_results(
       product(), target_texts(), ores, rfs, lines, T, console_, furnace_settings(product()));
   std::optional<QString> current_failure;
   if (shown.results && current_lines) {

@@ -40,9 +40,9 @@ using smeltwise::chemistry::FurnaceSettings;
 using smeltwise::chemistry::Product;
 using smeltwise::optimiser::ChargeLimits;
 using smeltwise::ui::App;
-using smeltwise::ui::testing::AppTestAdapter;
 using smeltwise::ui::UnsavedChoice;
 using smeltwise::ui::testing::AppFixture;
+using smeltwise::ui::testing::AppTestAdapter;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::ui;
 
@@ -612,8 +612,7 @@ class TestSheets : public QObject {
     AppFixture g(dir_.path());
     QVERIFY(g.app->open_sheet_file(path));
     QVERIFY(g.dialogs.boxes.isEmpty());
-    QVERIFY(g.app->furnace_settings(Product::hc_femn) ==
-            settings_with_fe(Product::hc_femn, 0.93));
+    QVERIFY(g.app->furnace_settings(Product::hc_femn) == settings_with_fe(Product::hc_femn, 0.93));
     QVERIFY(!g.app->furnace_settings(Product::hc_simn).has_value());
     QVERIFY(g.app->material_limits() == example_limits());
     QCOMPARE(ui(*g.app).field_snapshot(), ui(*f.app).field_snapshot());
@@ -648,8 +647,7 @@ class TestSheets : public QObject {
     const QString text = f.dialogs.boxes.front().text;
     QVERIFY2(text.contains(QStringLiteral("limits, ores, row 1")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("furnace, \"recovery\", \"Fe\"")), qPrintable(text));
-    QVERIFY(f.app->furnace_settings(Product::hc_simn) ==
-            settings_with_fe(Product::hc_simn, 0.85));
+    QVERIFY(f.app->furnace_settings(Product::hc_simn) == settings_with_fe(Product::hc_simn, 0.85));
     QVERIFY(f.app->material_limits() == example_limits());
     QCOMPARE(ore_name(*f.app, 0), QString());
 
@@ -660,8 +658,7 @@ class TestSheets : public QObject {
     QVERIFY(f.app->material_limits() == ChargeLimits{});
     QVERIFY(!f.app->is_modified());
     // The file holds only its own product's settings; the other product's stay.
-    QVERIFY(f.app->furnace_settings(Product::hc_femn) ==
-            settings_with_fe(Product::hc_femn, 0.93));
+    QVERIFY(f.app->furnace_settings(Product::hc_femn) == settings_with_fe(Product::hc_femn, 0.93));
   }
 
   // OK in the furnace settings dialog or the limits window that changes a value marks the
@@ -686,14 +683,14 @@ class TestSheets : public QObject {
     QVERIFY(f.app->open_sheet_file(path));
     QVERIFY(!f.app->is_modified());
 
-    const auto furnace_ok = [&](const std::function<void(smeltwise::ui::FurnaceSettingsDialog&)>&
-                                    act) {
-      f.dialogs.on_dialog = in_furnace_dialog([&](smeltwise::ui::FurnaceSettingsDialog& d) {
-        act(d);
-        QVERIFY(d.try_accept());
-      });
-      f.app->show_furnace_settings();
-    };
+    const auto furnace_ok =
+        [&](const std::function<void(smeltwise::ui::FurnaceSettingsDialog&)>& act) {
+          f.dialogs.on_dialog = in_furnace_dialog([&](smeltwise::ui::FurnaceSettingsDialog& d) {
+            act(d);
+            QVERIFY(d.try_accept());
+          });
+          f.app->show_furnace_settings();
+        };
     const auto limits_ok = [&](const QString& max_text) {
       ui(*f.app).limits_action()->trigger();
       smeltwise::ui::LimitsWindow* window = ui(*f.app).limits_window().data();
