@@ -262,11 +262,15 @@ class SheetReader {
 
   // The faults inside the "limits" and "furnace" sections, which are read whole once the rest
   // of the sheet is known: one for each section that holds one. The furnace settings are read
-  // over the product's defaults, so they are not read while the product is refused.
+  // over the product's defaults, so they are not read while the product is refused. Once a
+  // part is refused the rows are no longer kept, so the limits are held against the grids.
   [[nodiscard]] std::vector<std::string> section_faults() const {
     std::vector<std::string> faults;
     if (limits_json_ && limits_fault_.empty()) {
-      auto limits = parse_limits_section(*limits_json_, rows_[0].size(), rows_[1].size());
+      const bool rows_kept = !failed();
+      auto limits =
+          parse_limits_section(*limits_json_, rows_kept ? rows_[0].size() : capacity_.ores,
+                               rows_kept ? rows_[1].size() : capacity_.reductants_fluxes);
       if (!limits) faults.push_back(limits.error());
     }
     if (furnace_json_ && furnace_fault_.empty() && product_fault_.empty()) {

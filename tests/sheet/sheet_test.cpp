@@ -628,6 +628,14 @@ TEST(CheckSheet, ListsTheFaultsOfTheLimitsAndFurnaceSectionsWithTheRest) {
   EXPECT_EQ(with_grid.faults[1], alone.faults[0]);
   EXPECT_EQ(with_grid.faults[2], alone.faults[1]);
 
+  // A refused target before the grids: the limits are not refused for rows no longer kept.
+  const SheetCheck with_target = check_sheet(
+      R"({"targets": {"Mn %": "x"}, "ores": [{"Ore Name": "A"}],
+          "limits": {"ores": [{"max_mt": 1}]}})",
+      WINDOW_GRIDS);
+  ASSERT_EQ(with_target.faults.size(), 1U) << with_target.faults.back();
+  EXPECT_EQ(with_target.faults[0].rfind("targets, \"Mn %\"", 0), 0U);
+
   // Furnace settings are read over the product's defaults: not while the product is refused.
   const SheetCheck bad_product =
       check_sheet(R"({"product": "LC", "furnace": {"recovery": {"Fe": 1.5}}})", WINDOW_GRIDS);
