@@ -260,6 +260,26 @@ class SheetReader {
   [[nodiscard]] const std::vector<std::string>& faults() const { return faults_; }
   [[nodiscard]] std::size_t fault_count() const { return fault_count_; }
 
+  // The faults inside the "limits" and "furnace" sections, which are read whole once the rest
+  // of the sheet is known: one for each section that holds one. The furnace settings are read
+  // over the product's defaults, so they are not read while the product is refused. Once a
+  // part is refused the rows are no longer kept, so the limits are held against the grids.
+  [[nodiscard]] std::vector<std::string> section_faults() const {
+    std::vector<std::string> faults;
+    if (limits_json_ && limits_fault_.empty()) {
+      const bool rows_kept = !failed();
+      auto limits =
+          parse_limits_section(*limits_json_, rows_kept ? rows_[0].size() : capacity_.ores,
+                               rows_kept ? rows_[1].size() : capacity_.reductants_fluxes);
+      if (!limits) faults.push_back(limits.error());
+    }
+    if (furnace_json_ && furnace_fault_.empty() && product_fault_.empty()) {
+      auto settings = furnace_from_json(*furnace_json_, product_);
+      if (!settings) faults.push_back(settings.error());
+    }
+    return faults;
+  }
+
   // The sheet, or the first fault in the order the parts are checked.
   Result<Sheet> finish() {
     for (const std::string* fault :
@@ -945,10 +965,15 @@ SheetCheck check_sheet(std::string_view json_text, GridRows capacity) {
   try {
     Reading reading = read_text(json_text, capacity);
     if (!reading.reader) return one_fault(reading.stop);
-    if (reading.reader->fault_count() > 0) {
+    std::vector<std::string> section_faults = reading.reader->section_faults();
+    if (reading.reader->fault_count() > 0 || !section_faults.empty()) {
       SheetCheck check;
       check.faults = reading.reader->faults();
       check.fault_count = reading.reader->fault_count();
+      for (std::string& fault : section_faults) {
+        ++check.fault_count;
+        if (check.faults.size() < MAX_LISTED_FAULTS) check.faults.push_back(std::move(fault));
+      }
       return check;
     }
     Result<Sheet> sheet = reading.reader->finish();

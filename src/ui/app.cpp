@@ -43,6 +43,8 @@
 #include "common/trim.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "entry/read_float.hpp"
+#include "sheet/furnace_section.hpp"
+#include "sheet/limits_section.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/furnace_settings_dialog.hpp"
@@ -565,6 +567,12 @@ const std::optional<chemistry::FurnaceSettings>& App::furnace_settings(
 void App::set_furnace_settings(chemistry::Product product,
                                std::optional<chemistry::FurnaceSettings> settings) {
   furnace_[index_of(product)] = std::move(settings);
+  update_modified();
+}
+
+void App::set_material_limits(optimiser::ChargeLimits limits) {
+  limits_ = std::move(limits);
+  update_modified();
 }
 
 void App::show_furnace_settings() {
@@ -610,7 +618,7 @@ void App::clear_all_data() {
   for (int r = 0; r < ores_grid->rows(); ++r) ores_grid->reset_row(r);
   for (int r = 0; r < rf_grid->rows(); ++r) rf_grid->reset_row(r);
   // Limits and today's weights belong to the rows just emptied.
-  limits_ = {};
+  set_material_limits({});
   dialogs_.information(root, QStringLiteral("Data Cleared"),
                        QStringLiteral("All grid data has been cleared."));
 }
@@ -636,7 +644,7 @@ void App::show_material_limits() {
   auto* window = new LimitsWindow(root, std::move(rows), limits_, dialogs_);
   limits_window = window;
   connect(window, &LimitsWindow::applied, this,
-          [this](const optimiser::ChargeLimits& limits) { limits_ = limits; });
+          [this](const optimiser::ChargeLimits& limits) { set_material_limits(limits); });
   connect(window, &LimitsWindow::closed, this, [this](LimitsWindow* closed) {
     if (limits_window == closed) limits_window = nullptr;
   });
@@ -831,6 +839,14 @@ void App::apply_sheet(const sheet::Sheet& sheet) {
   };
   fill(ores_grid, sheet.ores);
   fill(rf_grid, sheet.reductants_fluxes);
+  // The file is the whole document: a sheet without a "furnace" or "limits" section means the
+  // product's defaults and no limits, not whatever the sheet before it had. The settings of the
+  // other product are not in the file and stay as they are.
+  set_furnace_settings(sheet.product, sheet.furnace);
+  set_material_limits(sheet.limits);
+  // An open limits window names the rows of the sheet before; its OK would put their limits on
+  // the rows just read.
+  if (limits_window) limits_window->close();
   loading_ = false;
 }
 
@@ -850,6 +866,8 @@ sheet::Sheet App::current_sheet() const {
   };
   sheet.ores = rows_of(ores_grid);
   sheet.reductants_fluxes = rows_of(rf_grid);
+  sheet.limits = limits_;
+  sheet.furnace = furnace_settings(sheet.product);
   return sheet;
 }
 
@@ -952,6 +970,13 @@ QList<QLineEdit*> App::all_fields() const {
 QStringList App::field_snapshot() const {
   QStringList texts{product_var->get()};
   for (const QLineEdit* field : all_fields()) texts.append(field->text());
+  const chemistry::Product selected = product();
+  texts.append(QString::fromStdString(
+      sheet::furnace_to_json(
+          furnace_settings(selected).value_or(chemistry::default_furnace_settings(selected)),
+          selected)
+          .dump()));
+  texts.append(QString::fromStdString(sheet::limits_to_json(limits_).dump()));
   return texts;
 }
 

@@ -84,7 +84,7 @@ class App : public QObject {
 
   // The per-row limits, today's charge and the production rate, for the sheet file.
   [[nodiscard]] const optimiser::ChargeLimits& material_limits() const { return limits_; }
-  void set_material_limits(optimiser::ChargeLimits limits) { limits_ = std::move(limits); }
+  void set_material_limits(optimiser::ChargeLimits limits);
 
   // Commands of the File menu. Each one that replaces the sheet or ends the program first asks
   // about unsaved changes; false when it did not happen (cancelled, refused or failed).
@@ -157,7 +157,8 @@ class App : public QObject {
   bool write_sheet_file(const QString& path);
   // The fields whose texts a sheet file cannot hold, each with its place and why.
   [[nodiscard]] QStringList unsaveable_places() const;
-  // The product and every field's text, in a fixed order.
+  // The product, every field's text, then the product's furnace settings and the limits as the
+  // sheet file writes them, so that settings put back to their saved values are no change.
   [[nodiscard]] QStringList field_snapshot() const;
   [[nodiscard]] QList<QLineEdit*> all_fields() const;
   void mark_saved(const QString& path);

@@ -607,6 +607,42 @@ TEST(CheckSheet, RowsPastTheGridsAreRefusedOncePerGrid) {
   EXPECT_TRUE(parse_sheet(sheet(9, 7)).has_value());
 }
 
+// The "limits" and "furnace" sections are read whole after the rest; their faults are listed
+// with the grids' and with each other's, not only the first of them.
+TEST(CheckSheet, ListsTheFaultsOfTheLimitsAndFurnaceSectionsWithTheRest) {
+  const std::string sections =
+      R"("limits": {"ores": [{"min_mt": 2, "max_mt": 1}]},
+         "furnace": {"recovery": {"Fe": 1.5}}})";
+  const SheetCheck alone =
+      check_sheet(R"({"ores": [{"Ore Name": "A"}], )" + sections, WINDOW_GRIDS);
+  EXPECT_FALSE(alone.sheet.has_value());
+  ASSERT_EQ(alone.faults.size(), 2U);
+  EXPECT_EQ(alone.fault_count, 2U);
+  EXPECT_EQ(alone.faults[0].rfind("limits, ores, row 1", 0), 0U) << alone.faults[0];
+  EXPECT_EQ(alone.faults[1].rfind("furnace, \"recovery\", \"Fe\"", 0), 0U) << alone.faults[1];
+
+  const SheetCheck with_grid =
+      check_sheet(R"({"ores": [{"Ore Name": "A", "MnO %": "x"}], )" + sections, WINDOW_GRIDS);
+  ASSERT_EQ(with_grid.faults.size(), 3U);
+  EXPECT_EQ(with_grid.faults[0].rfind("ores, row 1, column \"MnO %\"", 0), 0U);
+  EXPECT_EQ(with_grid.faults[1], alone.faults[0]);
+  EXPECT_EQ(with_grid.faults[2], alone.faults[1]);
+
+  // A refused target before the grids: the limits are not refused for rows no longer kept.
+  const SheetCheck with_target = check_sheet(
+      R"({"targets": {"Mn %": "x"}, "ores": [{"Ore Name": "A"}],
+          "limits": {"ores": [{"max_mt": 1}]}})",
+      WINDOW_GRIDS);
+  ASSERT_EQ(with_target.faults.size(), 1U) << with_target.faults.back();
+  EXPECT_EQ(with_target.faults[0].rfind("targets, \"Mn %\"", 0), 0U);
+
+  // Furnace settings are read over the product's defaults: not while the product is refused.
+  const SheetCheck bad_product =
+      check_sheet(R"({"product": "LC", "furnace": {"recovery": {"Fe": 1.5}}})", WINDOW_GRIDS);
+  ASSERT_EQ(bad_product.faults.size(), 1U);
+  EXPECT_EQ(bad_product.faults[0].rfind("product: unknown product", 0), 0U);
+}
+
 TEST(CheckSheet, AFaultThatStopsTheReadingIsTheOnlyOneListed) {
   const SheetCheck bad_json = check_sheet(R"({"ores": [{"MnO %": "x"}], )", WINDOW_GRIDS);
   ASSERT_EQ(bad_json.faults.size(), 1U);

@@ -26,16 +26,23 @@
 #include "app_test_adapter.hpp"
 #include "c_locale.hpp"
 #include "chemistry/constants.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "cli/run_cli.hpp"
+#include "optimiser/material_limits.hpp"
 #include "sheet/sheet.hpp"
 #include "support/recording_log.hpp"
 #include "ui/field_rules.hpp"
+#include "ui/furnace_settings_dialog.hpp"
 #include "ui/grid.hpp"
 #include "ui/recent_sheets.hpp"
 
+using smeltwise::chemistry::FurnaceSettings;
+using smeltwise::chemistry::Product;
+using smeltwise::optimiser::ChargeLimits;
 using smeltwise::ui::App;
 using smeltwise::ui::UnsavedChoice;
 using smeltwise::ui::testing::AppFixture;
+using smeltwise::ui::testing::AppTestAdapter;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::ui;
 
@@ -112,6 +119,34 @@ QStringList action_texts(const QMenu* menu) {
   QStringList texts;
   for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? QString("-") : a->text());
   return texts;
+}
+
+// The product's defaults with another Fe recovery.
+FurnaceSettings settings_with_fe(Product product, double fe) {
+  FurnaceSettings settings = smeltwise::chemistry::default_furnace_settings(product);
+  settings.recovery.Fe = fe;
+  return settings;
+}
+
+// Limits on rows of the HC FeMn example, two of them binding on its cheapest charge (0.891 MT
+// of the first ore, 0.247 MT of the second), with today's weights and a production rate.
+ChargeLimits example_limits() {
+  ChargeLimits limits;
+  limits.ores = {{std::nullopt, 0.8, std::nullopt, 0.85}, {0.3, std::nullopt, 2.0, 0.2}};
+  limits.reductants_fluxes = {{}, {}, {std::nullopt, std::nullopt, 5.0, std::nullopt}};
+  limits.production_mt_per_month = 12000.0;
+  return limits;
+}
+
+// Runs `act` in the furnace settings dialog the window opens; the dialog's own OK decides.
+std::function<bool(QDialog&)> in_furnace_dialog(
+    std::function<void(smeltwise::ui::FurnaceSettingsDialog&)> act) {
+  return [act = std::move(act)](QDialog& dialog) {
+    auto* settings = qobject_cast<smeltwise::ui::FurnaceSettingsDialog*>(&dialog);
+    if (settings == nullptr) return false;
+    act(*settings);
+    return settings->result() == QDialog::Accepted;
+  };
 }
 
 void clear_recent_sheets() {
@@ -555,6 +590,159 @@ class TestSheets : public QObject {
     QVERIFY(!f.root->isWindowModified());
   }
 
+  // The furnace settings of the sheet's product and the limits go into the file and come back
+  // from it; the other product's settings are not the sheet's.
+  void settings_and_limits_round_trip() {
+    const QString path = dir_.filePath(QStringLiteral("with settings.json"));
+    AppFixture f(QStringLiteral(SMELTWISE_SOURCE_DIR));
+    ui(*f.app).example_menu()->actions().front()->trigger();  // HC FeMn
+    f.app->set_furnace_settings(Product::hc_femn, settings_with_fe(Product::hc_femn, 0.93));
+    f.app->set_furnace_settings(Product::hc_simn, settings_with_fe(Product::hc_simn, 0.85));
+    f.app->set_material_limits(example_limits());
+    f.dialogs.save_sheet_names.enqueue(path);
+    QVERIFY(f.app->save_sheet());
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QVERIFY(!f.app->is_modified());
+
+    const auto loaded = smeltwise::sheet::load_sheet(path.toStdString());
+    QVERIFY2(loaded.has_value(), loaded.error().c_str());
+    QVERIFY(loaded->furnace == settings_with_fe(Product::hc_femn, 0.93));
+    QVERIFY(loaded->limits == example_limits());
+
+    AppFixture g(dir_.path());
+    QVERIFY(g.app->open_sheet_file(path));
+    QVERIFY(g.dialogs.boxes.isEmpty());
+    QVERIFY(g.app->furnace_settings(Product::hc_femn) == settings_with_fe(Product::hc_femn, 0.93));
+    QVERIFY(!g.app->furnace_settings(Product::hc_simn).has_value());
+    QVERIFY(g.app->material_limits() == example_limits());
+    QCOMPARE(ui(*g.app).field_snapshot(), ui(*f.app).field_snapshot());
+    QVERIFY(!g.app->is_modified());
+
+    // Settings put back to the defaults leave the section out of the file.
+    g.app->set_furnace_settings(Product::hc_femn, std::nullopt);
+    g.app->set_material_limits({});
+    QVERIFY(g.app->save_sheet());
+    const QByteArray plain = read_bytes(path);
+    QVERIFY(!plain.contains("\"furnace\""));
+    QVERIFY(!plain.contains("\"limits\""));
+  }
+
+  // The sheet is the whole document: one without the sections brings the defaults and no
+  // limits; a refused one, also for a fault in these sections, changes none of them.
+  void opening_a_sheet_replaces_settings_and_limits() {
+    AppFixture f(dir_.path());
+    f.app->set_furnace_settings(Product::hc_simn, settings_with_fe(Product::hc_simn, 0.85));
+    f.app->set_furnace_settings(Product::hc_femn, settings_with_fe(Product::hc_femn, 0.93));
+    f.app->set_material_limits(example_limits());
+    QVERIFY(f.app->is_modified());  // settings and limits are the sheet's, not yet saved
+    f.dialogs.unsaved_answers.enqueue(UnsavedChoice::discard);
+    f.dialogs.unsaved_answers.enqueue(UnsavedChoice::discard);
+
+    const QString bad = dir_.filePath(QStringLiteral("bad sections.json"));
+    write_bytes(bad, QByteArray(R"({"product": "HC SiMn", "ores": [{"Ore Name": "A"}],
+        "limits": {"ores": [{"min_mt": 2, "max_mt": 1}]},
+        "furnace": {"recovery": {"Fe": 1.5}}})"));
+    QVERIFY(!f.app->open_sheet_file(bad));
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    const QString text = f.dialogs.boxes.front().text;
+    QVERIFY2(text.contains(QStringLiteral("limits, ores, row 1")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("furnace, \"recovery\", \"Fe\"")), qPrintable(text));
+    QVERIFY(f.app->furnace_settings(Product::hc_simn) == settings_with_fe(Product::hc_simn, 0.85));
+    QVERIFY(f.app->material_limits() == example_limits());
+    QCOMPARE(ore_name(*f.app, 0), QString());
+
+    const QString plain = dir_.filePath(QStringLiteral("plain.json"));
+    write_bytes(plain, other_sheet(QStringLiteral("Plain")));
+    QVERIFY(f.app->open_sheet_file(plain));
+    QVERIFY(!f.app->furnace_settings(Product::hc_simn).has_value());
+    QVERIFY(f.app->material_limits() == ChargeLimits{});
+    QVERIFY(!f.app->is_modified());
+    // The file holds only its own product's settings; the other product's stay.
+    QVERIFY(f.app->furnace_settings(Product::hc_femn) == settings_with_fe(Product::hc_femn, 0.93));
+  }
+
+  // OK in the furnace settings dialog or the limits window that changes a value marks the
+  // sheet and brings the unsaved-changes question; one that leaves the saved values does not.
+  void settings_and_limits_changes_mark_the_sheet_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("furnace settings changed") << "furnace" << true;
+    QTest::newRow("furnace settings OK unchanged") << "furnace same" << false;
+    QTest::newRow("furnace Restore Defaults back to the saved") << "furnace restore" << false;
+    QTest::newRow("limit set") << "limits" << true;
+    QTest::newRow("limits OK unchanged") << "limits same" << false;
+    QTest::newRow("limit set and taken back") << "limits back" << false;
+  }
+  void settings_and_limits_changes_mark_the_sheet() {
+    QFETCH(QString, change);
+    QFETCH(bool, modified);
+    const QString path = dir_.filePath(QStringLiteral("marked.json"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(example_path("hc_femn.json"), path));
+    AppFixture f(dir_.path());
+    QVERIFY(f.app->open_sheet_file(path));
+    QVERIFY(!f.app->is_modified());
+
+    const auto furnace_ok =
+        [&](const std::function<void(smeltwise::ui::FurnaceSettingsDialog&)>& act) {
+          f.dialogs.on_dialog = in_furnace_dialog([&](smeltwise::ui::FurnaceSettingsDialog& d) {
+            act(d);
+            QVERIFY(d.try_accept());
+          });
+          f.app->show_furnace_settings();
+        };
+    const auto limits_ok = [&](const QString& max_text) {
+      ui(*f.app).limits_action()->trigger();
+      smeltwise::ui::LimitsWindow* window = ui(*f.app).limits_window().data();
+      QVERIFY(window != nullptr);
+      QLineEdit* max = AppTestAdapter::limit_fields(*window)[0][1];
+      max->setText(max_text);
+      QTest::mouseClick(AppTestAdapter::limits_ok_button(*window), Qt::LeftButton);
+      QVERIFY(!window->isVisible());
+    };
+    const auto type_fe = [](const QString& text) {
+      return [text](smeltwise::ui::FurnaceSettingsDialog& d) {
+        d.field(QStringLiteral("Fe recovery"))->setText(text);
+      };
+    };
+    if (change == "furnace") {
+      furnace_ok(type_fe(QStringLiteral("0.93")));
+    } else if (change == "furnace same") {
+      furnace_ok([](smeltwise::ui::FurnaceSettingsDialog&) {});
+    } else if (change == "furnace restore") {
+      furnace_ok(type_fe(QStringLiteral("0.93")));
+      QVERIFY(f.app->is_modified());
+      furnace_ok([](smeltwise::ui::FurnaceSettingsDialog& d) { d.restore_defaults(); });
+    } else if (change == "limits") {
+      limits_ok(QStringLiteral("0.8"));
+    } else if (change == "limits same") {
+      limits_ok(QString());
+    } else {
+      limits_ok(QStringLiteral("0.8"));
+      QVERIFY(f.app->is_modified());
+      limits_ok(QString());
+    }
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QCOMPARE(f.app->is_modified(), modified);
+    QCOMPARE(f.root->isWindowModified(), modified);
+
+    // Another sheet asks first when there is something to lose; Cancel keeps it all.
+    const QString other = dir_.filePath(QStringLiteral("other.json"));
+    write_bytes(other, other_sheet(QStringLiteral("Other")));
+    const ChargeLimits limits = f.app->material_limits();
+    const auto settings = f.app->furnace_settings(Product::hc_femn);
+    f.dialogs.unsaved_answers.enqueue(UnsavedChoice::cancel);
+    QCOMPARE(f.app->open_sheet_file(other), !modified);
+    QCOMPARE(f.dialogs.unsaved_questions.size(), modified ? 1 : 0);
+    if (modified) {
+      QVERIFY(f.app->material_limits() == limits);
+      QVERIFY(f.app->furnace_settings(Product::hc_femn) == settings);
+      // Saving clears the mark.
+      QVERIFY(f.app->save_sheet());
+      QVERIFY(!f.app->is_modified());
+    }
+  }
+
   void open_writes_the_texts_without_recalculating() {
     // Element columns that do not follow the oxides stay as the file has them.
     const QString path = dir_.filePath(QStringLiteral("as saved.json"));
@@ -681,10 +869,12 @@ class TestSheets : public QObject {
   }
 
   // The command-line program, given the sheet the window saved, finds the same charge and
-  // writes the same report as the window did.
+  // writes the same report as the window did, with the window's furnace settings and limits.
   void cli_gives_the_windows_charge_and_report() {
     AppFixture f(QStringLiteral(SMELTWISE_SOURCE_DIR));
     ui(*f.app).example_menu()->actions().front()->trigger();  // HC FeMn
+    f.app->set_furnace_settings(Product::hc_femn, settings_with_fe(Product::hc_femn, 0.93));
+    f.app->set_material_limits(example_limits());
     f.app->calculate();
     QVERIFY(ui(*f.app).results_window());
     const QString window_csv = dir_.filePath(QStringLiteral("window.csv"));
@@ -704,6 +894,16 @@ class TestSheets : public QObject {
         {"solve", sheet_path.toStdString(), "--csv", cli_csv.toStdString()}, out, err, {log});
     QVERIFY2(code == smeltwise::cli::EXIT_CHARGE_FOUND, err.str().c_str());
     QCOMPARE(read_bytes(cli_csv), read_bytes(window_csv));
+
+    // The settings and limits made a difference: the example as shipped has another charge.
+    const QString plain_csv = dir_.filePath(QStringLiteral("plain.csv"));
+    std::ostringstream plain_out;
+    std::ostringstream plain_err;
+    QCOMPARE(smeltwise::cli::run_cli({"solve", example_path("hc_femn.json").toStdString(), "--csv",
+                                      plain_csv.toStdString()},
+                                     plain_out, plain_err, {log}),
+             smeltwise::cli::EXIT_CHARGE_FOUND);
+    QVERIFY(read_bytes(plain_csv) != read_bytes(window_csv));
   }
 
  private:
