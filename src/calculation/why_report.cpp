@@ -83,7 +83,35 @@ std::string window_text(const BrokenWindow& b) {
   return "window open";
 }
 
+const char* limit_word(const std::string& kind) {
+  if (kind == "min") return "minimum";
+  if (kind == "max") return "maximum";
+  return "stock";
+}
+
+WhyTable limits_table(const ChargeSensitivity& s) {
+  WhyTable t{"Limits", {"Material", "Limit", "Limit (MT)", "Binding", "Saving per MT"}, {}};
+  for (const auto& l : s.limits) {
+    t.rows.push_back({text(l.name), text(limit_word(l.kind)), number(l.limit_mt, 3),
+                      text(l.binding ? "yes" : "free"),
+                      l.binding ? number(l.saving_per_mt, 2) : text("")});
+  }
+  return t;
+}
+
+// "Ore A: stock of 0.5 MT binds; one more tonne would save 12.40."
+std::string limit_line(const optimiser::LimitSensitivity& l) {
+  const bool minimum = l.kind == "min";
+  return l.name + ": " + limit_word(l.kind) + " of " + trimmed(l.limit_mt, 3) + " MT binds; " +
+         (minimum ? "one tonne less" : "one more tonne") + " would save " +
+         fixed(l.saving_per_mt, 2) + ".";
+}
+
 std::string broken_line(const BrokenWindow& b) {
+  if (b.material_limit) {
+    return b.measure + ": the windows hold only with " + (b.floor ? "at most " : "at least ") +
+           with_unit(b.reachable, b.unit) + " of it; " + b.window;
+  }
   return b.measure + ": at " + (b.floor ? "most " : "least ") + with_unit(b.reachable, b.unit) +
          " reachable with these ores; " + window_text(b);
 }
@@ -131,9 +159,12 @@ WhyReport why_report(const optimiser::ChargeWhy& why) {
   if (why.sensitivity) {
     r.tables.push_back(materials_table(*why.sensitivity));
     r.tables.push_back(windows_table(*why.sensitivity));
+    if (!why.sensitivity->limits.empty()) r.tables.push_back(limits_table(*why.sensitivity));
     r.lines.emplace_back(
         "Figures for the sheet's Total MT, of the optimiser's cost: the charge cost, the slag "
         "surcharge and the penalties of missed soft targets.");
+    for (const auto& l : why.sensitivity->limits)
+      if (l.binding) r.lines.push_back(limit_line(l));
   }
   if (why.explanation) {
     const InfeasibilityExplanation& e = *why.explanation;

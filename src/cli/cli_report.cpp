@@ -248,6 +248,7 @@ Json explanation_json(const optimiser::InfeasibilityExplanation& e) {
 Json why_json(const optimiser::ChargeWhy& why) {
   Json materials = Json::array();
   Json windows = Json::array();
+  Json limits = Json::array();
   if (why.sensitivity) {
     for (const auto& m : why.sensitivity->materials) {
       materials.push_back({{"name", m.name},
@@ -265,9 +266,17 @@ Json why_json(const optimiser::ChargeWhy& why) {
                          {"step", w.step},
                          {"includes_penalties", w.includes_penalties}});
     }
+    for (const auto& l : why.sensitivity->limits) {
+      limits.push_back({{"name", l.name},
+                        {"kind", l.kind},
+                        {"limit_mt", l.limit_mt},
+                        {"binding", l.binding},
+                        {"saving_per_mt", l.saving_per_mt}});
+    }
   }
   return {{"materials", materials},
           {"windows", windows},
+          {"limits", limits},
           {"explanation", why.explanation ? explanation_json(*why.explanation) : Json(nullptr)}};
 }
 

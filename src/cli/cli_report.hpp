@@ -39,8 +39,8 @@ struct SolvedCharge {
 [[nodiscard]] Json json_failure(std::string_view status, std::string_view title,
                                 std::string_view message, const std::vector<std::string>& warnings);
 
-// The "why" section: {"materials", "windows", "explanation"}, every figure at full precision;
-// an open end or an absent price is null.
+// The "why" section: {"materials", "windows", "limits", "explanation"}, every figure at full
+// precision; an open end or an absent price is null.
 [[nodiscard]] Json why_json(const optimiser::ChargeWhy& why);
 
 // The why tables and sentences as aligned plain text, under the heading "Why This Charge".

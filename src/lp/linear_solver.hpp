@@ -32,6 +32,11 @@ class MPVariable {
   [[nodiscard]] double lb() const { return lb_; }
   [[nodiscard]] double ub() const { return ub_; }
   [[nodiscard]] bool integer() const { return integer_; }
+  // Takes effect at the next Solve(), which checks the bounds as it checks those it was made with.
+  void SetBounds(double lb, double ub) {
+    lb_ = lb;
+    ub_ = ub;
+  }
   // Set by a Solve() that returned OPTIMAL or FEASIBLE; any other outcome leaves the value of
   // the previous such solve in place (0 before the first).
   [[nodiscard]] double solution_value() const { return value_; }

@@ -36,11 +36,24 @@ struct WindowSensitivity {
   std::vector<std::string> includes_penalties;
 };
 
+// One user limit that the LP holds as a bound of a material's weight: a minimum, or the smaller
+// of a maximum and the stock. Weights in MT for the sheet's Total MT.
+struct LimitSensitivity {
+  std::string name;  // the material
+  std::string kind;  // "min", "max", "stock"
+  double limit_mt = 0.0;
+  bool binding = false;  // the weight sits at the limit
+  // What easing the limit by one tonne saves (one more tonne of a maximum or a stock, one tonne
+  // less of a minimum), from the weight's reduced cost in the same solve; 0 when it is free.
+  double saving_per_mt = 0.0;
+};
+
 struct ChargeSensitivity {
   std::vector<MaterialSensitivity> materials;  // model-list order
   std::vector<WindowSensitivity> windows;      // model row order
   std::vector<std::string> missed_targets;     // soft targets with a deviation above zero
   bool ranges_available = true;                // false: CLP could not range the costs
+  std::vector<LimitSensitivity> limits;        // model-list order, a minimum before its upper
 };
 
 // A hard window that the elastic model had to break, in the measure's unit ("%" of the metal,
@@ -52,6 +65,9 @@ struct BrokenWindow {
   std::optional<double> low, high;  // the measure's window; none for an open side
   double reachable = 0.0;           // the nearest value these materials reach
   bool floor = true;                // the floor is broken (reachable below it); else the ceiling
+  // A material's limit rather than a furnace window: `measure` is then the material's name and
+  // `reachable` the weight (MT) the least breaking charge takes of it.
+  bool material_limit = false;
 };
 
 // A window that a rule-based charge misses, with the value it reaches.

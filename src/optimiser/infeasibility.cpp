@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "common/number_text.hpp"
 #include "lp/linear_solver.hpp"
 #include "optimiser/sensitivity.hpp"
 
@@ -31,10 +32,64 @@ void window_sides(const std::vector<HardWindow>& windows, Measure m, BrokenWindo
   }
 }
 
+// One side of a user limit on a material's weight, which the explanation may break or leave out
+// like a window: "Ore A maximum 0.50 MT".
+struct LimitSide {
+  std::size_t j = 0;   // the weight variable
+  bool floor = true;   // the minimum; else the maximum or the stock
+  double limit = 0.0;  // MT
+  std::string name;
+};
+
+const char* limit_word(BoundKind kind) {
+  switch (kind) {
+    case BoundKind::min:
+      return "minimum";
+    case BoundKind::max:
+      return "maximum";
+    case BoundKind::stock:
+      return "stock";
+    case BoundKind::none:
+      break;
+  }
+  return "";
+}
+
+std::vector<LimitSide> limit_sides(const ChargeModelInputs& inputs) {
+  std::vector<LimitSide> sides;
+  for (std::size_t j = 0; j < inputs.bounds.size() && j < inputs.lp_mats.size(); ++j) {
+    const VariableBound& b = inputs.bounds[j];
+    const std::string& material = inputs.lp_mats[j].first.name;
+    const auto side = [&](BoundKind kind, bool floor, double limit) {
+      if (kind == BoundKind::none) return;
+      sides.push_back(
+          {j, floor, limit, material + " " + limit_word(kind) + " " + fixed(limit, 2) + " MT"});
+    };
+    side(b.lower_kind, true, b.lower);
+    side(b.upper_kind, false, b.upper);
+  }
+  return sides;
+}
+
+// The weights with only the limit sides marked in `hard` kept as bounds.
+void set_limit_bounds(const ChargeModelHandles& model, const std::vector<LimitSide>& sides,
+                      const std::vector<bool>& hard) {
+  for (const LimitSide& side : sides) model.x[side.j]->SetBounds(0.0, kInf);
+  for (std::size_t k = 0; k < sides.size(); ++k) {
+    if (!hard[k]) continue;
+    lp::MPVariable* x = model.x[sides[k].j];
+    if (sides[k].floor)
+      x->SetBounds(sides[k].limit, x->ub());
+    else
+      x->SetBounds(x->lb(), sides[k].limit);
+  }
+}
+
 void solve_elastic(const ChargeModelInputs& inputs, InfeasibilityExplanation& out) {
   const std::unique_ptr<lp::MPSolver> solver = lp::MPSolver::CreateSolver("CLP");
   if (!solver) return;
   const ChargeModelHandles model = build_charge_model_handles(*solver, inputs);
+  const std::vector<LimitSide> sides = limit_sides(inputs);
   // Breaking a window is the last resort: the copy first finds the least breaking of all, so its
   // objective holds the breaks alone.
   lp::MPObjective* objective = solver->MutableObjective();
@@ -45,6 +100,19 @@ void solve_elastic(const ChargeModelInputs& inputs, InfeasibilityExplanation& ou
     w.row->SetCoefficient(b, w.floor ? 1.0 : -1.0);
     objective->SetCoefficient(b, 1.0 / break_unit(w.measure, inputs.T));
     breaks.push_back(b);
+  }
+  // A limit is broken in tonnes, a tenth of a percent of the tonnage at a time like the windows,
+  // through a row of its own in place of the weight's bound.
+  set_limit_bounds(model, sides, std::vector<bool>(sides.size(), false));
+  std::vector<lp::MPVariable*> limit_breaks;
+  for (const LimitSide& side : sides) {
+    lp::MPVariable* b = solver->MakeNumVar(0.0, kInf, "break " + side.name);
+    lp::MPConstraint* row = side.floor ? solver->MakeRowConstraint(side.limit, kInf)
+                                       : solver->MakeRowConstraint(-kInf, side.limit);
+    row->SetCoefficient(model.x[side.j], 1.0);
+    row->SetCoefficient(b, side.floor ? 1.0 : -1.0);
+    objective->SetCoefficient(b, 1.0 / (0.001 * inputs.T));
+    limit_breaks.push_back(b);
   }
   objective->SetMinimization();
   if (!solved(solver->Solve())) return;
@@ -65,12 +133,31 @@ void solve_elastic(const ChargeModelInputs& inputs, InfeasibilityExplanation& ou
     window_sides(model.windows, w.measure, broken);
     out.broken.push_back(std::move(broken));
   }
+  for (std::size_t k = 0; k < sides.size(); ++k) {
+    if (limit_breaks[k]->solution_value() <= tolerance(inputs.T)) continue;
+    const LimitSide& side = sides[k];
+    BrokenWindow broken;
+    broken.window = side.name;
+    broken.measure = inputs.lp_mats[side.j].first.name;
+    broken.unit = "MT";
+    broken.floor = side.floor;
+    broken.reachable = model.x[side.j]->solution_value();
+    broken.material_limit = true;
+    const VariableBound& b = inputs.bounds[side.j];
+    if (b.lower_kind != BoundKind::none) broken.low = b.lower;
+    if (b.upper_kind != BoundKind::none) broken.high = b.upper;
+    out.broken.push_back(std::move(broken));
+  }
 }
 
-// Whether the model with only the windows marked in `hard` kept is proven infeasible.
+// Whether the model with only the windows and limit sides marked in `hard` kept (the windows
+// first) is proven infeasible.
 bool infeasible_with(lp::MPSolver& solver, const ChargeModelHandles& model,
                      const std::vector<std::pair<double, double>>& bounds,
-                     const std::vector<bool>& hard) {
+                     const std::vector<LimitSide>& sides, const std::vector<bool>& hard) {
+  const auto limits_hard = std::vector<bool>(
+      hard.begin() + static_cast<std::ptrdiff_t>(model.windows.size()), hard.end());
+  set_limit_bounds(model, sides, limits_hard);
   for (std::size_t i = 0; i < model.windows.size(); ++i) {
     if (hard[i])
       model.windows[i].row->SetBounds(bounds[i].first, bounds[i].second);
@@ -80,8 +167,9 @@ bool infeasible_with(lp::MPSolver& solver, const ChargeModelHandles& model,
   return solver.Solve() == lp::MPSolver::INFEASIBLE;
 }
 
-// Deletion filter: each window is taken out in turn and stays out when the model is still
-// infeasible without it; the windows left conflict, and each is needed for the conflict.
+// Deletion filter: each window, then each limit, is taken out in turn and stays out when the
+// model is still infeasible without it; those left conflict, and each is needed for the
+// conflict. The limits come last so that a conflict a limit takes part in names it.
 void find_conflict(const ChargeModelInputs& inputs, InfeasibilityExplanation& out) {
   const std::unique_ptr<lp::MPSolver> solver = lp::MPSolver::CreateSolver("CLP");
   if (!solver) return;
@@ -91,14 +179,19 @@ void find_conflict(const ChargeModelInputs& inputs, InfeasibilityExplanation& ou
   std::vector<std::pair<double, double>> bounds;
   for (const HardWindow& w : model.windows) bounds.emplace_back(w.row->lb(), w.row->ub());
 
-  std::vector<bool> hard(model.windows.size(), true);
-  if (!infeasible_with(*solver, model, bounds, hard)) return;
+  const std::vector<LimitSide> sides = limit_sides(inputs);
+
+  std::vector<bool> hard(model.windows.size() + sides.size(), true);
+  if (!infeasible_with(*solver, model, bounds, sides, hard)) return;
   for (std::size_t i = 0; i < hard.size(); ++i) {
     hard[i] = false;
-    if (!infeasible_with(*solver, model, bounds, hard)) hard[i] = true;
+    if (!infeasible_with(*solver, model, bounds, sides, hard)) hard[i] = true;
   }
-  for (std::size_t i = 0; i < hard.size(); ++i)
-    if (hard[i]) out.conflicting.push_back(model.windows[i].name);
+  for (std::size_t i = 0; i < hard.size(); ++i) {
+    if (!hard[i]) continue;
+    out.conflicting.push_back(i < model.windows.size() ? model.windows[i].name
+                                                       : sides[i - model.windows.size()].name);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "chemistry/constants.hpp"
@@ -69,6 +70,26 @@ MaterialSensitivity material_row(const MaterialContributions& material, const lp
   return m;
 }
 
+// The user limits among the bounds of x_j, each with what easing it by a tonne saves. The reduced
+// cost is the objective's change per tonne more of the material; a weight pushed against its
+// maximum has it at or below zero, one held up by its minimum at or above zero.
+void add_limit_rows(const std::string& name, const VariableBound& bound, const lp::MPVariable& x,
+                    double T, std::vector<LimitSensitivity>& out) {
+  const double weight = x.solution_value();
+  const double reduced = x.reduced_cost();
+  const auto at = [&](double limit) { return std::abs(weight - limit) <= tolerance(T); };
+  if (bound.lower_kind != BoundKind::none) {
+    LimitSensitivity row{name, bound_kind_name(bound.lower_kind), bound.lower, at(bound.lower)};
+    if (row.binding) row.saving_per_mt = std::max(0.0, reduced);
+    out.push_back(std::move(row));
+  }
+  if (bound.upper_kind != BoundKind::none) {
+    LimitSensitivity row{name, bound_kind_name(bound.upper_kind), bound.upper, at(bound.upper)};
+    if (row.binding) row.saving_per_mt = std::max(0.0, -reduced);
+    out.push_back(std::move(row));
+  }
+}
+
 }  // namespace
 
 MeasureStep measure_step(Measure m) {
@@ -128,6 +149,9 @@ std::optional<ChargeSensitivity> charge_sensitivity(const ChargeModelInputs& inp
   for (std::size_t j = 0; j < model.x.size(); ++j) {
     s.materials.push_back(material_row(inputs.lp_mats[j], *model.x[j], s.ranges_available));
     weights.push_back(model.x[j]->solution_value());
+    if (j < inputs.bounds.size())
+      add_limit_rows(inputs.lp_mats[j].first.name, inputs.bounds[j], *model.x[j], inputs.T,
+                     s.limits);
   }
 
   const ChargeMeasures measures = measure_charge(inputs, weights);

@@ -1002,6 +1002,49 @@ TEST_F(Cli, LimitsBindAndTodaysChargeIsComparedWithTheSavings) {
                                   fixed(saving / 10 * 12000, 2) + " per month\n"));
 }
 
+// The binding maximum is listed with its saving per tonne in the JSON "why" and in the readable
+// report; the free stock of another ore is listed as free.
+TEST_F(Cli, WhyNamesTheBindingLimitAndItsSaving) {
+  const std::string sheet =
+      example_with_limits({{"ores", {{{"max_mt", 5}}, {{"stock_mt", 100}}}}}, "why_limits.json");
+  const CliRun json = run({"solve", sheet, "--json", "--why"});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  const Doc& limits = doc["why"]["limits"];
+  ASSERT_EQ(limits.size(), 2U) << limits;
+  EXPECT_EQ(limits[0]["name"], "Karoo Ridge high-grade oxide");
+  EXPECT_EQ(limits[0]["kind"], "max");
+  EXPECT_EQ(limits[0]["limit_mt"], 5.0);
+  EXPECT_EQ(limits[0]["binding"], true);
+  const double saving = limits[0]["saving_per_mt"].get<double>();
+  EXPECT_GT(saving, 0.0);
+  EXPECT_EQ(limits[1]["kind"], "stock");
+  EXPECT_EQ(limits[1]["binding"], false);
+  EXPECT_EQ(limits[1]["saving_per_mt"], 0.0);
+
+  const CliRun text = run({"solve", sheet, "--why"});
+  EXPECT_THAT(text.out, HasSubstr("\nLimits\n"));
+  EXPECT_THAT(text.out, HasSubstr("Karoo Ridge high-grade oxide: maximum of 5 MT binds; one more "
+                                  "tonne would save " +
+                                  fixed(saving, 2) + ".\n"));
+  const Doc plain = document(run({"solve", example("hc_femn.json"), "--json", "--why"}));
+  EXPECT_TRUE(plain["why"]["limits"].empty());
+}
+
+// Stocks far below what the Mn of 10 MT needs: the conflict names them.
+TEST_F(Cli, WhyNamesTheStocksThatConflict) {
+  const nlohmann::ordered_json scarce = {{"stock_mt", 0.5}};
+  const std::string sheet =
+      example_with_limits({{"ores", {scarce, scarce, scarce, scarce}}}, "why_scarce.json");
+  const CliRun json = run({"solve", sheet, "--json", "--why"});
+  const Doc doc = document(json);
+  ASSERT_TRUE(doc["why"]["explanation"].is_object()) << json.out;
+  const Doc& conflicting = doc["why"]["explanation"]["conflicting"];
+  EXPECT_TRUE(std::find(conflicting.begin(), conflicting.end(),
+                        "Karoo Ridge high-grade oxide stock 0.50 MT") != conflicting.end())
+      << conflicting;
+}
+
 TEST_F(Cli, WithoutARateTheSavingIsPerTonneOnlyAndWithoutTodaysChargeNoneIsShown) {
   const std::string sheet = example_with_limits(
       {{"reductants_fluxes", {{{"current_mt", 7}}}}, {"ores", {{{"current_mt", 20}}}}},

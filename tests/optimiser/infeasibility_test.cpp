@@ -94,6 +94,56 @@ TEST(Infeasibility, FeasibleModelBreaksNothing) {
   EXPECT_TRUE(e.conflicting.empty());
 }
 
+// A furnace that can make its metal with both ores, and cannot once the iron-rich one must make
+// up most of the charge: the minimum is named in the conflict, broken or not, and the model is
+// feasible again without it.
+TEST(Infeasibility, MinimumThatBreaksTheFeWindowIsNamed) {
+  IronRichFurnace f;
+  f.ores = {fixtures::high_grade_ore(), fixtures::ferruginous_ore()};
+  f.lists = compose_material_lists(f.ores, f.rfs);
+  ChargeModelInputs inputs = f.inputs();
+  inputs.bounds = {VariableBound{}, bound_of({3.0, std::nullopt, std::nullopt, std::nullopt})};
+  const InfeasibilityExplanation e = explain_infeasibility(inputs);
+  ASSERT_TRUE(e.elastic_solved);
+  ASSERT_FALSE(e.broken.empty());
+  const std::string name = f.ores[1].name + " minimum 3.00 MT";
+  EXPECT_NE(std::find(e.conflicting.begin(), e.conflicting.end(), name), e.conflicting.end())
+      << ::testing::PrintToString(e.conflicting);
+  EXPECT_GE(e.conflicting.size(), 2U);
+  for (const BrokenWindow& b : e.broken) {
+    if (!b.material_limit) continue;
+    EXPECT_EQ(b.window, name);
+    EXPECT_EQ(b.measure, f.ores[1].name);
+    EXPECT_EQ(b.unit, "MT");
+    EXPECT_TRUE(b.floor);
+    EXPECT_LT(b.reachable, 3.0);
+    ASSERT_TRUE(b.low);
+    EXPECT_DOUBLE_EQ(*b.low, 3.0);
+  }
+
+  inputs.bounds.clear();
+  EXPECT_TRUE(explain_infeasibility(inputs).conflicting.empty());
+}
+
+// Stocks too small for the Mn of the charge: every ore's stock takes part in the conflict, and
+// the least breaking charge breaks something.
+TEST(Infeasibility, StocksTooSmallForTheMnAreNamed) {
+  IronRichFurnace f;
+  f.ores = {fixtures::high_grade_ore(), fixtures::ferruginous_ore()};
+  f.lists = compose_material_lists(f.ores, f.rfs);
+  ChargeModelInputs inputs = f.inputs();
+  const VariableBound scarce = bound_of({std::nullopt, std::nullopt, 0.05, std::nullopt});
+  inputs.bounds = {scarce, scarce};
+  const InfeasibilityExplanation e = explain_infeasibility(inputs);
+  ASSERT_TRUE(e.elastic_solved);
+  for (const chemistry::Material& ore : f.ores) {
+    const std::string name = ore.name + " stock 0.05 MT";
+    EXPECT_NE(std::find(e.conflicting.begin(), e.conflicting.end(), name), e.conflicting.end())
+        << ::testing::PrintToString(e.conflicting);
+  }
+  EXPECT_FALSE(e.broken.empty());
+}
+
 // The greedy fallback's charge is marked with the windows it misses itself: its one ore is
 // weighed for the whole Mn, so its Fe overshoots and its metal adds up to more than 100 %.
 TEST(Infeasibility, OptimizeExplainsAndListsTheGreedyChargesMisses) {

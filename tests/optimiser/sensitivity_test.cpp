@@ -302,6 +302,89 @@ TEST(SensitivityOfTheCharge, OptimizeFillsItOnlyWhenAsked) {
   }
 }
 
+// Each material of the sheet's charge held to 60 % of its weight by a maximum or by its stock,
+// and each left out of it forced in by a minimum of 5 % of the tonnage, one at a time: the limit
+// binds, and its saving per tonne is the fall of the objective when the limit eases a little.
+TEST_P(ExampleSheetSensitivity, LimitSavingsMatchAMovedLimit) {
+  const SheetModel m = sheet_model(GetParam());
+  const Solved free = solve(m.inputs());
+  bool any_solved = false;
+  for (std::size_t j = 0; j < free.weights.size(); ++j) {
+    const bool in = free.weights[j] > 1e-6;
+    VariableBound bound;
+    const BoundKind kinds[] = {BoundKind::max, BoundKind::stock};
+    for (const BoundKind kind :
+         in ? std::vector<BoundKind>(kinds, kinds + 2) : std::vector<BoundKind>{BoundKind::min}) {
+      SCOPED_TRACE(m.lists.lp_mats[j].first.name + " " + bound_kind_name(kind));
+      bound = {};
+      if (kind == BoundKind::min) {
+        bound.lower = 0.05 * m.T;
+        bound.lower_kind = kind;
+      } else {
+        bound.upper = 0.6 * free.weights[j];
+        bound.upper_kind = kind;
+      }
+      ChargeModelInputs inputs = m.inputs();
+      inputs.bounds.assign(m.lists.lp_mats.size(), VariableBound{});
+      inputs.bounds[j] = bound;
+      auto solver = lp::MPSolver::CreateSolver("CLP");
+      const ChargeModelHandles model = build_charge_model_handles(*solver, inputs);
+      if (solver->Solve() != lp::MPSolver::OPTIMAL) continue;  // the limit leaves no charge
+      any_solved = true;
+      const std::optional<ChargeSensitivity> s = charge_sensitivity(inputs, model, *solver);
+      ASSERT_TRUE(s);
+      ASSERT_EQ(s->limits.size(), 1U);
+      const LimitSensitivity& limit = s->limits[0];
+      EXPECT_EQ(limit.name, m.lists.lp_mats[j].first.name);
+      EXPECT_EQ(limit.kind, bound_kind_name(kind));
+      EXPECT_TRUE(limit.binding);
+      EXPECT_GE(limit.saving_per_mt, 0.0);
+      // Everything else is as it was without the limit figures.
+      EXPECT_EQ(s->windows.size(), free.sensitivity->windows.size());
+
+      const double h = 1e-5 * std::max(1.0, m.T);
+      const double base = solver->Objective().Value();
+      const double moved = solve(inputs, [&](lp::MPSolver&, const ChargeModelHandles& handles) {
+                             lp::MPVariable* x = handles.x[j];
+                             if (kind == BoundKind::min)
+                               x->SetBounds(x->lb() - h, x->ub());
+                             else
+                               x->SetBounds(x->lb(), x->ub() + h);
+                           }).objective;
+      const double saving = (base - moved) / h;
+      EXPECT_NEAR(limit.saving_per_mt, saving, 1e-4 * std::max(1.0, std::abs(saving)));
+    }
+  }
+  EXPECT_TRUE(any_solved);
+}
+
+// A limit the charge does not reach is listed as free, with no saving, and a material without
+// limits is not listed at all.
+TEST(SensitivityOfTheCharge, FreeLimitIsListedWithoutSaving) {
+  const SheetModel m = sheet_model("hc_femn.json");
+  const Solved free = solve(m.inputs());
+  const auto in =
+      std::find_if(free.weights.begin(), free.weights.end(), [](double w) { return w > 1e-6; });
+  ASSERT_NE(in, free.weights.end());
+  const auto j = static_cast<std::size_t>(in - free.weights.begin());
+  ChargeModelInputs inputs = m.inputs();
+  inputs.bounds.assign(j + 1, VariableBound{});
+  inputs.bounds[j] = bound_of({0.5 * *in, 2.0 * *in, 3.0 * *in, std::nullopt});
+  const Solved limited = solve(inputs);
+  ASSERT_TRUE(limited.sensitivity);
+  const auto& limits = limited.sensitivity->limits;
+  ASSERT_EQ(limits.size(), 2U);
+  EXPECT_EQ(limits[0].kind, "min");
+  EXPECT_DOUBLE_EQ(limits[0].limit_mt, 0.5 * *in);
+  EXPECT_EQ(limits[1].kind, "max");
+  EXPECT_DOUBLE_EQ(limits[1].limit_mt, 2.0 * *in);
+  for (const LimitSensitivity& l : limits) {
+    EXPECT_FALSE(l.binding) << l.kind;
+    EXPECT_EQ(l.saving_per_mt, 0.0) << l.kind;
+  }
+  EXPECT_TRUE(free.sensitivity->limits.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleSheetSensitivity,
                          ::testing::Values("hc_femn.json", "hc_simn.json", "hc_femn.json:25",
                                            "hc_simn.json:40", "costly flux"));

@@ -154,6 +154,23 @@ class TestWhyWindow : public QObject {
     QCOMPARE(windows->item(1, 1)->text(), QStringLiteral("free"));
   }
 
+  void limits_table_follows_the_windows() {
+    ChargeWhy limited = lp_why();
+    limited.sensitivity->limits = {{"Ore A", "stock", 0.5, true, 12.4},
+                                   {"Ore B", "min", 0.2, false, 0.0}};
+    Fixture f(limited);
+    WhyWindow* why = f.window->show_why();
+    QVERIFY(why);
+    QCOMPARE(why->tables().size(), std::size_t{3});
+    QTableWidget* limits = why->tables()[2];
+    QCOMPARE(limits->objectName(), QStringLiteral("Limits"));
+    QCOMPARE(column(limits, 0), QStringList({"Ore A", "Ore B"}));
+    QCOMPARE(column(limits, 1), QStringList({"stock", "minimum"}));
+    QCOMPARE(column(limits, 2), QStringList({"0.500", "0.200"}));
+    QCOMPARE(column(limits, 3), QStringList({"yes", "free"}));
+    QCOMPARE(column(limits, 4), QStringList({"12.40", ""}));
+  }
+
   void csv_export_writes_the_tables() {
     Fixture f(lp_why());
     WhyWindow* why = f.window->show_why();
