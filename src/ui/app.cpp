@@ -566,7 +566,7 @@ const std::optional<chemistry::FurnaceSettings>& App::furnace_settings(
 
 void App::set_furnace_settings(chemistry::Product product,
                                std::optional<chemistry::FurnaceSettings> settings) {
-  furnace_[index_of(product)] = std::move(settings);
+  furnace_[index_of(product)] = settings;
   update_modified();
 }
 
@@ -924,9 +924,8 @@ bool App::write_sheet_file(const QString& path) {
   // so a failure leaves the old file as it was.
   QSaveFile file(path);
   QString failure;
-  if (!file.open(QIODevice::WriteOnly)) {
-    failure = file.errorString();
-  } else if (file.write(bytes) != bytes.size()) {
+  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  if (!written) {
     failure = file.errorString();
     file.cancelWriting();
   } else if (!file.commit()) {
