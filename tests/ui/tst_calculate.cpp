@@ -22,6 +22,7 @@
 #include "entry/read_float.hpp"
 #include "result_cells.hpp"
 #include "sheet/sheet.hpp"
+#include "sheet_paste.hpp"
 #include "ui/grid.hpp"
 #include "ui/progress_window.hpp"
 #include "ui/results_window.hpp"
@@ -32,10 +33,12 @@ using smeltwise::ui::ResultsWindow;
 using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::BALANCE;
 using smeltwise::ui::testing::METAL;
+using smeltwise::ui::testing::paste_block;
 using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::SLAG;
 using smeltwise::ui::testing::text_at;
+using smeltwise::ui::testing::to_tsv;
 using smeltwise::ui::testing::ui;
 namespace chemistry = smeltwise::chemistry;
 namespace calculation = smeltwise::calculation;
@@ -44,27 +47,6 @@ namespace entry = smeltwise::entry;
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// Spreadsheet rows of `rows` in the grid's column order, as a spreadsheet copies them.
-template <std::size_t N>
-QString to_tsv(const std::vector<entry::FieldTexts>& rows,
-               const std::array<std::string_view, N>& columns) {
-  QStringList lines;
-  for (const entry::FieldTexts& row : rows) {
-    QStringList cells;
-    for (std::string_view c : columns) cells << qs(std::string(entry::text_of(row, c)));
-    lines << cells.join('\t');
-  }
-  return lines.join('\n') + '\n';
-}
-
-void paste_block(QLineEdit* field, const QString& text) {
-  QGuiApplication::clipboard()->setText(text);
-  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-  bool passed = false;
-  QTimer::singleShot(20, [&passed] { passed = true; });
-  QTRY_VERIFY_WITH_TIMEOUT(passed, 2000);
-}
 
 // What the core alone makes of a sheet: the reference the window must show.
 struct Reference {

@@ -19,6 +19,7 @@
 #include "calculation/current_charge.hpp"
 #include "chemistry/constants.hpp"
 #include "sheet/sheet.hpp"
+#include "sheet_paste.hpp"
 #include "ui/grid.hpp"
 #include "ui/limits_window.hpp"
 #include "ui/results_window.hpp"
@@ -29,8 +30,10 @@ using smeltwise::ui::App;
 using smeltwise::ui::LimitsWindow;
 using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::AppTestAdapter;
+using smeltwise::ui::testing::paste_block;
 using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
+using smeltwise::ui::testing::to_tsv;
 using smeltwise::ui::testing::ui;
 namespace calculation = smeltwise::calculation;
 namespace chemistry = smeltwise::chemistry;
@@ -39,26 +42,6 @@ namespace entry = smeltwise::entry;
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-template <std::size_t N>
-QString to_tsv(const std::vector<entry::FieldTexts>& rows,
-               const std::array<std::string_view, N>& columns) {
-  QStringList lines;
-  for (const entry::FieldTexts& row : rows) {
-    QStringList cells;
-    for (std::string_view c : columns) cells << qs(std::string(entry::text_of(row, c)));
-    lines << cells.join('\t');
-  }
-  return lines.join('\n') + '\n';
-}
-
-void paste_block(QLineEdit* field, const QString& text) {
-  QGuiApplication::clipboard()->setText(text);
-  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-  bool passed = false;
-  QTimer::singleShot(20, [&passed] { passed = true; });
-  QTRY_VERIFY_WITH_TIMEOUT(passed, 2000);
-}
 
 void name_rows(App& app) {
   QTest::keyClicks(ui(app).ores_grid()->field(0, "Ore Name"), "Ore A");
