@@ -11,6 +11,7 @@
 
 #include "chemistry/constants.hpp"
 #include "chemistry/furnace_settings.hpp"
+#include "optimiser/charge_balance.hpp"
 #include "optimiser/charge_fixtures.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/model_list.hpp"
@@ -31,33 +32,8 @@ using chemistry::Target;
 
 constexpr double TOL = 1e-6;  // relative slack for the engine's feasibility tolerance
 
-// What a charge brings, summed as the model sums it.
-struct Balance {
-  double mn = 0, fe = 0, c_supply = 0, c_red = 0, basic = 0, acid = 0, slag = 0;
-};
-
-Balance balance_of(const ChargeResult& r, const std::vector<Material>& model_list,
-                   const RecoveryRates& R) {
-  Balance b;
-  for (const ChargeLine& line : r.lines) {
-    const Contributions k = chemistry::compose_contributions(model_list.at(line.source));
-    const double x = line.weight;
-    b.mn += k.Mn * R.Mn * x;
-    b.fe += k.Fe * R.Fe * x;
-    b.c_supply += k.C * x;
-    b.c_red += (STOICH_C.MnO * k.Mn_from_MnO * R.Mn + STOICH_C.MnO2 * k.Mn_from_MnO2 * R.Mn +
-                STOICH_C.FeO * k.Fe_from_FeO * R.Fe + STOICH_C.Fe2O3 * k.Fe_from_Fe2O3 * R.Fe +
-                STOICH_C.SiO2 * k.Si_from_SiO2 * R.Si) *
-               x;
-    const double basic = k.CaO + k.MgO;
-    const double acid = k.SiO2 - k.Si_from_SiO2 * R.Si / MW_FRAC.SiO2 + k.Al2O3;
-    const double mno = (1 - R.Mn) / MW_FRAC.MnO * (k.Mn_from_MnO + k.Mn_from_MnO2);
-    b.basic += basic * x;
-    b.acid += acid * x;
-    b.slag += (basic + acid + (1 - R.Fe) * k.Fe / MW_FRAC.FeO + mno) * x;
-  }
-  return b;
-}
+using fixtures::Balance;
+using fixtures::balance_of;
 
 struct Case {
   std::vector<Material> ores, rfs;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chemistry/constants.hpp"
+#include "optimiser/charge_balance.hpp"
 #include "optimiser/charge_fixtures.hpp"
 #include "optimiser/optimize.hpp"
 #include "support/recording_log.hpp"
@@ -25,37 +26,8 @@ using chemistry::Target;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-// What a charge brings, summed as the model sums it, from each line's own material.
-struct Balance {
-  double mn = 0, fe = 0, si = 0, p = 0, c_supply = 0, c_red = 0, basic = 0, acid = 0, slag = 0;
-};
-
-Balance balance_of(const ChargeResult& r, const std::vector<Material>& model_list,
-                   const RecoveryRates& R) {
-  Balance b;
-  for (const ChargeLine& line : r.lines) {
-    const Material& m = model_list.at(line.source);
-    EXPECT_EQ(m.name, line.name);
-    const Contributions k = chemistry::compose_contributions(m);
-    const double x = line.weight;
-    b.mn += k.Mn * R.Mn * x;
-    b.fe += k.Fe * R.Fe * x;
-    b.si += k.Si * R.Si * x;
-    b.p += k.P * R.P * x;
-    b.c_supply += k.C * x;
-    b.c_red += (STOICH_C.MnO * k.Mn_from_MnO * R.Mn + STOICH_C.MnO2 * k.Mn_from_MnO2 * R.Mn +
-                STOICH_C.FeO * k.Fe_from_FeO * R.Fe + STOICH_C.Fe2O3 * k.Fe_from_Fe2O3 * R.Fe +
-                STOICH_C.SiO2 * k.Si_from_SiO2 * R.Si) *
-               x;
-    const double basic = k.CaO + k.MgO;
-    const double acid = k.SiO2 - k.Si_from_SiO2 * R.Si / MW_FRAC.SiO2 + k.Al2O3;
-    const double mno = (1 - R.Mn) / MW_FRAC.MnO * (k.Mn_from_MnO + k.Mn_from_MnO2);
-    b.basic += basic * x;
-    b.acid += acid * x;
-    b.slag += (basic + acid + (1 - R.Fe) * k.Fe / MW_FRAC.FeO + mno) * x;
-  }
-  return b;
-}
+using fixtures::Balance;
+using fixtures::balance_of;
 
 struct Solved {
   ChargeResult result;
