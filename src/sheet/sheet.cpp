@@ -532,6 +532,7 @@ class SheetReader {
 
   bool text(std::string value) {
     if (capturing()) {
+      if (!room_to_capture()) return false;
       double number = 0.0;
       const char* const end = value.data() + value.size();
       const auto [stop, ec] =
@@ -550,7 +551,10 @@ class SheetReader {
     return ok;
   }
   bool scalar(std::string_view kind) {
-    if (capturing()) add_captured(kind == "null" ? Json(nullptr) : Json(kind == "true"));
+    if (capturing()) {
+      if (!room_to_capture()) return false;
+      add_captured(kind == "null" ? Json(nullptr) : Json(kind == "true"));
+    }
     const bool ok = place(nullptr, kind);
     if (!frames_.empty()) ++frames_.back().count;
     return ok;
@@ -571,6 +575,7 @@ class SheetReader {
     const int top_index =
         frames_.size() == 1 && frames_.front().role == Role::root ? index_of(TOP_KEYS, key_) : -1;
     if (capturing() || top_index == LIMITS_INDEX || top_index == FURNACE_INDEX) {
+      if (capturing() && !room_to_capture()) return false;
       frame.captured = true;
       capture_keys_.push_back(key_);
       capture_.push_back(object ? Json::object() : Json::array());
@@ -633,6 +638,16 @@ class SheetReader {
   }
 
   [[nodiscard]] bool capturing() const { return !capture_.empty(); }
+  // The sections read whole are kept as JSON values, which take far more memory than their
+  // text: past what any real sheet holds, reading stops.
+  bool room_to_capture() {
+    if (++captured_ <= MAX_SECTION_VALUES) return true;
+    error_ = std::string(capture_keys_.front()) + ": more than " +
+             std::to_string(MAX_SECTION_VALUES) + " values (a sheet's \"" +
+             std::string(KEY_LIMITS) + "\" and \"" + std::string(KEY_FURNACE) +
+             "\" hold at most that many)";
+    return false;
+  }
   void add_captured(Json value) {
     if (capture_.back().is_object()) {
       capture_.back()[key_] = std::move(value);
@@ -663,6 +678,7 @@ class SheetReader {
   std::vector<std::string> capture_keys_;
   std::optional<Json> limits_json_;
   std::optional<Json> furnace_json_;
+  std::size_t captured_ = 0;  // values kept of the sections read whole
   std::string limits_fault_;
   std::string furnace_fault_;
   bool number_ = false;  // the text being placed was written as a number

@@ -385,6 +385,29 @@ TEST(SheetLimits, RowsPastTheLimitAreRefusedNamingTheGrid) {
             "grid)");
 }
 
+// The sections read whole as JSON values stop at a count no real sheet reaches: full limits for
+// grids of the largest size still read.
+TEST(SheetLimits, SectionsReadWholeStopPastTheirLimit) {
+  std::string rows;
+  std::string limits;
+  for (std::size_t r = 0; r < MAX_ROWS; ++r) {
+    rows += r == 0 ? "{}" : ",{}";
+    limits += std::string(r == 0 ? "" : ",") +
+              R"({"min_mt": 0.1, "max_mt": 0.8, "stock_mt": 5, "current_mt": 0.2})";
+  }
+  const auto full = parse_sheet(R"({"ores": [)" + rows + R"(], "reductants_fluxes": [)" + rows +
+                                R"(], "limits": {"ores": [)" + limits +
+                                R"(], "reductants_fluxes": [)" + limits + "]}}");
+  ASSERT_TRUE(full.has_value()) << full.error();
+  EXPECT_EQ(full->limits.ores.size(), MAX_ROWS);
+
+  std::string many = "{}";
+  for (std::size_t i = 0; i < MAX_SECTION_VALUES; ++i) many += ",{}";
+  EXPECT_EQ(parse_sheet(R"({"limits": {"ores": [)" + many + "]}}").error(),
+            "limits: more than 60000 values (a sheet's \"limits\" and \"furnace\" hold at most "
+            "that many)");
+}
+
 TEST(SheetLimits, AFileLargerThanAnySheetIsNotReadToItsEnd) {
   const auto zero = load_sheet("/dev/zero");
   ASSERT_FALSE(zero.has_value());
