@@ -685,10 +685,11 @@ TEST_F(Cli, FurnaceSettingsOfTheSheetAreUsedAndListed) {
   const Doc doc = document(run({"solve", changed, "--json"}));
   EXPECT_EQ(doc["furnace_settings"],
             Doc::array({"Mn recovery 0.78 (default 0.82)", "Fe recovery 0.97 (default 0.9)"}));
-  EXPECT_FALSE(document(plain).contains("furnace_settings"));
+  const Doc plain_doc = document(plain);
+  EXPECT_FALSE(plain_doc.contains("furnace_settings"));
   // Less Mn to the metal: more Mn charged for the same 75 % Mn.
   double mn_before = 0, mn_after = 0;
-  for (const auto& line : document(plain)["lines"]) mn_before += line["weight"].get<double>();
+  for (const auto& line : plain_doc["lines"]) mn_before += line["weight"].get<double>();
   for (const auto& line : doc["lines"]) mn_after += line["weight"].get<double>();
   EXPECT_NE(mn_before, mn_after);
   EXPECT_NEAR(doc["assessment"]["achieved"]["Mn"].get<double>(), 75, 1e-6);
