@@ -12,39 +12,54 @@
 namespace smeltwise::lp {
 namespace {
 
-// Rows of the charge model hold a dozen terms: a scan beats hashing there. Longer rows get an
-// index, built once they pass the limit and kept complete from then on.
+// Rows of the charge model hold a dozen terms: a scan is quickest there.
 constexpr std::size_t kScanLimit = 32;
 
-std::size_t find_term(const std::vector<std::pair<int, double>>& terms,
-                      const std::unordered_map<int, std::size_t>& slot, int index) {
+std::size_t find_term(const std::vector<std::pair<int, double>>& terms, const TermSlots& slot,
+                      int index) {
   if (terms.size() <= kScanLimit) {
     for (std::size_t k = 0; k < terms.size(); ++k)
       if (terms[k].first == index) return k;
     return terms.size();
   }
-  const auto it = slot.find(index);
-  return it == slot.end() ? terms.size() : it->second;
+  if (slot.ascending) {
+    const auto it = std::lower_bound(
+        terms.begin(), terms.end(), index,
+        [](const std::pair<int, double>& term, int wanted) { return term.first < wanted; });
+    return it != terms.end() && it->first == index ? static_cast<std::size_t>(it - terms.begin())
+                                                   : terms.size();
+  }
+  const auto at = static_cast<std::size_t>(index);
+  return at < slot.position.size() && slot.position[at] != 0 ? slot.position[at] - 1 : terms.size();
 }
 
-void set_term(std::vector<std::pair<int, double>>& terms,
-              std::unordered_map<int, std::size_t>& slot, const MPVariable* var, double coeff) {
+void note_position(TermSlots& slot, int index, std::size_t position) {
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= slot.position.size()) slot.position.resize(at + 1, 0);
+  slot.position[at] = static_cast<std::uint32_t>(position + 1);
+}
+
+void set_term(std::vector<std::pair<int, double>>& terms, TermSlots& slot, const MPVariable* var,
+              double coeff) {
   if (var == nullptr) return;
-  const std::size_t k = find_term(terms, slot, var->index());
+  const int index = var->index();
+  const std::size_t k = find_term(terms, slot, index);
   if (k < terms.size()) {
     terms[k].second = coeff;
     return;
   }
-  terms.emplace_back(var->index(), coeff);
-  if (terms.size() == kScanLimit + 1) {
-    for (std::size_t j = 0; j < terms.size(); ++j) slot.emplace(terms[j].first, j);
-  } else if (terms.size() > kScanLimit + 1) {
-    slot.emplace(var->index(), terms.size() - 1);
+  const bool in_order = terms.empty() || terms.back().first < index;
+  terms.emplace_back(index, coeff);
+  if (slot.ascending && !in_order) {
+    slot.ascending = false;
+    for (std::size_t j = 0; j < terms.size(); ++j) note_position(slot, terms[j].first, j);
+  } else if (!slot.ascending) {
+    note_position(slot, index, terms.size() - 1);
   }
 }
 
-double get_term(const std::vector<std::pair<int, double>>& terms,
-                const std::unordered_map<int, std::size_t>& slot, const MPVariable* var) {
+double get_term(const std::vector<std::pair<int, double>>& terms, const TermSlots& slot,
+                const MPVariable* var) {
   if (var == nullptr) return 0.0;
   const std::size_t k = find_term(terms, slot, var->index());
   return k < terms.size() ? terms[k].second : 0.0;

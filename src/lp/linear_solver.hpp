@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,6 +60,14 @@ class MPVariable {
   CostRange cost_range_;
 };
 
+// Where a variable's term sits in a long row. While the terms come in variable order, as the
+// charge model adds them, bisection finds it and nothing more is kept; once one comes out of
+// order, a table by variable index (a few bytes per variable, not a hash node per term).
+struct TermSlots {
+  bool ascending = true;
+  std::vector<std::uint32_t> position;  // variable index -> position in the terms + 1; 0: none
+};
+
 class MPConstraint {
  public:
   // Setting a coefficient twice keeps the last value, as in OR-Tools. A null variable is ignored.
@@ -87,8 +94,7 @@ class MPConstraint {
   int index_;
   double lb_, ub_;
   std::vector<std::pair<int, double>> terms_;
-  std::unordered_map<int, std::size_t>
-      slot_;  // variable index -> position in terms_, for long rows
+  TermSlots slot_;
   double dual_value_ = 0.0;
 };
 
@@ -108,8 +114,7 @@ class MPObjective {
  private:
   friend class MPSolver;
   std::vector<std::pair<int, double>> terms_;
-  std::unordered_map<int, std::size_t>
-      slot_;  // variable index -> position in terms_, for long rows
+  TermSlots slot_;
   double offset_ = 0.0;
   bool minimize_ = true;
   double value_ = 0.0;

@@ -24,8 +24,8 @@ using chemistry::EPS;
 constexpr double MIN_WEIGHT = 0.001;
 
 struct GreedyInputs {
-  const std::vector<MaterialContributions>& ore_ct;
-  const std::vector<MaterialContributions>& rf_ct;
+  std::span<const MaterialContributions> ore_ct;
+  std::span<const MaterialContributions> rf_ct;
   const chemistry::RecoveryRates& R;
   const chemistry::Target& target;
   double T;
@@ -256,8 +256,8 @@ void log_failure(log::Log& log, const char* error) noexcept {
 
 }  // namespace
 
-ChargeResult greedy_fallback(const std::vector<MaterialContributions>& ore_ct,
-                             const std::vector<MaterialContributions>& rf_ct,
+ChargeResult greedy_fallback(std::span<const MaterialContributions> ore_ct,
+                             std::span<const MaterialContributions> rf_ct,
                              const chemistry::RecoveryRates& rec, const chemistry::Target& target,
                              double T, log::Log& log, const std::vector<VariableBound>& bounds,
                              double carbon_excess) {

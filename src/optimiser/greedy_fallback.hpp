@@ -2,6 +2,7 @@
 // the basicity.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "chemistry/recovery.hpp"
@@ -22,8 +23,8 @@ namespace smeltwise::optimiser {
 // carbon or the basicity short the result's warnings say so.
 // own. A successful result names "greedy" as its backend. The reductant covers the reduction
 // carbon with `carbon_excess` over it (0.15: 15 %) plus the carbon of the metal.
-[[nodiscard]] ChargeResult greedy_fallback(const std::vector<MaterialContributions>& ore_ct,
-                                           const std::vector<MaterialContributions>& rf_ct,
+[[nodiscard]] ChargeResult greedy_fallback(std::span<const MaterialContributions> ore_ct,
+                                           std::span<const MaterialContributions> rf_ct,
                                            const chemistry::RecoveryRates& rec,
                                            const chemistry::Target& target, double T, log::Log& log,
                                            const std::vector<VariableBound>& bounds = {},

@@ -2,6 +2,8 @@
 // the working lists that the linear program and the greedy fallback both read.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -12,11 +14,18 @@ namespace smeltwise::optimiser {
 using MaterialContributions = std::pair<chemistry::Material, chemistry::Contributions>;
 
 struct MaterialLists {
-  std::vector<MaterialContributions> ore_ct;  // ores in grid order
-  std::vector<MaterialContributions> rf_ct;   // reductants/fluxes in grid order
-  // The model list: ore_ct then rf_ct. Material j owns the weight variable x_j, and a charge
-  // line's `source` is its position here.
+  // The model list: the ores in grid order, then the reductants/fluxes in grid order. Material j
+  // owns the weight variable x_j, and a charge line's `source` is its position here.
   std::vector<MaterialContributions> lp_mats;
+  std::size_t ore_count = 0;
+
+  // The ores and the reductants/fluxes as parts of the model list (one copy of each material).
+  [[nodiscard]] std::span<const MaterialContributions> ore_ct() const {
+    return std::span(lp_mats).first(ore_count);
+  }
+  [[nodiscard]] std::span<const MaterialContributions> rf_ct() const {
+    return std::span(lp_mats).subspan(ore_count);
+  }
 };
 
 // Contributions are composed once per material, all ores in order, then all reductants/fluxes.

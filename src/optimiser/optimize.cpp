@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -41,7 +42,7 @@ void write_start_block(std::ostream& out, const std::vector<chemistry::Material>
 }
 
 // Which reductants/fluxes bring lime or magnesia, and what a unit of basic oxide costs in each.
-void write_flux_debug(std::ostream& out, const std::vector<MaterialContributions>& rf_ct) {
+void write_flux_debug(std::ostream& out, std::span<const MaterialContributions> rf_ct) {
   out << "=== FLUX MATERIALS DEBUG ===\n";
   out << "Total flux materials: " << rf_ct.size() << '\n';
   for (const auto& [m, k] : rf_ct) {
@@ -121,7 +122,7 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   const chemistry::RecoveryRates rec =
       chemistry::recovery_rates(furnace, panel.product, panel.mn_text, panel.si_text, console);
   const MaterialLists lists = compose_material_lists(ores, rfs);
-  write_flux_debug(console, lists.rf_ct);
+  write_flux_debug(console, lists.rf_ct());
 
   std::vector<VariableBound> bounds;
   bool bounded = false;
@@ -142,7 +143,7 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   }
 
   services.log.warning("All LP solvers failed, trying greedy fallback");
-  ChargeResult result = greedy_fallback(lists.ore_ct, lists.rf_ct, rec, target, T, services.log,
+  ChargeResult result = greedy_fallback(lists.ore_ct(), lists.rf_ct(), rec, target, T, services.log,
                                         inputs.bounds, furnace.carbon_excess);
   if (result.success) result.bounds = inputs.bounds;
   if (services.explain) {

@@ -89,28 +89,39 @@ TEST(MPConstraintTest, SecondSetCoefficientReplacesTheFirstAndKeepsFirstSetOrder
   EXPECT_EQ(objective->GetCoefficient(x), 0.0);
 }
 
-// Long rows are looked up differently from short ones; replacing must work on both sides of that.
+// Long rows are looked up differently from short ones, and differently again while their terms
+// come in variable order; replacing must work on every side of that, whatever the order.
 TEST(MPConstraintTest, ReplacingWorksInLongRows) {
-  MPSolver solver("m", nullptr);
-  std::vector<MPVariable*> vars;
-  for (int j = 0; j < 100; ++j) vars.push_back(solver.MakeNumVar(0, 1, "v" + std::to_string(j)));
-  MPConstraint* row = solver.MakeRowConstraint(0, 1);
-  MPObjective* objective = solver.MutableObjective();
-  for (int j = 99; j >= 0; --j) {
-    row->SetCoefficient(vars[j], j);
-    objective->SetCoefficient(vars[j], -j);
-  }
-  for (int j : {0, 31, 32, 33, 67, 68, 99}) {
-    row->SetCoefficient(vars[j], 1000.0 + j);
-    objective->SetCoefficient(vars[j], 1000.0 + j);
-  }
-  ASSERT_EQ(row->terms().size(), 100U);
-  ASSERT_EQ(objective->terms().size(), 100U);
+  std::vector<int> ascending(100), descending(100), broken(100);
   for (int j = 0; j < 100; ++j) {
-    const bool replaced = j == 0 || j == 31 || j == 32 || j == 33 || j == 67 || j == 68 || j == 99;
-    EXPECT_EQ(row->GetCoefficient(vars[j]), replaced ? 1000.0 + j : j) << j;
-    EXPECT_EQ(objective->GetCoefficient(vars[j]), replaced ? 1000.0 + j : -j) << j;
-    EXPECT_EQ(row->terms()[99 - j].first, j);
+    ascending[j] = j;
+    descending[j] = 99 - j;
+    broken[j] = j < 60 ? j : 159 - j;  // in order up to 59, then 99 down to 60
+  }
+  for (const std::vector<int>& order : {ascending, descending, broken}) {
+    MPSolver solver("m", nullptr);
+    std::vector<MPVariable*> vars;
+    for (int j = 0; j < 100; ++j) vars.push_back(solver.MakeNumVar(0, 1, "v" + std::to_string(j)));
+    MPConstraint* row = solver.MakeRowConstraint(0, 1);
+    MPObjective* objective = solver.MutableObjective();
+    for (const int j : order) {
+      row->SetCoefficient(vars[j], j);
+      objective->SetCoefficient(vars[j], -j);
+    }
+    for (int j : {0, 31, 32, 33, 59, 60, 67, 68, 99}) {
+      row->SetCoefficient(vars[j], 1000.0 + j);
+      objective->SetCoefficient(vars[j], 1000.0 + j);
+    }
+    ASSERT_EQ(row->terms().size(), 100U);
+    ASSERT_EQ(objective->terms().size(), 100U);
+    for (int k = 0; k < 100; ++k) {
+      const int j = order[k];
+      const bool replaced = j == 0 || j == 31 || j == 32 || j == 33 || j == 59 || j == 60 ||
+                            j == 67 || j == 68 || j == 99;
+      EXPECT_EQ(row->GetCoefficient(vars[j]), replaced ? 1000.0 + j : j) << j;
+      EXPECT_EQ(objective->GetCoefficient(vars[j]), replaced ? 1000.0 + j : -j) << j;
+      EXPECT_EQ(row->terms()[k].first, j);
+    }
   }
 }
 

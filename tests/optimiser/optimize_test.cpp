@@ -178,7 +178,7 @@ TEST(OptimizeChain, UnavailableBackendsAreSkippedSilentlyThenGreedyDecides) {
   const MaterialLists lists = compose_material_lists(two_ores(), two_rfs());
   testing::RecordingLog unused;
   const ChargeResult greedy =
-      greedy_fallback(lists.ore_ct, lists.rf_ct, {0.82, 0.9, 0.1, 0.8, 0.05, 1.0},
+      greedy_fallback(lists.ore_ct(), lists.rf_ct(), {0.82, 0.9, 0.1, 0.8, 0.05, 1.0},
                       fixtures::femn_target(), 10, unused);
   ASSERT_TRUE(greedy.success);
   EXPECT_TRUE(r.success);
