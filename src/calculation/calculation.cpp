@@ -30,7 +30,7 @@ void end_with(CalculationOutcome& outcome, CalculationHooks& hooks, Box box, Sta
 
 }  // namespace
 
-CalculationOutcome run_calculation(const CalculationInput& input, CalculationHooks& hooks,
+CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hooks,
                                    const optimiser::OptimizeServices& services) {
   CalculationOutcome outcome;
   auto& log = services.log;
@@ -61,6 +61,8 @@ CalculationOutcome run_calculation(const CalculationInput& input, CalculationHoo
   chemistry::BuildOutcome built =
       chemistry::build_materials(input.ore_rows, input.rf_rows, services.console);
   AppliedLimits applied = apply_limits(input.limits, built, input.ore_rows, input.rf_rows);
+  input.ore_rows = std::vector<entry::FieldTexts>();
+  input.rf_rows = std::vector<entry::FieldTexts>();
   outcome.current_lines = std::move(applied.current_lines);
   outcome.production_mt_per_month = input.limits.production_mt_per_month;
   outcome.ores = std::move(built.ores);

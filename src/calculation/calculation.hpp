@@ -67,9 +67,10 @@ struct CalculationOutcome {
   std::optional<double> production_mt_per_month;
 };
 
-// Log lines go to services.log; console lines to services.console.
-[[nodiscard]] CalculationOutcome run_calculation(const CalculationInput& input,
-                                                 CalculationHooks& hooks,
+// Log lines go to services.log; console lines to services.console. The input is taken whole: its
+// rows are let go once the materials are built, so that a large sheet's texts do not sit in
+// memory beside the linear program (move it in when it is not needed afterwards).
+[[nodiscard]] CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hooks,
                                                  const optimiser::OptimizeServices& services);
 
 }  // namespace smeltwise::calculation

@@ -22,6 +22,7 @@
 #include "common/terminal_text.hpp"
 #include "common/whole_file.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "log/log.hpp"
 #include "sheet/sheet.hpp"
 
 namespace smeltwise::cli {
@@ -237,6 +238,29 @@ std::optional<std::string> write_workbook(const std::string& path,
   }
 }
 
+// The log writes its records to standard error beside the console text that `console` holds
+// back in blocks: that text goes out first, so that the two keep their order.
+class ConsoleFirstLog final : public log::Log {
+ public:
+  ConsoleFirstLog(log::Log& log, std::ostream& console) : log_(log), console_(console) {}
+  void info(std::string_view message) override {
+    console_.flush();
+    log_.info(message);
+  }
+  void warning(std::string_view message) override {
+    console_.flush();
+    log_.warning(message);
+  }
+  void error(std::string_view message) override {
+    console_.flush();
+    log_.error(message);
+  }
+
+ private:
+  log::Log& log_;
+  std::ostream& console_;
+};
+
 class Command {
  public:
   Command(Arguments args, std::ostream& out, std::ostream& err, const CliServices& services)
@@ -258,10 +282,11 @@ class Command {
     furnace_ = sheet.furnace;
 
     CliHooks hooks(sheet.targets);
-    optimiser::OptimizeServices optimise{err_, services_.log, services_.solvers};
+    ConsoleFirstLog log(services_.log, err_);
+    optimiser::OptimizeServices optimise{err_, log, services_.solvers};
     optimise.explain = args_.why || args_.why_csv.has_value();
     const calculation::CalculationOutcome outcome =
-        calculation::run_calculation(input, hooks, optimise);
+        calculation::run_calculation(std::move(input), hooks, optimise);
 
     std::vector<std::string> notes;  // interrupting boxes, then the validation warnings
     for (const Box& box : interrupting_boxes(outcome)) {
@@ -609,6 +634,8 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             const CliServices& services) {
   TerminalSafeStream safe_out(out);
   TerminalSafeStream safe_err(err);
+  // Diagnostics held back in a block come out before any report text that follows them.
+  safe_out.tie(&safe_err);
   const int code = run_command(args, safe_out, safe_err, services);
   // A report that never reached its reader is no success, whatever the command found.
   errno = 0;

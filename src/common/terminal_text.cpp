@@ -102,8 +102,10 @@ TerminalSafeBuf::~TerminalSafeBuf() {
 
 bool TerminalSafeBuf::put(std::string_view text) {
   line_.append(text);
-  // Whole lines go on at once: an unbuffered target (standard error) would otherwise take one
-  // system call per inserted piece, and log records written beside it still fall between lines.
+  // Whole lines go on in blocks: an unbuffered target (standard error) would otherwise take one
+  // system call per inserted piece, or per line of a console block a thousand lines long. A
+  // writer sharing the target (the log) flushes this stream first.
+  if (line_.size() < BLOCK_BYTES) return !failed_;
   const std::size_t end = line_.rfind('\n');
   return end == std::string::npos ? !failed_ : pass_on(end + 1);
 }

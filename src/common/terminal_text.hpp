@@ -18,11 +18,13 @@ namespace smeltwise {
 [[nodiscard]] std::string terminal_safe(std::string_view text);
 
 // A stream buffer that escapes, as terminal_safe does, everything written through it before
-// it reaches `target`, a whole line at a time (the rest on a flush). A UTF-8 sequence split across
-// writes is kept until it is complete; what is still incomplete at the end is escaped by
-// flush_pending() or the destructor.
+// it reaches `target`, in blocks of whole lines of at least BLOCK_BYTES (the rest on a flush). A
+// UTF-8 sequence split across writes is kept until it is complete; what is still incomplete at the
+// end is escaped by flush_pending() or the destructor.
 class TerminalSafeBuf final : public std::streambuf {
  public:
+  static constexpr std::size_t BLOCK_BYTES = 8192;
+
   explicit TerminalSafeBuf(std::streambuf* target) : target_(target) {}
   TerminalSafeBuf(const TerminalSafeBuf&) = delete;
   TerminalSafeBuf& operator=(const TerminalSafeBuf&) = delete;

@@ -463,7 +463,7 @@ void App::calculate() {
     optimiser::OptimizeServices services{console_, log_, solvers_};
     services.explain = true;  // for WHY THIS CHARGE and the "No solution found" details
     const calculation::CalculationOutcome outcome =
-        calculation::run_calculation(input, hooks, services);
+        calculation::run_calculation(std::move(input), hooks, services);
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
       pending_why_ = outcome.result.why;
       show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T,

@@ -69,8 +69,9 @@ TEST(TerminalSafeStream, ReportsATargetThatRefusesBytes) {
 }
 
 // Standard error is unbuffered: every piece passed on would be a system call of its own, and a
-// thousand-material run wrote its console block in thousands of them.
-TEST(TerminalSafeStream, PassesWholeLinesOnAndTheRestOnAFlush) {
+// thousand-material run wrote its console block in thousands of them. Text is held until a block
+// of whole lines is full or the stream is flushed.
+TEST(TerminalSafeStream, PassesBlocksOfWholeLinesOnAndTheRestOnAFlush) {
   struct Recording : std::streambuf {
     std::vector<std::string> writes;
     std::streamsize xsputn(const char* data, std::streamsize count) override {
@@ -80,12 +81,24 @@ TEST(TerminalSafeStream, PassesWholeLinesOnAndTheRestOnAFlush) {
   } recording;
   std::ostream target(&recording);
   TerminalSafeStream out(target);
-  out << "Ores: " << 500 << ", RF: " << 500 << '\n'
-      << "Total "
-      << "flux";
-  EXPECT_EQ(recording.writes, std::vector<std::string>{"Ores: 500, RF: 500\n"});
+  out << "Ores: " << 500 << ", RF: " << 500 << '\n' << "Total ";
+  EXPECT_TRUE(recording.writes.empty());
   out.flush();
-  EXPECT_EQ(recording.writes, (std::vector<std::string>{"Ores: 500, RF: 500\n", "Total flux"}));
+  EXPECT_EQ(recording.writes, (std::vector<std::string>{"Ores: 500, RF: 500\nTotal "}));
+
+  const std::string line = std::string(99, 'x') + '\n';
+  std::size_t lines = 0;
+  while (recording.writes.size() == 1) {
+    out << line;
+    ++lines;
+  }
+  // One write for the whole block, which ends with the line that filled it.
+  EXPECT_GE(lines * 100, TerminalSafeBuf::BLOCK_BYTES);
+  EXPECT_LT((lines - 1) * 100, TerminalSafeBuf::BLOCK_BYTES);
+  EXPECT_EQ(recording.writes.back().size(), lines * 100);
+  out << "flux";
+  out.flush();
+  EXPECT_EQ(recording.writes.back(), "flux");
 }
 
 }  // namespace
