@@ -1,6 +1,9 @@
 // smeltwise-cli: sets up the log like the window program, then hands over to run_cli.
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -42,6 +45,13 @@ int main(int argc, char** argv) {
   // The report's output then ends with a refused write (an error, reported) rather than the
   // signal that ends the process when a file size limit is reached.
   std::signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+  // The process lives for milliseconds: what one stage frees (the sheet's text, its rows) is kept
+  // for the next stage rather than handed back to the system and faulted in afresh, which on a
+  // large sheet costs more than the work itself.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
   if (hold_closed_standard_streams()) std::cout.setstate(std::ios::badbit);
 
   const std::filesystem::path exe = log::start_program_log(argc > 0 ? argv[0] : "smeltwise-cli");

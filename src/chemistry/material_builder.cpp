@@ -22,15 +22,14 @@ using entry::text_of;
 
 namespace {
 
-FieldTexts trimmed(const FieldTexts& row) {
-  FieldTexts out;
-  for (const auto& [title, text] : row) out.emplace(title, std::string(trim(text)));
-  return out;
+// A field's text as the builder reads it: without the blanks around it.
+std::string_view trimmed_text(const FieldTexts& row, std::string_view title) {
+  return trim(text_of(row, title));
 }
 
 bool has_data(const FieldTexts& row, std::span<const std::string_view> columns) {
   for (const auto title : columns) {
-    const std::string_view text = text_of(row, title);
+    const std::string_view text = trimmed_text(row, title);
     if (text.empty()) continue;
     const auto value = parse_decimal(text);
     if (value && *value > 0) return true;
@@ -47,19 +46,20 @@ std::string left_out_note(const GridLayout& kind, std::size_t r, std::string_vie
 }
 
 // A nameless row is worth a note only when something was typed into it.
-bool has_any_text(const FieldTexts& trimmed_row) {
-  for (const auto& [title, text] : trimmed_row)
-    if (!text.empty()) return true;
+bool has_any_text(const FieldTexts& row) {
+  for (const auto& [title, text] : row)
+    if (!trim(text).empty()) return true;
   return false;
 }
 
 void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& kind,
                 std::vector<Material>& out, std::vector<std::size_t>& grid_rows,
                 std::vector<std::string>& notes, std::ostream& console) {
+  out.reserve(out.size() + rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     try {
-      const FieldTexts row = trimmed(rows[r]);
-      const std::string name(text_of(row, kind.name_column));
+      const FieldTexts& row = rows[r];
+      const std::string name(trimmed_text(row, kind.name_column));
       if (name.empty()) {
         if (has_any_text(row)) notes.push_back(left_out_note(kind, r, "", "it has no name"));
         continue;
@@ -69,7 +69,7 @@ void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& ki
         continue;
       }
 
-      const std::string_view cost_text = text_of(row, kind.cost_column);
+      const std::string_view cost_text = trimmed_text(row, kind.cost_column);
       const double cost = read_float(cost_text, console);
       if (cost <= 0) {
         console << "Warning: " << kind.warning_label << " '" << name
@@ -83,7 +83,7 @@ void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& ki
       m.name = name;
       m.cost = cost;
       for (const auto& [field, title] : kind.fields) {
-        m.*field = read_float(text_of(row, title), console) / 100;
+        m.*field = read_float(trimmed_text(row, title), console) / 100;
       }
       m.group = kind.group;
       for (auto& warning : overfull_analysis_warnings(m, kind.warning_label))

@@ -525,7 +525,10 @@ class SheetReader {
                std::string(GRID_RULE) + ")";
       });
     } else if (!failed()) {
-      rows_[row.section].back()[key_] = std::move(*value);
+      // Straight to the column's place in the row: every row is laid out as the blank one.
+      const std::size_t slot = cell_slot_[row.section][static_cast<std::size_t>(column)];
+      (rows_[row.section].back().begin() + static_cast<std::ptrdiff_t>(slot))->second =
+          std::move(*value);
     }
     return true;
   }
@@ -606,8 +609,11 @@ class SheetReader {
   entry::FieldTexts empty_row(int section) {
     entry::FieldTexts& blank = blank_rows_[section];
     if (blank.empty()) {
-      for (const std::string_view title : columns_of(section))
-        blank.emplace(std::string(title), "");
+      const auto columns = columns_of(section);
+      for (const std::string_view title : columns) blank.emplace(std::string(title), "");
+      for (const std::string_view title : columns) {
+        cell_slot_[section].push_back(static_cast<std::size_t>(blank.find(title) - blank.begin()));
+      }
     }
     return blank;
   }
@@ -671,6 +677,7 @@ class SheetReader {
   std::vector<std::pair<std::string, std::string>> targets_;
   std::array<std::vector<entry::FieldTexts>, 2> rows_;
   std::array<entry::FieldTexts, 2> blank_rows_;
+  std::array<std::vector<std::size_t>, 2> cell_slot_;  // column -> place in a row (blank_rows_)
 
   // The "limits" section is small and read whole: the values being read, innermost last, with
   // the key each goes under in its parent.
