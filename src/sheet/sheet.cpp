@@ -87,13 +87,24 @@ std::string_view seeming_encoding(std::string_view text) {
 }
 
 // A sheet is UTF-8 text; a zero byte is no part of any JSON text either.
+// The length of the text's start that is ASCII without a zero byte, eight bytes at a time.
+std::size_t plain_ascii_prefix(std::string_view text) {
+  constexpr std::uint64_t HIGH = 0x8080808080808080U;
+  constexpr std::uint64_t LOW = 0x0101010101010101U;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    // A byte of 0x80 or more, or a zero byte (the classic test: (w - 1s) & ~w & highs).
+    if ((word & HIGH) != 0 || ((word - LOW) & ~word & HIGH) != 0) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && text[at] != '\0') ++at;
+  return at;
+}
+
 std::optional<std::string> encoding_fault(std::string_view text) {
   // Most sheets are ASCII throughout; the decoder starts at the first byte that is not.
-  std::size_t ascii = 0;
-  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80 &&
-         text[ascii] != '\0') {
-    ++ascii;
-  }
+  std::size_t ascii = plain_ascii_prefix(text);
   if (ascii == text.size()) return std::nullopt;
   std::optional<std::size_t> invalid = first_invalid_utf8(text.substr(ascii));
   if (invalid) *invalid += ascii;
@@ -125,16 +136,33 @@ std::optional<std::string> shape_fault(std::string_view text) {
            std::to_string(MAX_TEXT_BYTES) + " bytes)";
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
     if (in_string) {
-      if (c == '\\') {
+      // Straight to the next quote or backslash (a sheet is mostly texts); the text's length is
+      // measured up to there, or to the last byte when the text never ends.
+      const char* const base = text.data();
+      const void* const quote_at = std::memchr(base + i, '"', text.size() - i);
+      const std::size_t quote =
+          quote_at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(quote_at) - base)
+                              : std::string_view::npos;
+      const std::size_t span_end = quote == std::string_view::npos ? text.size() : quote;
+      const void* const escape_at = std::memchr(base + i, '\\', span_end - i);
+      const std::size_t stop =
+          escape_at != nullptr
+              ? static_cast<std::size_t>(static_cast<const char*>(escape_at) - base)
+              : quote;
+      const std::size_t last = stop == std::string_view::npos ? text.size() - 1 : stop;
+      if (last - token_start > MAX_TEXT_BYTES + 1) return too_long();
+      if (stop == std::string_view::npos) break;
+      i = stop;
+      if (text[i] == '\\') {
         ++i;
-      } else if (c == '"') {
+        if (i - token_start > MAX_TEXT_BYTES + 1) return too_long();
+      } else {
         in_string = false;
       }
-      if (i - token_start > MAX_TEXT_BYTES + 1) return too_long();
       continue;
     }
+    const char c = text[i];
     const bool number_char =
         (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
     if (in_number) {
@@ -933,18 +961,25 @@ Result<std::string> read_file(const std::filesystem::path& path) {
                                      " bytes, more than any sheet holds");
   };
   std::string text;
-  std::array<char, 65536> chunk{};
+  constexpr std::size_t CHUNK = 65536;
+  bool more = true;
   const auto size = std::filesystem::file_size(path, ec);
   if (!ec && std::filesystem::is_regular_file(path, ec)) {
     if (size > MAX_SHEET_BYTES) return too_large();
-    text.reserve(static_cast<std::size_t>(size));
+    // Read straight into place in one go; the loop below takes what a growing file added since.
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    more = in && in.peek() != std::ifstream::traits_type::eof();
   } else {
     // A device or a pipe tells no size: room for the limit, filled only as far as read.
-    text.reserve(MAX_SHEET_BYTES + chunk.size());
+    text.reserve(MAX_SHEET_BYTES + CHUNK);
   }
-  while (text.size() <= MAX_SHEET_BYTES && in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  while (more && text.size() <= MAX_SHEET_BYTES && in) {
+    const std::size_t held = text.size();
+    text.resize(held + CHUNK);
+    in.read(text.data() + held, static_cast<std::streamsize>(CHUNK));
+    text.resize(held + static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
     const int code = errno;
