@@ -13,14 +13,18 @@
 
 namespace smeltwise::entry {
 
+// A column or target title held once for the whole program: a row refers to it instead of
+// keeping a copy. Titles are the program's own words (column and target titles), a few dozen.
+[[nodiscard]] std::string_view interned_title(std::string_view title);
+
 // A map from title to text, kept as one sorted array: a sheet of a thousand rows holds some
-// twenty thousand of these pairs, and one allocation per row (rather than one per field) keeps
-// reading it fast and small. It reads like a std::map: sorted by title, one text per title,
-// `find`, `at`, `operator[]`, `emplace` (which keeps an existing text), `insert_or_assign`.
-// A title must not be changed through an iterator.
+// twenty thousand of these pairs, and one allocation per row (rather than one per field, and no
+// copy of any title) keeps reading it fast and small. It reads like a std::map: sorted by title,
+// one text per title, `find`, `at`, `operator[]`, `emplace` (which keeps an existing text),
+// `insert_or_assign`. A title must not be changed through an iterator.
 class FieldTexts {
  public:
-  using value_type = std::pair<std::string, std::string>;
+  using value_type = std::pair<std::string_view, std::string>;  // (interned title, text)
   using iterator = std::vector<value_type>::iterator;
   using const_iterator = std::vector<value_type>::const_iterator;
   using size_type = std::size_t;
@@ -70,14 +74,12 @@ class FieldTexts {
 
   // Adds the pair unless the title is there already; the text there stays.
   template <typename Title, typename Text>
-  std::pair<iterator, bool> emplace(Title&& title, Text&& text) {
+  std::pair<iterator, bool> emplace(const Title& title, Text&& text) {
     const std::string_view key(title);
     const auto it = lower_bound(key);
     if (it != entries_.end() && it->first == key) return {it, false};
     // At the end in the common case: titles written in order, as a grid's columns are.
-    return {entries_.emplace(it, std::string(std::forward<Title>(title)),
-                             std::string(std::forward<Text>(text))),
-            true};
+    return {entries_.emplace(it, interned_title(key), std::string(std::forward<Text>(text))), true};
   }
   std::pair<iterator, bool> insert(const value_type& pair) {
     return emplace(pair.first, pair.second);
@@ -105,7 +107,7 @@ class FieldTexts {
     return std::lower_bound(entries_.begin(), entries_.end(), title, before);
   }
   static bool before(const value_type& entry, std::string_view title) {
-    return std::string_view(entry.first) < title;
+    return entry.first < title;
   }
 
   std::vector<value_type> entries_;  // sorted by title, titles unique

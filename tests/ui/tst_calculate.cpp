@@ -46,7 +46,9 @@ namespace entry = smeltwise::entry;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // What the core alone makes of a sheet: the reference the window must show.
 struct Reference {

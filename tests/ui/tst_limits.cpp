@@ -41,7 +41,9 @@ namespace entry = smeltwise::entry;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 void name_rows(App& app) {
   QTest::keyClicks(ui(app).ores_grid()->field(0, "Ore Name"), "Ore A");
