@@ -39,13 +39,16 @@ std::string clp_failure_text(int status, int secondary_status) {
 }  // namespace
 
 SolveOutcome solve_lp_with_clp(const ModelView& model) {
-  const ColumnForm f = make_column_form(model, COIN_DBL_MAX);
   ClpSimplex clp;
   clp.setLogLevel(0);
-  clp.loadProblem(f.num_cols, f.num_rows, f.start.data(), f.index.data(), f.value.data(),
-                  f.col_lo.data(), f.col_up.data(), f.cost.data(), f.row_lo.data(),
-                  f.row_up.data());
-  clp.setOptimizationDirection(f.sense);
+  {
+    // CLP keeps its own copy: the arrays go before the solve, which reuses their memory.
+    const ColumnForm f = make_column_form(model, COIN_DBL_MAX);
+    clp.loadProblem(f.num_cols, f.num_rows, f.start.data(), f.index.data(), f.value.data(),
+                    f.col_lo.data(), f.col_up.data(), f.cost.data(), f.row_lo.data(),
+                    f.row_up.data());
+    clp.setOptimizationDirection(f.sense);
+  }
   // Wall-clock on purpose: the CPU-time limit counts every thread of the process.
   if (model.time_limit_ms > 0)
     clp.setMaximumWallSeconds(static_cast<double>(model.time_limit_ms) / 1000.0);

@@ -43,17 +43,29 @@ void write_start_block(std::ostream& out, const std::vector<chemistry::Material>
 
 // Which reductants/fluxes bring lime or magnesia, and what a unit of basic oxide costs in each.
 void write_flux_debug(std::ostream& out, std::span<const MaterialContributions> rf_ct) {
-  out << "=== FLUX MATERIALS DEBUG ===\n";
-  out << "Total flux materials: " << rf_ct.size() << '\n';
+  // Made whole, then written at once: a thousand materials are two thousand lines.
+  std::string block = "=== FLUX MATERIALS DEBUG ===\nTotal flux materials: ";
+  block += std::to_string(rf_ct.size());
+  block += '\n';
   for (const auto& [m, k] : rf_ct) {
-    out << terminal_safe(m.name) << ": CaO=" << fixed(k.CaO, 3) << ", MgO=" << fixed(k.MgO, 3)
-        << ", Cost=" << shortest(m.cost) << '\n';
+    block += terminal_safe(m.name);
+    block += ": CaO=";
+    block += fixed(k.CaO, 3);
+    block += ", MgO=";
+    block += fixed(k.MgO, 3);
+    block += ", Cost=";
+    block += shortest(m.cost);
+    block += '\n';
     if (k.CaO > 0.01 || k.MgO > 0.01) {
-      out << "  -> Flux material! CaO+MgO=" << fixed(k.CaO + k.MgO, 3)
-          << ", Cost_per_basicity=" << fixed(m.cost / (k.CaO + k.MgO + 1e-09), 1) << '\n';
+      block += "  -> Flux material! CaO+MgO=";
+      block += fixed(k.CaO + k.MgO, 3);
+      block += ", Cost_per_basicity=";
+      block += fixed(m.cost / (k.CaO + k.MgO + 1e-09), 1);
+      block += '\n';
     }
   }
-  out << '\n';
+  block += '\n';
+  out << block;
   out.flush();
 }
 

@@ -1,6 +1,7 @@
 #include "sheet/sheet.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -123,6 +124,21 @@ std::optional<std::string> encoding_fault(std::string_view text) {
          place_of(text, at) + (text[at] == '\0' ? " is a zero byte" : " starts no UTF-8 character");
 }
 
+// What the shape check tells apart, byte by byte.
+enum ShapeClass : unsigned char { SHAPE_OTHER, SHAPE_QUOTE, SHAPE_NUMBER, SHAPE_OPEN, SHAPE_CLOSE };
+
+constexpr std::array<unsigned char, 256> SHAPE_CLASSES = [] {
+  std::array<unsigned char, 256> classes{};
+  for (const char c : std::string_view("0123456789-+.eE"))
+    classes[static_cast<unsigned char>(c)] = SHAPE_NUMBER;
+  classes['"'] = SHAPE_QUOTE;
+  classes['['] = SHAPE_OPEN;
+  classes['{'] = SHAPE_OPEN;
+  classes[']'] = SHAPE_CLOSE;
+  classes['}'] = SHAPE_CLOSE;
+  return classes;
+}();
+
 // The limits of nesting and of one text (or number), found in one pass before parsing, so that
 // the parser never holds more than a real sheet needs.
 std::optional<std::string> shape_fault(std::string_view text) {
@@ -139,17 +155,9 @@ std::optional<std::string> shape_fault(std::string_view text) {
     if (in_string) {
       // Straight to the next quote or backslash (a sheet is mostly texts); the text's length is
       // measured up to there, or to the last byte when the text never ends.
-      const char* const base = text.data();
-      const void* const quote_at = std::memchr(base + i, '"', text.size() - i);
-      const std::size_t quote =
-          quote_at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(quote_at) - base)
-                              : std::string_view::npos;
-      const std::size_t span_end = quote == std::string_view::npos ? text.size() : quote;
-      const void* const escape_at = std::memchr(base + i, '\\', span_end - i);
-      const std::size_t stop =
-          escape_at != nullptr
-              ? static_cast<std::size_t>(static_cast<const char*>(escape_at) - base)
-              : quote;
+      std::size_t stop = i;
+      while (stop < text.size() && text[stop] != '"' && text[stop] != '\\') ++stop;
+      if (stop == text.size()) stop = std::string_view::npos;
       const std::size_t last = stop == std::string_view::npos ? text.size() - 1 : stop;
       if (last - token_start > MAX_TEXT_BYTES + 1) return too_long();
       if (stop == std::string_view::npos) break;
@@ -162,29 +170,34 @@ std::optional<std::string> shape_fault(std::string_view text) {
       }
       continue;
     }
-    const char c = text[i];
-    const bool number_char =
-        (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    const unsigned char kind = SHAPE_CLASSES[static_cast<unsigned char>(text[i])];
     if (in_number) {
-      if (number_char) {
+      if (kind == SHAPE_NUMBER) {
         if (i - token_start >= MAX_TEXT_BYTES) return too_long();
         continue;
       }
       in_number = false;
     }
-    if (c == '"') {
-      in_string = true;
-      token_start = i;
-    } else if (number_char) {
-      in_number = true;
-      token_start = i;
-    } else if (c == '[' || c == '{') {
-      if (++depth > MAX_NESTING) {
-        return "The sheet nests lists and objects more than " + std::to_string(MAX_NESTING) +
-               " deep at " + place_of(text, i) + " (a sheet needs three)";
-      }
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
+    switch (kind) {
+      case SHAPE_QUOTE:
+        in_string = true;
+        token_start = i;
+        break;
+      case SHAPE_NUMBER:
+        in_number = true;
+        token_start = i;
+        break;
+      case SHAPE_OPEN:
+        if (++depth > MAX_NESTING) {
+          return "The sheet nests lists and objects more than " + std::to_string(MAX_NESTING) +
+                 " deep at " + place_of(text, i) + " (a sheet needs three)";
+        }
+        break;
+      case SHAPE_CLOSE:
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
     }
   }
   return std::nullopt;
@@ -430,7 +443,7 @@ class SheetReader {
       return true;
     }
     Frame& parent = frames_.back();
-    const std::string found = value ? "a text" : std::string(kind);
+    const std::string_view found = value ? "a text" : kind;
     switch (parent.role) {
       case Role::root:
         return place_top(value, kind, found);
@@ -446,7 +459,7 @@ class SheetReader {
     return true;
   }
 
-  bool place_top(std::string* value, std::string_view kind, const std::string& found) {
+  bool place_top(std::string* value, std::string_view kind, std::string_view found) {
     const int index = index_of(TOP_KEYS, key_);
     if (index < 0) {
       keep_first(key_fault_, [&] {
@@ -469,25 +482,28 @@ class SheetReader {
       }
     } else if (index == 1) {
       if (kind != "an object") {
-        keep_first(targets_fault_,
-                   [&] { return "targets: expected an object of target texts, found " + found; });
+        keep_first(targets_fault_, [&] {
+          return "targets: expected an object of target texts, found " + std::string(found);
+        });
       }
     } else if (index == LIMITS_INDEX) {
       // A list or object is read whole and checked as a section; anything else is no section.
       if (kind != "an object" && kind != "a list") {
-        keep_first(limits_fault_,
-                   [&] { return "limits: expected an object of limits, found " + found; });
+        keep_first(limits_fault_, [&] {
+          return "limits: expected an object of limits, found " + std::string(found);
+        });
       }
     } else if (index == FURNACE_INDEX) {
       if (kind != "an object") {
         keep_first(furnace_fault_, [&] {
           return std::string(KEY_FURNACE) + ": expected an object of settings, found " +
-                 (value && number_ ? std::string("a number") : found);
+                 (value && number_ ? std::string("a number") : std::string(found));
         });
       }
     } else if (kind != "a list") {
-      keep_first(section_fault_[index - 2],
-                 [&] { return std::string(key_) + ": expected a list of rows, found " + found; });
+      keep_first(section_fault_[index - 2], [&] {
+        return std::string(key_) + ": expected a list of rows, found " + std::string(found);
+      });
     }
     return true;
   }
@@ -516,7 +532,7 @@ class SheetReader {
     return true;
   }
 
-  bool place_row(Frame& section, const std::string& found) {
+  bool place_row(Frame& section, std::string_view found) {
     if (section.count + 1 > MAX_ROWS) {
       error_ = std::string(section_name(section.section)) + ": more than " +
                std::to_string(MAX_ROWS) + " rows (a sheet holds at most " +
@@ -525,7 +541,7 @@ class SheetReader {
     }
     if (found != "an object") {
       keep_first(section_fault_[section.section], [&] {
-        return child_path() + ": expected an object of column texts, found " + found;
+        return child_path() + ": expected an object of column texts, found " + std::string(found);
       });
     }
     return true;
