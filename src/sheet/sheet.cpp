@@ -736,10 +736,11 @@ class SheetReader {
 };
 
 // A quick reader for the plain JSON that sheets are made of: texts without escapes, numbers
-// of ordinary size, no byte-order mark. It sends the reader the very events the full parser
-// sends, in the same order. Anything else (an escape, a long or negative-zero number, a fault
-// of any kind) makes it give up, and the text is read again by the full parser, whose words
-// the messages keep.
+// of ordinary size, no byte-order mark, nothing past the sheet's limits of nesting and length
+// (so a text it reads needs no check of its shape). It sends the reader the very events the full
+// parser sends, in the same order. Anything else (an escape, a long or negative-zero number, a
+// fault of any kind) makes it give up, and the text is checked and read again by the full
+// parser, whose words the messages keep.
 class PlainJson {
  public:
   PlainJson(std::string_view text, SheetReader& reader) : text_(text), reader_(reader) {}
@@ -768,6 +769,7 @@ class PlainJson {
     while (at_ < text_.size()) {
       const auto c = static_cast<unsigned char>(text_[at_]);
       if (c == '"') {
+        if (at_ - start > MAX_TEXT_BYTES) return false;
         out.assign(text_.substr(start, at_ - start));
         ++at_;
         return true;
@@ -800,6 +802,7 @@ class PlainJson {
       while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
       if (at_ == exp) return false;
     }
+    if (at_ - start > MAX_TEXT_BYTES) return false;
     const std::string literal(text_.substr(start, at_ - start));
     if (!is_float) {
       // Integers as the full parser gives them: their value written out again.
@@ -822,10 +825,11 @@ class PlainJson {
     if (at_ >= text_.size() || depth > MAX_NESTING) return false;
     const char c = text_[at_];
     switch (c) {
+      // A list or object here would be nested depth + 1 deep.
       case '{':
-        return object(depth);
+        return depth < MAX_NESTING && object(depth);
       case '[':
-        return array(depth);
+        return depth < MAX_NESTING && array(depth);
       case '"': {
         std::string out;
         return text(out) && reader_.string(out);
@@ -946,11 +950,12 @@ Reading read_text(std::string_view json_text, GridRows capacity) {
                          " bytes, more than any sheet holds"};
   }
   if (auto fault = encoding_fault(json_text)) return {nullptr, *fault};
-  if (auto fault = shape_fault(json_text)) return {nullptr, *fault};
   {
+    // It keeps within the limits the shape check enforces; when it gives up, the check runs.
     auto quick = std::make_unique<SheetReader>(capacity);
     if (PlainJson(json_text, *quick).read()) return {std::move(quick), {}};
   }
+  if (auto fault = shape_fault(json_text)) return {nullptr, *fault};
   auto reader = std::make_unique<SheetReader>(capacity);
   if (!Json::sax_parse(json_text, reader.get())) {
     return {nullptr, reader->error().empty() ? "The sheet is not valid JSON" : reader->error()};
