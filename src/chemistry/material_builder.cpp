@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chemistry/analysis_sums.hpp"
 #include "chemistry/grid_layout.hpp"
@@ -18,18 +20,51 @@ namespace smeltwise::chemistry {
 using entry::FieldTexts;
 using entry::parse_decimal;
 using entry::read_float;
-using entry::text_of;
 
 namespace {
 
-// A field's text as the builder reads it: without the blanks around it.
-std::string_view trimmed_text(const FieldTexts& row, std::string_view title) {
-  return trim(text_of(row, title));
+// The titles a grid's rows are read by, in the order a row keeps its fields, and where in that
+// list each of the builder's questions finds its text: a row is then read in one walk instead of
+// a search per field.
+struct ReadPlan {
+  std::vector<std::string_view> titles;  // sorted, unique
+  std::size_t name = 0, cost = 0;
+  std::vector<std::size_t> data;    // kind.data_columns
+  std::vector<std::size_t> fields;  // kind.fields
+};
+
+ReadPlan plan_for(const GridLayout& kind) {
+  ReadPlan plan;
+  plan.titles.push_back(kind.name_column);
+  plan.titles.push_back(kind.cost_column);
+  plan.titles.insert(plan.titles.end(), kind.data_columns.begin(), kind.data_columns.end());
+  for (const auto& column : kind.fields) plan.titles.push_back(column.title);
+  std::sort(plan.titles.begin(), plan.titles.end());
+  plan.titles.erase(std::unique(plan.titles.begin(), plan.titles.end()), plan.titles.end());
+  const auto at = [&](std::string_view title) {
+    return static_cast<std::size_t>(
+        std::lower_bound(plan.titles.begin(), plan.titles.end(), title) - plan.titles.begin());
+  };
+  plan.name = at(kind.name_column);
+  plan.cost = at(kind.cost_column);
+  for (const auto title : kind.data_columns) plan.data.push_back(at(title));
+  for (const auto& column : kind.fields) plan.fields.push_back(at(column.title));
+  return plan;
 }
 
-bool has_data(const FieldTexts& row, std::span<const std::string_view> columns) {
-  for (const auto title : columns) {
-    const std::string_view text = trimmed_text(row, title);
+// The row's texts under the plan's titles, without the blanks around them ("" where absent).
+void read_row(const FieldTexts& row, const ReadPlan& plan, std::vector<std::string_view>& texts) {
+  texts.assign(plan.titles.size(), std::string_view{});
+  auto it = row.begin();
+  for (std::size_t i = 0; i < plan.titles.size() && it != row.end(); ++i) {
+    while (it != row.end() && it->first < plan.titles[i]) ++it;
+    if (it != row.end() && it->first == plan.titles[i]) texts[i] = trim(it->second);
+  }
+}
+
+bool has_data(const std::vector<std::string_view>& texts, const ReadPlan& plan) {
+  for (const std::size_t i : plan.data) {
+    const std::string_view text = texts[i];
     if (text.empty()) continue;
     const auto value = parse_decimal(text);
     if (value && *value > 0) return true;
@@ -56,20 +91,23 @@ void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& ki
                 std::vector<Material>& out, std::vector<std::size_t>& grid_rows,
                 std::vector<std::string>& notes, std::ostream& console) {
   out.reserve(out.size() + rows.size());
+  const ReadPlan plan = plan_for(kind);
+  std::vector<std::string_view> texts;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     try {
       const FieldTexts& row = rows[r];
-      const std::string name(trimmed_text(row, kind.name_column));
+      read_row(row, plan, texts);
+      const std::string name(texts[plan.name]);
       if (name.empty()) {
         if (has_any_text(row)) notes.push_back(left_out_note(kind, r, "", "it has no name"));
         continue;
       }
-      if (!has_data(row, kind.data_columns)) {
+      if (!has_data(texts, plan)) {
         notes.push_back(left_out_note(kind, r, name, kind.no_data_reason));
         continue;
       }
 
-      const std::string_view cost_text = trimmed_text(row, kind.cost_column);
+      const std::string_view cost_text = texts[plan.cost];
       const double cost = read_float(cost_text, console);
       if (cost <= 0) {
         console << "Warning: " << kind.warning_label << " '" << name
@@ -82,8 +120,8 @@ void build_grid(const std::vector<entry::FieldTexts>& rows, const GridLayout& ki
       Material m;
       m.name = name;
       m.cost = cost;
-      for (const auto& [field, title] : kind.fields) {
-        m.*field = read_float(trimmed_text(row, title), console) / 100;
+      for (std::size_t f = 0; f < kind.fields.size(); ++f) {
+        m.*(kind.fields[f].field) = read_float(texts[plan.fields[f]], console) / 100;
       }
       m.group = kind.group;
       for (auto& warning : overfull_analysis_warnings(m, kind.warning_label))

@@ -1,5 +1,6 @@
 #include "entry/read_float.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -97,17 +98,25 @@ std::optional<double> parse_decimal(std::string_view text, std::string* error) {
 double read_float(std::string_view text, std::ostream& console) {
   const std::string_view trimmed = trim(text);
   if (trimmed.empty()) return 0.0;
+  // Thousands separators and currency signs are deleted; most texts hold none and are read as
+  // they stand, without a copy.
   std::string cleaned;
-  cleaned.reserve(trimmed.size());
-  for (const char c : trimmed) {
-    if (c != ',' && c != '$') cleaned += c;
+  std::string_view shown = trimmed;
+  std::string_view number = trimmed;
+  if (std::any_of(trimmed.begin(), trimmed.end(), [](char c) { return c == ',' || c == '$'; })) {
+    cleaned.reserve(trimmed.size());
+    for (const char c : trimmed) {
+      if (c != ',' && c != '$') cleaned += c;
+    }
+    shown = cleaned;
+    // Deleting a separator can expose white space ("1 $"); it is not part of the number.
+    number = trim(cleaned);
   }
   double value = 0.0;
-  // Deleting a separator can expose white space ("1 $"); it is not part of the number.
-  const Parse status = parse(trim(cleaned), value);
+  const Parse status = parse(number, value);
   if (status == Parse::ok) return value;
   console << "Warning: Could not convert '" << text
-          << "' to float: " << failure_message(status, cleaned) << "\n";
+          << "' to float: " << failure_message(status, shown) << "\n";
   return 0.0;
 }
 
