@@ -58,6 +58,16 @@ bool incomplete_sequence(std::string_view text, std::size_t at) {
 std::size_t escape_into(std::string& out, std::string_view text, bool hold) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // A run of plain printable ASCII (and the layout's line feeds and tabs) goes over whole.
+    std::size_t plain = i;
+    while (plain < text.size()) {
+      const auto c = static_cast<unsigned char>(text[plain]);
+      if (!((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t')) break;
+      ++plain;
+    }
+    out.append(text.substr(i, plain - i));
+    i = plain;
+    if (i == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
       if (is_control(byte)) {
