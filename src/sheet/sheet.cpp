@@ -223,6 +223,16 @@ int index_of(const Titles& titles, std::string_view title) {
   return -1;
 }
 
+// As index_of, trying `guess` first: a sheet's keys mostly come in the order of its titles.
+template <class Titles>
+int index_of(const Titles& titles, std::string_view title, int guess) {
+  if (guess >= 0 && static_cast<std::size_t>(guess) < titles.size() &&
+      titles[static_cast<std::size_t>(guess)] == title) {
+    return guess;
+  }
+  return index_of(titles, title);
+}
+
 // Reads the sheet straight from the parser's events into its rows: no document is built. Every
 // key is checked for repeats at any depth, and the first fault of each part of the sheet is
 // kept, to be reported in the order the parts are checked: the top level, "product",
@@ -361,6 +371,7 @@ class SheetReader {
     std::size_t count = 0;    // values put so far (lists)
     std::string path;         // as used in messages: "the sheet", "targets", "ores, row 2"
     std::uint64_t known = 0;  // keys seen among the titles the role knows
+    int last_known = -1;      // the index of the last of them
     std::unique_ptr<std::unordered_set<std::string>> others;  // every other key seen
     bool captured = false;  // part of the "limits" or "furnace" section, kept as a JSON value
 
@@ -371,20 +382,22 @@ class SheetReader {
         const std::uint64_t bit = std::uint64_t{1} << known_index;
         if ((known & bit) != 0) return false;
         known |= bit;
+        last_known = known_index;
         return true;
       }
       if (!others) others = std::make_unique<std::unordered_set<std::string>>();
       return others->insert(name).second;
     }
     [[nodiscard]] int known_key(std::string_view name) const {
+      const int next = last_known + 1;
       switch (role) {
         case Role::root:
-          return index_of(TOP_KEYS, name);
+          return index_of(TOP_KEYS, name, next);
         case Role::targets:
-          return index_of(target_titles(), name);
+          return index_of(target_titles(), name, next);
         case Role::row:
-          return section == 0 ? index_of(chemistry::ORE_COLUMNS, name)
-                              : index_of(chemistry::RF_COLUMNS, name);
+          return section == 0 ? index_of(chemistry::ORE_COLUMNS, name, next)
+                              : index_of(chemistry::RF_COLUMNS, name, next);
         default:
           return -1;
       }

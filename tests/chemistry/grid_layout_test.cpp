@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace smeltwise::chemistry {
 namespace {
@@ -25,6 +26,13 @@ TEST_P(GridLayoutTest, EveryTitleItReadsIsOneOfItsColumns) {
   }
   for (const auto title : layout.data_columns) EXPECT_TRUE(has_column(layout, title)) << title;
   for (const auto& [field, title] : layout.fields) EXPECT_TRUE(has_column(layout, title)) << title;
+}
+
+// A row's texts are found by title: two columns of one title would share one text.
+TEST_P(GridLayoutTest, ItsColumnTitlesAreUnique) {
+  std::vector<std::string_view> titles(GetParam()->columns.begin(), GetParam()->columns.end());
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(std::adjacent_find(titles.begin(), titles.end()), titles.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGrids, GridLayoutTest, ::testing::Values(&ORE_GRID, &RF_GRID),
