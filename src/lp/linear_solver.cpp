@@ -43,12 +43,13 @@ void set_term(std::vector<std::pair<int, double>>& terms, TermSlots& slot, const
               double coeff) {
   if (var == nullptr) return;
   const int index = var->index();
-  const std::size_t k = find_term(terms, slot, index);
+  const bool in_order = terms.empty() || terms.back().first < index;
+  // Past the last of terms kept in order, the variable cannot be in the row yet.
+  const std::size_t k = in_order && slot.ascending ? terms.size() : find_term(terms, slot, index);
   if (k < terms.size()) {
     terms[k].second = coeff;
     return;
   }
-  const bool in_order = terms.empty() || terms.back().first < index;
   terms.emplace_back(index, coeff);
   if (slot.ascending && !in_order) {
     slot.ascending = false;
