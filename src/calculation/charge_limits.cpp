@@ -73,7 +73,6 @@ AppliedLimits apply_limits(const optimiser::ChargeLimits& limits,
                            const std::vector<entry::FieldTexts>& ore_rows,
                            const std::vector<entry::FieldTexts>& rf_rows) {
   AppliedLimits applied;
-  applied.model_limits.resize(built.ores.size() + built.rfs.size());
   std::vector<optimiser::ChargeLine> current;
   bool current_complete = true;
 
@@ -99,6 +98,9 @@ AppliedLimits apply_limits(const optimiser::ChargeLimits& limits,
         }
         continue;
       }
+      // Made only for a sheet that has limits: a thousand materials without any need none.
+      if (applied.model_limits.empty())
+        applied.model_limits.resize(built.ores.size() + built.rfs.size());
       applied.model_limits[offset + *i] = limit;
       if (has_current) {
         const chemistry::Material& m = part.materials[*i];

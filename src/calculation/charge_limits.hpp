@@ -25,7 +25,8 @@ namespace smeltwise::calculation {
                                               const std::vector<entry::FieldTexts>& rf_rows);
 
 struct AppliedLimits {
-  // The limits of each material in model-list order (ores, then reductants/fluxes).
+  // The limits of each material in model-list order (ores, then reductants/fluxes); empty when
+  // no material has any.
   std::vector<optimiser::MaterialLimit> model_limits;
   // Today's charge as lines of the built materials (sources in model-list order); nullopt when
   // no current weight above 0 is given, or when one is given on a row that was left out, as
