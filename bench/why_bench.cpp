@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculation/target_preparation.hpp"
@@ -31,10 +32,17 @@ struct Model {
   chemistry::Target target;
   double T = 1.0;
   chemistry::RecoveryRates rec{};
-  optimiser::MaterialLists lists;
+  std::vector<chemistry::Material> ores, rfs;
+  optimiser::MaterialLists lists;  // of ores and rfs: moved with them, never copied away
   [[nodiscard]] optimiser::ChargeModelInputs inputs() const {
     return {lists.lp_mats, rec, target, product, T};
   }
+  Model() = default;
+  Model(Model&&) = default;
+  Model& operator=(Model&&) = default;
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+  ~Model() = default;
 };
 
 Model model_of(const sheet::Sheet& sheet) {
@@ -47,7 +55,9 @@ Model model_of(const sheet::Sheet& sheet) {
   m.T = prepared.T;
   m.rec = chemistry::current_recovery(sheet.product, entry::text_of(sheet.targets, "Mn %"),
                                       entry::text_of(sheet.targets, "Si %"), sink);
-  m.lists = optimiser::compose_material_lists(built.ores, built.rfs);
+  m.ores = std::move(built.ores);
+  m.rfs = std::move(built.rfs);
+  m.lists = optimiser::compose_material_lists(m.ores, m.rfs);
   return m;
 }
 
@@ -76,7 +86,7 @@ Model impossible_mn() {
   auto& mats = m.lists.lp_mats;
   for (std::size_t i = 0; mats.size() < 13; ++i) mats.push_back(mats[i % mats.size()]);
   for (auto& [material, k] : mats) {
-    if (material.group != chemistry::Group::ore) continue;
+    if (material->group != chemistry::Group::ore) continue;
     k.Mn *= 0.1;
     k.Mn_from_MnO *= 0.1;
     k.Mn_from_MnO2 *= 0.1;

@@ -241,7 +241,7 @@ void set_objective(lp::MPSolver& solver, const ChargeModelInputs& in,
   const bool simn = aims.simn;
   lp::MPObjective* objective = solver.MutableObjective();
   for (std::size_t j = 0; j < x.size(); ++j) {
-    const double a = weights.slag * terms[j].sl + in.lp_mats[j].first.cost;
+    const double a = weights.slag * terms[j].sl + in.lp_mats[j].first->cost;
     if (a != 0.0) objective->SetCoefficient(x[j], a);
   }
   charge_both(*objective, p.fe, weights.fe);

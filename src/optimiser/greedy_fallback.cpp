@@ -74,7 +74,7 @@ void append_line(const GreedyInputs& in, std::vector<ChargeLine>& selected,
       }
     }
   }
-  selected.push_back({material.first.name, weight, material.first.cost, source});
+  selected.push_back({material.first->name, weight, material.first->cost, source});
 }
 
 const MaterialContributions& material_at(const GreedyInputs& in, std::size_t source) {
@@ -156,7 +156,7 @@ void add_reductant(const GreedyInputs& in, std::vector<ChargeLine>& selected,
   }
   if (reductants.empty()) return;
   std::stable_sort(reductants.begin(), reductants.end(), [&](std::size_t a, std::size_t b) {
-    return in.rf_ct[a].first.cost < in.rf_ct[b].first.cost;
+    return in.rf_ct[a].first->cost < in.rf_ct[b].first->cost;
   });
 
   double t_mno = 0.0;

@@ -59,7 +59,7 @@ std::vector<LimitSide> limit_sides(const ChargeModelInputs& inputs) {
   std::vector<LimitSide> sides;
   for (std::size_t j = 0; j < inputs.bounds.size() && j < inputs.lp_mats.size(); ++j) {
     const VariableBound& b = inputs.bounds[j];
-    const std::string& material = inputs.lp_mats[j].first.name;
+    const std::string& material = inputs.lp_mats[j].first->name;
     const auto side = [&](BoundKind kind, bool floor, double limit) {
       if (kind == BoundKind::none) return;
       sides.push_back(
@@ -138,7 +138,7 @@ void solve_elastic(const ChargeModelInputs& inputs, InfeasibilityExplanation& ou
     const LimitSide& side = sides[k];
     BrokenWindow broken;
     broken.window = side.name;
-    broken.measure = inputs.lp_mats[side.j].first.name;
+    broken.measure = inputs.lp_mats[side.j].first->name;
     broken.unit = "MT";
     broken.floor = side.floor;
     broken.reachable = model.x[side.j]->solution_value();

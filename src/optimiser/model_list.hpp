@@ -11,7 +11,9 @@
 
 namespace smeltwise::optimiser {
 
-using MaterialContributions = std::pair<chemistry::Material, chemistry::Contributions>;
+// A material of the model list and what a tonne of it brings into the furnace. The material is
+// the caller's (the built materials), which outlives the list: the list keeps no second copy.
+using MaterialContributions = std::pair<const chemistry::Material*, chemistry::Contributions>;
 
 struct MaterialLists {
   // The model list: the ores in grid order, then the reductants/fluxes in grid order. Material j
@@ -31,5 +33,12 @@ struct MaterialLists {
 // Contributions are composed once per material, all ores in order, then all reductants/fluxes.
 [[nodiscard]] MaterialLists compose_material_lists(const std::vector<chemistry::Material>& ores,
                                                    const std::vector<chemistry::Material>& rfs);
+// Lists of materials about to go would point at nothing.
+MaterialLists compose_material_lists(std::vector<chemistry::Material>&& ores,
+                                     const std::vector<chemistry::Material>& rfs) = delete;
+MaterialLists compose_material_lists(const std::vector<chemistry::Material>& ores,
+                                     std::vector<chemistry::Material>&& rfs) = delete;
+MaterialLists compose_material_lists(std::vector<chemistry::Material>&& ores,
+                                     std::vector<chemistry::Material>&& rfs) = delete;
 
 }  // namespace smeltwise::optimiser

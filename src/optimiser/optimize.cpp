@@ -48,19 +48,19 @@ void write_flux_debug(std::ostream& out, std::span<const MaterialContributions> 
   block += std::to_string(rf_ct.size());
   block += '\n';
   for (const auto& [m, k] : rf_ct) {
-    block += terminal_safe(m.name);
+    block += terminal_safe(m->name);
     block += ": CaO=";
     block += fixed(k.CaO, 3);
     block += ", MgO=";
     block += fixed(k.MgO, 3);
     block += ", Cost=";
-    block += shortest(m.cost);
+    block += shortest(m->cost);
     block += '\n';
     if (k.CaO > 0.01 || k.MgO > 0.01) {
       block += "  -> Flux material! CaO+MgO=";
       block += fixed(k.CaO + k.MgO, 3);
       block += ", Cost_per_basicity=";
-      block += fixed(m.cost / (k.CaO + k.MgO + 1e-09), 1);
+      block += fixed(m->cost / (k.CaO + k.MgO + 1e-09), 1);
       block += '\n';
     }
   }
@@ -97,7 +97,7 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   for (std::size_t j = 0; j < x.size(); ++j) {
     const double weight = x[j]->solution_value();
     if (weight > chemistry::EPS) {
-      const chemistry::Material& m = inputs.lp_mats[j].first;
+      const chemistry::Material& m = *inputs.lp_mats[j].first;
       result.lines.push_back({m.name, weight, m.cost, j});
     }
   }

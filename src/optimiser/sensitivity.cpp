@@ -51,8 +51,8 @@ double cost_per_step(const HardWindow& w, double dual, const ChargeMeasures& mea
 MaterialSensitivity material_row(const MaterialContributions& material, const lp::MPVariable& x,
                                  bool ranges) {
   MaterialSensitivity m;
-  m.name = material.first.name;
-  m.cost_per_mt = material.first.cost;
+  m.name = material.first->name;
+  m.cost_per_mt = material.first->cost;
   m.weight = x.solution_value();
   m.in_charge = m.weight > chemistry::EPS;
   if (!m.in_charge) {
@@ -150,7 +150,7 @@ std::optional<ChargeSensitivity> charge_sensitivity(const ChargeModelInputs& inp
     s.materials.push_back(material_row(inputs.lp_mats[j], *model.x[j], s.ranges_available));
     weights.push_back(model.x[j]->solution_value());
     if (j < inputs.bounds.size())
-      add_limit_rows(inputs.lp_mats[j].first.name, inputs.bounds[j], *model.x[j], inputs.T,
+      add_limit_rows(inputs.lp_mats[j].first->name, inputs.bounds[j], *model.x[j], inputs.T,
                      s.limits);
   }
 

@@ -306,7 +306,9 @@ TEST(ChargeModelTargets, SulphurTargetTakesNoPartInTheModel) {
 // A benchmark loads these arrays into a bare simplex engine: they must be the built model.
 TEST(ChargeModelArrays, HoldTheBuiltModelColumnByColumn) {
   for (const Product product : {Product::hc_femn, Product::hc_simn}) {
-    const MaterialLists lists = compose_material_lists(model_ores(), model_rfs());
+    const std::vector<Material> ores = model_ores();
+    const std::vector<Material> rfs = model_rfs();
+    const MaterialLists lists = compose_material_lists(ores, rfs);
     const RecoveryRates rec = rates_of(product);
     const Target target = target_of(product);
     const ChargeModelArrays a =

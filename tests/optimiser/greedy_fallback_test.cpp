@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,18 @@ using ::testing::IsEmpty;
 constexpr RecoveryRates FEMN_RATES{0.82, 0.9, 0.1, 0.8, 0.05, 1.0};
 constexpr double T = 10;
 
+// The materials the test lists point at: a deque keeps each one in place for the whole run.
+const chemistry::Material* kept(chemistry::Material m) {
+  static std::deque<chemistry::Material> materials;
+  materials.push_back(std::move(m));
+  return &materials.back();
+}
+
 MaterialContributions ore(std::string name, double cost, Contributions k) {
-  return {{.name = std::move(name), .cost = cost, .group = Group::ore}, k};
+  return {kept({.name = std::move(name), .cost = cost, .group = Group::ore}), k};
 }
 MaterialContributions rf(std::string name, double cost, Contributions k) {
-  return {{.name = std::move(name), .cost = cost, .group = Group::rf}, k};
+  return {kept({.name = std::move(name), .cost = cost, .group = Group::rf}), k};
 }
 
 struct Case {

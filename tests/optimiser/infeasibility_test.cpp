@@ -30,8 +30,10 @@ struct IronRichFurnace {
   std::vector<chemistry::Material> rfs{fixtures::coke(), fixtures::limestone()};
   chemistry::Target target = fixtures::femn_target();
   chemistry::RecoveryRates rec{};
-  MaterialLists lists;
+  MaterialLists lists;  // of ores and rfs, so the furnace is not copied
   double T = 1.0;
+  IronRichFurnace(const IronRichFurnace&) = delete;
+  IronRichFurnace& operator=(const IronRichFurnace&) = delete;
   IronRichFurnace() {
     std::ostringstream console;
     rec = chemistry::current_recovery(chemistry::Product::hc_femn, "75", "1.5", console);

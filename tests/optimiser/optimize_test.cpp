@@ -175,7 +175,9 @@ TEST(OptimizeChain, UnavailableBackendsAreSkippedSilentlyThenGreedyDecides) {
   EXPECT_THAT(run.log.records(), ElementsAre(ALL_FAILED));
 
   // The fallback's result is returned unchanged.
-  const MaterialLists lists = compose_material_lists(two_ores(), two_rfs());
+  const std::vector<chemistry::Material> ores = two_ores();
+  const std::vector<chemistry::Material> rfs = two_rfs();
+  const MaterialLists lists = compose_material_lists(ores, rfs);
   testing::RecordingLog unused;
   const ChargeResult greedy =
       greedy_fallback(lists.ore_ct(), lists.rf_ct(), {0.82, 0.9, 0.1, 0.8, 0.05, 1.0},

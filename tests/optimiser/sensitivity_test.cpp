@@ -36,10 +36,16 @@ struct SheetModel {
   chemistry::Target target;
   double T = 1.0;
   chemistry::RecoveryRates rec{};
-  MaterialLists lists;
+  MaterialLists lists;  // of ores and rfs: moved with them, never copied away from them
   [[nodiscard]] ChargeModelInputs inputs() const {
     return {lists.lp_mats, rec, target, product, T};
   }
+  SheetModel() = default;
+  SheetModel(SheetModel&&) = default;
+  SheetModel& operator=(SheetModel&&) = default;
+  SheetModel(const SheetModel&) = delete;
+  SheetModel& operator=(const SheetModel&) = delete;
+  ~SheetModel() = default;
 };
 
 class QuietHooks final : public calculation::CalculationHooks {
@@ -117,7 +123,7 @@ Solved solve(const ChargeModelInputs& inputs, const Tweak& tweak = {}) {
 
 // Material j at `cost` per MT instead of its own price.
 Tweak price(const SheetModel& m, std::size_t j, double cost) {
-  const double own = m.lists.lp_mats[j].first.cost;
+  const double own = m.lists.lp_mats[j].first->cost;
   return [j, cost, own](lp::MPSolver& solver, const ChargeModelHandles& model) {
     lp::MPObjective* o = solver.MutableObjective();
     o->SetCoefficient(model.x[j], o->GetCoefficient(model.x[j]) - own + cost);
@@ -264,7 +270,8 @@ TEST(SensitivityAtTheEdge, MaterialAtItsEnteringPrice) {
   ASSERT_NE(out, materials.end()) << "the example should leave a material out";
   const std::size_t j = static_cast<std::size_t>(out - materials.begin());
   const double edge = *out->enters_at_or_below;
-  m.lists.lp_mats[j].first.cost = edge;
+  // The list reads the material itself.
+  (j < m.ores.size() ? m.ores[j] : m.rfs[j - m.ores.size()]).cost = edge;
 
   const Solved at_edge = solve(m.inputs());
   ASSERT_TRUE(at_edge.sensitivity);
@@ -315,7 +322,7 @@ TEST_P(ExampleSheetSensitivity, LimitSavingsMatchAMovedLimit) {
     const BoundKind kinds[] = {BoundKind::max, BoundKind::stock};
     for (const BoundKind kind :
          in ? std::vector<BoundKind>(kinds, kinds + 2) : std::vector<BoundKind>{BoundKind::min}) {
-      SCOPED_TRACE(m.lists.lp_mats[j].first.name + " " + bound_kind_name(kind));
+      SCOPED_TRACE(m.lists.lp_mats[j].first->name + " " + bound_kind_name(kind));
       bound = {};
       if (kind == BoundKind::min) {
         bound.lower = 0.05 * m.T;
@@ -335,7 +342,7 @@ TEST_P(ExampleSheetSensitivity, LimitSavingsMatchAMovedLimit) {
       ASSERT_TRUE(s);
       ASSERT_EQ(s->limits.size(), 1U);
       const LimitSensitivity& limit = s->limits[0];
-      EXPECT_EQ(limit.name, m.lists.lp_mats[j].first.name);
+      EXPECT_EQ(limit.name, m.lists.lp_mats[j].first->name);
       EXPECT_EQ(limit.kind, bound_kind_name(kind));
       EXPECT_TRUE(limit.binding);
       EXPECT_GE(limit.saving_per_mt, 0.0);
