@@ -21,7 +21,7 @@ namespace smeltwise::entry {
 // twenty thousand of these pairs, and one allocation per row (rather than one per field, and no
 // copy of any title) keeps reading it fast and small. It reads like a std::map: sorted by title,
 // one text per title, `find`, `at`, `operator[]`, `emplace` (which keeps an existing text),
-// `insert_or_assign`. A title must not be changed through an iterator.
+// `insert_or_assign`, `erase`. A title must not be changed through an iterator.
 class FieldTexts {
  public:
   using value_type = std::pair<std::string_view, std::string>;  // (interned title, text)
@@ -40,12 +40,8 @@ class FieldTexts {
   [[nodiscard]] iterator end() { return entries_.end(); }
   [[nodiscard]] const_iterator begin() const { return entries_.begin(); }
   [[nodiscard]] const_iterator end() const { return entries_.end(); }
-  [[nodiscard]] const_iterator cbegin() const { return entries_.cbegin(); }
-  [[nodiscard]] const_iterator cend() const { return entries_.cend(); }
   [[nodiscard]] size_type size() const { return entries_.size(); }
   [[nodiscard]] bool empty() const { return entries_.empty(); }
-  void clear() { entries_.clear(); }
-  void reserve(size_type count) { entries_.reserve(count); }
 
   [[nodiscard]] iterator find(std::string_view title) {
     const auto it = lower_bound(title);
@@ -55,8 +51,6 @@ class FieldTexts {
     const auto it = lower_bound(title);
     return it != entries_.end() && it->first == title ? it : entries_.end();
   }
-  [[nodiscard]] bool contains(std::string_view title) const { return find(title) != end(); }
-  [[nodiscard]] size_type count(std::string_view title) const { return contains(title) ? 1 : 0; }
 
   [[nodiscard]] const std::string& at(std::string_view title) const {
     const auto it = find(title);
@@ -81,15 +75,13 @@ class FieldTexts {
     // At the end in the common case: titles written in order, as a grid's columns are.
     return {entries_.emplace(it, interned_title(key), std::string(std::forward<Text>(text))), true};
   }
-  std::pair<iterator, bool> insert(const value_type& pair) {
-    return emplace(pair.first, pair.second);
-  }
   template <typename Text>
   std::pair<iterator, bool> insert_or_assign(std::string_view title, Text&& text) {
     auto [it, added] = emplace(title, std::string());
     it->second = std::forward<Text>(text);
     return {it, added};
   }
+
   size_type erase(std::string_view title) {
     const auto it = find(title);
     if (it == end()) return 0;

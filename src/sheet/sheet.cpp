@@ -87,7 +87,6 @@ std::string_view seeming_encoding(std::string_view text) {
   return {};
 }
 
-// A sheet is UTF-8 text; a zero byte is no part of any JSON text either.
 // The length of the text's start that is ASCII without a zero byte, eight bytes at a time.
 std::size_t plain_ascii_prefix(std::string_view text) {
   constexpr std::uint64_t HIGH = 0x8080808080808080U;
@@ -103,6 +102,7 @@ std::size_t plain_ascii_prefix(std::string_view text) {
   return at;
 }
 
+// A sheet is UTF-8 text; a zero byte is no part of any JSON text either.
 std::optional<std::string> encoding_fault(std::string_view text) {
   // Most sheets are ASCII throughout; the decoder starts at the first byte that is not.
   std::size_t ascii = plain_ascii_prefix(text);
@@ -124,21 +124,6 @@ std::optional<std::string> encoding_fault(std::string_view text) {
          place_of(text, at) + (text[at] == '\0' ? " is a zero byte" : " starts no UTF-8 character");
 }
 
-// What the shape check tells apart, byte by byte.
-enum ShapeClass : unsigned char { SHAPE_OTHER, SHAPE_QUOTE, SHAPE_NUMBER, SHAPE_OPEN, SHAPE_CLOSE };
-
-constexpr std::array<unsigned char, 256> SHAPE_CLASSES = [] {
-  std::array<unsigned char, 256> classes{};
-  for (const char c : std::string_view("0123456789-+.eE"))
-    classes[static_cast<unsigned char>(c)] = SHAPE_NUMBER;
-  classes['"'] = SHAPE_QUOTE;
-  classes['['] = SHAPE_OPEN;
-  classes['{'] = SHAPE_OPEN;
-  classes[']'] = SHAPE_CLOSE;
-  classes['}'] = SHAPE_CLOSE;
-  return classes;
-}();
-
 // The limits of nesting and of one text (or number), found in one pass before parsing, so that
 // the parser never holds more than a real sheet needs.
 std::optional<std::string> shape_fault(std::string_view text) {
@@ -152,52 +137,38 @@ std::optional<std::string> shape_fault(std::string_view text) {
            std::to_string(MAX_TEXT_BYTES) + " bytes)";
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (in_string) {
-      // Straight to the next quote or backslash (a sheet is mostly texts); the text's length is
-      // measured up to there, or to the last byte when the text never ends.
-      std::size_t stop = i;
-      while (stop < text.size() && text[stop] != '"' && text[stop] != '\\') ++stop;
-      if (stop == text.size()) stop = std::string_view::npos;
-      const std::size_t last = stop == std::string_view::npos ? text.size() - 1 : stop;
-      if (last - token_start > MAX_TEXT_BYTES + 1) return too_long();
-      if (stop == std::string_view::npos) break;
-      i = stop;
-      if (text[i] == '\\') {
+      if (c == '\\') {
         ++i;
-        if (i - token_start > MAX_TEXT_BYTES + 1) return too_long();
-      } else {
+      } else if (c == '"') {
         in_string = false;
       }
+      if (i - token_start > MAX_TEXT_BYTES + 1) return too_long();
       continue;
     }
-    const unsigned char kind = SHAPE_CLASSES[static_cast<unsigned char>(text[i])];
+    const bool number_char =
+        (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
     if (in_number) {
-      if (kind == SHAPE_NUMBER) {
+      if (number_char) {
         if (i - token_start >= MAX_TEXT_BYTES) return too_long();
         continue;
       }
       in_number = false;
     }
-    switch (kind) {
-      case SHAPE_QUOTE:
-        in_string = true;
-        token_start = i;
-        break;
-      case SHAPE_NUMBER:
-        in_number = true;
-        token_start = i;
-        break;
-      case SHAPE_OPEN:
-        if (++depth > MAX_NESTING) {
-          return "The sheet nests lists and objects more than " + std::to_string(MAX_NESTING) +
-                 " deep at " + place_of(text, i) + " (a sheet needs three)";
-        }
-        break;
-      case SHAPE_CLOSE:
-        if (depth > 0) --depth;
-        break;
-      default:
-        break;
+    if (c == '"') {
+      in_string = true;
+      token_start = i;
+    } else if (number_char) {
+      in_number = true;
+      token_start = i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MAX_NESTING) {
+        return "The sheet nests lists and objects more than " + std::to_string(MAX_NESTING) +
+               " deep at " + place_of(text, i) + " (a sheet needs three)";
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
     }
   }
   return std::nullopt;
@@ -667,7 +638,7 @@ class SheetReader {
     entry::FieldTexts& blank = blank_rows_[section];
     if (blank.empty()) {
       const auto columns = columns_of(section);
-      for (const std::string_view title : columns) blank.emplace(std::string(title), "");
+      for (const std::string_view title : columns) blank.emplace(title, "");
       for (const std::string_view title : columns) {
         cell_slot_[section].push_back(static_cast<std::size_t>(blank.find(title) - blank.begin()));
       }
@@ -835,7 +806,7 @@ class PlainJson {
   }
 
   bool value(std::size_t depth) {
-    if (at_ >= text_.size() || depth > MAX_NESTING) return false;
+    if (at_ >= text_.size()) return false;
     const char c = text_[at_];
     switch (c) {
       // A list or object here would be nested depth + 1 deep.

@@ -17,6 +17,11 @@
 
 namespace smeltwise::ui::testing {
 
+// A core text (UTF-8) as Qt's text.
+inline QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Spreadsheet rows of `rows` in the grid's column order, as a spreadsheet copies them.
 template <std::size_t N>
 QString to_tsv(const std::vector<entry::FieldTexts>& rows,
@@ -24,8 +29,7 @@ QString to_tsv(const std::vector<entry::FieldTexts>& rows,
   QStringList lines;
   for (const entry::FieldTexts& row : rows) {
     QStringList cells;
-    for (std::string_view c : columns)
-      cells << QString::fromStdString(std::string(entry::text_of(row, c)));
+    for (std::string_view c : columns) cells << qs(entry::text_of(row, c));
     lines << cells.join('\t');
   }
   return lines.join('\n') + '\n';

@@ -34,6 +34,7 @@ using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::BALANCE;
 using smeltwise::ui::testing::METAL;
 using smeltwise::ui::testing::paste_block;
+using smeltwise::ui::testing::qs;
 using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::SLAG;
@@ -45,10 +46,6 @@ namespace calculation = smeltwise::calculation;
 namespace entry = smeltwise::entry;
 
 namespace {
-
-QString qs(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // What the core alone makes of a sheet: the reference the window must show.
 struct Reference {

@@ -31,6 +31,7 @@ using smeltwise::ui::LimitsWindow;
 using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::AppTestAdapter;
 using smeltwise::ui::testing::paste_block;
+using smeltwise::ui::testing::qs;
 using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::to_tsv;
@@ -40,10 +41,6 @@ namespace chemistry = smeltwise::chemistry;
 namespace entry = smeltwise::entry;
 
 namespace {
-
-QString qs(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 void name_rows(App& app) {
   QTest::keyClicks(ui(app).ores_grid()->field(0, "Ore Name"), "Ore A");

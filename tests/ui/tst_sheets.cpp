@@ -30,6 +30,7 @@
 #include "cli/run_cli.hpp"
 #include "optimiser/material_limits.hpp"
 #include "sheet/sheet.hpp"
+#include "sheet_paste.hpp"
 #include "support/recording_log.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/furnace_settings_dialog.hpp"
@@ -43,16 +44,13 @@ using smeltwise::ui::App;
 using smeltwise::ui::UnsavedChoice;
 using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::AppTestAdapter;
+using smeltwise::ui::testing::qs;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::ui;
 
 Q_DECLARE_METATYPE(UnsavedChoice)
 
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QByteArray read_bytes(const QString& path) {
   QFile f(path);
