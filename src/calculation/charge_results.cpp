@@ -1,7 +1,10 @@
 #include "calculation/charge_results.hpp"
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +15,41 @@
 #include "entry/read_float.hpp"
 
 namespace smeltwise::calculation {
+namespace {
+
+// Below this the metal's Mn shows as 0.000 %: a metal without Mn is no ferroalloy.
+constexpr double LEAST_MN_PCT = 0.0005;
+
+// Why the lines are no charge that can be shown, or nullopt. A weight or figure beyond what a
+// double holds comes from a setting that leaves next to nothing for the metal; it is never shown
+// as "inf" or "nan".
+std::optional<std::string> invalid_charge(const std::vector<optimiser::ChargeLine>& lines,
+                                          const ChargeAssessment& a) {
+  for (const optimiser::ChargeLine& line : lines) {
+    if (!std::isfinite(line.weight)) {
+      return "the weight of '" + line.name + "' is not a finite number";
+    }
+  }
+  const AchievedMetal& m = a.achieved;
+  const std::array<std::pair<std::string_view, double>, 10> figures{{{"Mn", m.Mn},
+                                                                     {"Fe", m.Fe},
+                                                                     {"Si", m.Si},
+                                                                     {"C", m.C},
+                                                                     {"P", m.P},
+                                                                     {"S", m.S},
+                                                                     {"slag mass", a.slag_mass},
+                                                                     {"basicity", a.basicity},
+                                                                     {"Mn/Fe", a.mn_fe_ratio},
+                                                                     {"cost", a.grand_total}}};
+  for (const auto& [name, value] : figures) {
+    if (!std::isfinite(value))
+      return "the charge's " + std::string(name) + " is not a finite number";
+  }
+  if (!(m.Mn >= LEAST_MN_PCT)) return std::string("the charge makes no Mn");
+  return std::nullopt;
+}
+
+}  // namespace
 
 ChargeResults shown_results(const ChargeAssessment& assessment,
                             const std::vector<optimiser::ChargeLine>& lines, double T,
@@ -66,6 +104,12 @@ ResultsOutcome charge_results(chemistry::Product product, const entry::FieldText
   Result<ChargeAssessment> assessed = assess_charge(ores, rfs, lines, T, c_value, rec);
   if (!assessed) {
     outcome.box = Box{Box::Kind::error, "Popup Error", assessed.error()};
+    return outcome;
+  }
+
+  if (auto invalid = invalid_charge(lines, assessed.value())) {
+    outcome.box = Box{Box::Kind::error, "Error", "No valid solution found: " + *invalid};
+    outcome.no_valid_charge = true;
     return outcome;
   }
 

@@ -64,9 +64,13 @@ struct ChargeResults {
 struct ResultsOutcome {
   std::optional<ChargeResults> results;
   // Set instead of results: "Error" / "No valid solution found" for a charge without lines
-  // (no results are shown at all), "Popup Error" with the failure's text when the charge cannot
+  // (no results are shown at all), the same title and text with the reason after a colon for
+  // lines that are no valid charge, "Popup Error" with the failure's text when the charge cannot
   // be assessed.
   std::optional<Box> box;
+  // Set with the box for lines that are no charge at all: a weight or a figure that is not a
+  // number, or a metal without Mn. No results are shown, as for a charge without lines.
+  bool no_valid_charge = false;
   [[nodiscard]] bool shows_results() const { return results.has_value(); }
 };
 

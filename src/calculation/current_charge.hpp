@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation/assessment.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
 #include "common/result.hpp"
@@ -23,18 +24,25 @@ struct CurrentChargeComparison {
   double saving = 0;                         // today's cost less the optimised one, for T tonnes
   double saving_per_mt = 0;                  // per tonne of metal
   std::optional<double> saving_per_month;    // at the production rate, when one is given
+  // The furnace's windows today's charge lies outside (window_misses): a saving against a charge
+  // that misses the target is no saving like for like.
+  std::vector<std::string> misses;
 };
 
-// Assesses `current_lines` for T tonnes as the optimised charge is assessed (the "C %", and for
-// HC SiMn the "Mn %" and "Si %" fields of `targets`) and sets the savings against
-// `optimised_cost`. A negative saving means today's charge is the cheaper one (which happens
-// when it breaks a window the optimised charge keeps). Fails as assess_charge does, or when T
-// is not above 0.
+// Assesses `current_lines` for T tonnes exactly as charge_results assesses the optimised charge
+// (the "C %" field, the recoveries of `furnace`, nullopt for the product's defaults, and for
+// HC SiMn the steps by the "Mn %" and "Si %" fields of `targets`), sets the savings against
+// `optimised_cost` and lists the furnace's windows today's charge misses, against the target
+// fields as they read (Fe by difference in "Fe %"). A negative saving means today's charge is
+// the cheaper one (which happens when it breaks a window the optimised charge keeps). Fails as
+// assess_charge does, when T is not above 0, or when a cost or saving is not a finite number
+// (the failure names it).
 [[nodiscard]] Result<CurrentChargeComparison> compare_current_charge(
     chemistry::Product product, const entry::FieldTexts& targets,
     const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
     const std::vector<optimiser::ChargeLine>& current_lines, double T, double optimised_cost,
-    std::optional<double> production_mt_per_month, std::ostream& console);
+    std::optional<double> production_mt_per_month, std::ostream& console,
+    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt);
 
 // One row of "Against Today's Charge": what is compared, its figure today and optimised, shown
 // with `decimals` decimals.
@@ -53,5 +61,9 @@ struct ComparisonRow {
 // "Saving: 1239.74 for 10.000 MT, 123.97 per MT of metal, 1487683.57 per month" (the last part
 // only with a production rate).
 [[nodiscard]] std::string saving_text(const CurrentChargeComparison& current, double T);
+
+// "Today's charge misses: Mn 73.52 % below its window 74.25-75.75 %; ..." with every window
+// missed, or an empty text when today's charge keeps them all.
+[[nodiscard]] std::string misses_text(const CurrentChargeComparison& current);
 
 }  // namespace smeltwise::calculation

@@ -47,7 +47,45 @@ std::string mno_conflict(const PlausibilityInput& in) {
          setting_text(in.furnace.slag_window.low) + " MT per MT of metal";
 }
 
+// "below its window 74.25-75.75 %" or "above ...", or nothing for a value inside the window.
+void window_miss(std::vector<std::string>& out, const std::string& what, double value, double low,
+                 double high, int decimals, const std::string& unit) {
+  const char* side = below(value, low) ? "below" : above(value, high) ? "above" : nullptr;
+  if (side == nullptr) return;
+  out.push_back(what + " " + fixed(value, decimals) + unit + " " + side + " its window " +
+                fixed(low, decimals) + "-" + fixed(high, decimals) + unit);
+}
+
 }  // namespace
+
+std::vector<std::string> window_misses(const PlausibilityInput& in) {
+  std::vector<std::string> out;
+  const ChargeAssessment& a = in.assessment;
+  const AchievedMetal& m = a.achieved;
+  const chemistry::FurnaceSettings& f = in.furnace;
+  const bool simn = in.product == chemistry::Product::hc_simn;
+  window_miss(out, "Mn", m.Mn, in.target.Mn * f.mn_window.low, in.target.Mn * f.mn_window.high, 2,
+              " %");
+  window_miss(out, "Fe", m.Fe, in.target.Fe * f.fe_window.low, in.target.Fe * f.fe_window.high, 2,
+              " %");
+  if (simn) {
+    window_miss(out, "Si", m.Si, in.target.Si * f.si_window.low, in.target.Si * f.si_window.high, 2,
+                " %");
+  }
+  const double aim = optimiser::target_basicity(in.target);
+  window_miss(out, "Basicity", a.basicity, aim * f.basicity_window.low,
+              aim * f.basicity_window.high, 3, "");
+  if (simn) {
+    window_miss(out, "Slag", a.slag_mass, f.slag_window.low * in.T, f.slag_window.high * in.T, 3,
+                " MT");
+  }
+  const double mno = a.slag_mass > chemistry::EPS ? a.mno_slag_mass / a.slag_mass : 0.0;
+  if (below(mno, f.mno_min_share)) {
+    out.push_back("MnO in the slag " + fixed(mno * 100, 2) + " % below its floor of " +
+                  fixed(f.mno_min_share * 100, 2) + " %");
+  }
+  return out;
+}
 
 std::vector<std::string> plausibility_warnings(const PlausibilityInput& in) {
   std::vector<std::string> out;
@@ -60,9 +98,16 @@ std::vector<std::string> plausibility_warnings(const PlausibilityInput& in) {
     out.push_back("Carbon charged " + fixed(a.carbon_charged, 3) + " MT exceeds the " +
                   fixed(carbon_need, 3) + " MT the charge needs by more than half");
   }
+  if (below(a.carbon_charged, carbon_need)) {
+    // Achieved C is the target as typed; a charge short of carbon does not make it.
+    const double short_by = carbon_need - a.carbon_charged;
+    out.push_back("Carbon charged " + fixed(a.carbon_charged, 3) + " MT falls " +
+                  fixed(short_by, 3) + " MT (" + fixed(short_by / carbon_need * 100, 2) +
+                  " %) short of the " + fixed(carbon_need, 3) + " MT the charge needs");
+  }
 
   const double sum = m.Mn + m.Fe + m.Si + m.C + m.P + m.S;
-  if (above(sum, METAL_SUM_HIGH_PCT) || below(sum, METAL_SUM_LOW_PCT)) {
+  if (above(sum, METAL_SUM_HIGH_PCT + METAL_SUM_ROUNDING_PCT) || below(sum, METAL_SUM_LOW_PCT)) {
     out.push_back("The metal's elements add up to " + fixed(sum, 2) + " % (a metal holds " +
                   setting_text(METAL_SUM_LOW_PCT) + " to " + setting_text(METAL_SUM_HIGH_PCT) +
                   " %)");

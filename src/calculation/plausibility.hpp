@@ -1,6 +1,6 @@
 // Checks of a solved charge against what a furnace can plausibly do, shown with the charge and
-// never blocking it: carbon far beyond the need, a metal whose elements do not add up, a soft
-// target missed by more than its window.
+// never blocking it: carbon far beyond the need or short of it, a metal whose elements do not add
+// up, a soft target missed by more than its window.
 #pragma once
 
 #include <string>
@@ -19,6 +19,9 @@ inline constexpr double CARBON_NEED_MULTIPLE = 1.5;
 // A metal's elements add up to this many percent at most and at least.
 inline constexpr double METAL_SUM_HIGH_PCT = 100;
 inline constexpr double METAL_SUM_LOW_PCT = 97;
+// How far above METAL_SUM_HIGH_PCT a sum may go before it is reported: targets that add up to
+// 100 with Fe by difference give sums a few hundredths over it by rounding alone.
+inline constexpr double METAL_SUM_ROUNDING_PCT = 0.5;
 
 struct PlausibilityInput {
   chemistry::Product product = chemistry::Product::hc_femn;
@@ -31,5 +34,11 @@ struct PlausibilityInput {
 
 // One text per finding, in the order carbon, metal sum, metal windows, basicity, MnO, MgO.
 [[nodiscard]] std::vector<std::string> plausibility_warnings(const PlausibilityInput& in);
+
+// Each window of the furnace the charge lies outside, as the charge model sets it: the Mn and Fe
+// windows, HC SiMn's Si window, the basicity window, HC SiMn's slag window and the MnO floor.
+// One text per window, "Mn 73.52 % below its window 74.25-75.75 %"; empty for a charge inside
+// them all. Used for a charge the model did not make (today's charge).
+[[nodiscard]] std::vector<std::string> window_misses(const PlausibilityInput& in);
 
 }  // namespace smeltwise::calculation

@@ -4,12 +4,10 @@
 
 #include <initializer_list>
 
+#include "chemistry/constants.hpp"
+
 namespace smeltwise::chemistry {
 namespace {
-
-// Whether an ash share is large enough for the oxides to be read as shares of the ash, as the
-// contributions read them.
-constexpr double ASH_OF_ITS_OWN = 0.001;
 
 double percent_sum(std::initializer_list<double> fractions) {
   double sum = 0.0;

@@ -26,6 +26,11 @@ inline constexpr StoichCarbon STOICH_C{0.21842804616112707, 0.43685609232225414,
 // Below this a weight, a mass or a divisor counts as zero.
 inline constexpr double EPS = 1e-09;
 
+// A reductant/flux whose ash share (a fraction) lies above this has an ash of its own: its
+// oxides are shares of the ash, not of the dry material. The contributions and the check of an
+// analysis over 100 % read the oxides the same way.
+inline constexpr double ASH_OF_ITS_OWN = 0.001;
+
 inline constexpr std::array<std::string_view, 20> ORE_COLUMNS{
     "Ore Name", "VM%",  "Mois%",  "MnO %", "MnO2 %",  "FeO %",  "Fe2O3 %",
     "Mn %",     "Fe %", "SiO2 %", "Si %",  "Al2O3 %", "CaO %",  "MgO %",

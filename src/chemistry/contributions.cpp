@@ -10,7 +10,7 @@ namespace smeltwise::chemistry {
 Contributions compose_contributions(const Material& m) {
   const double wet = std::max(0.0, 1.0 - m.Moi);
   const bool is_ore = m.group == Group::ore;
-  const double oxide_mult = (!is_ore && m.Ash > 0.001) ? m.Ash : 1.0;
+  const double oxide_mult = (!is_ore && m.Ash > ASH_OF_ITS_OWN) ? m.Ash : 1.0;
 
   Contributions c;
   if (is_ore) {

@@ -293,6 +293,18 @@ std::optional<SettingsFault> settings_fault(const FurnaceSettings& settings, Pro
     }
     return fault;
   }
+  // Every charge is weighed by the Mn it brings to the metal: a rate at or near 0 asks for a
+  // charge without bound. The steps count only where no rate is set.
+  for (const SettingField& field : fields) {
+    const bool mn_rate = field.path[0] == "recovery" && field.path[1] == "Mn";
+    const bool mn_step = field.path[0] == "recovery_steps" && field.path[1].starts_with("Mn_") &&
+                         !settings.recovery.Mn;
+    const Value v = field.get(settings);
+    if (!(mn_rate || mn_step) || !v || *v >= MIN_MN_RECOVERY) continue;
+    return SettingsFault{&field, std::string(field.label), field_place(field),
+                         setting_text(*v) + " leaves next to no Mn for the metal (" +
+                             setting_text(MIN_MN_RECOVERY) + " at least)"};
+  }
   for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
     if (!is_end(fields[i], "low") || !is_end(fields[i + 1], "high")) continue;
     const double low = *fields[i].get(settings);

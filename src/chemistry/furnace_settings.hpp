@@ -97,6 +97,10 @@ struct SettingField {
 // The path of a field as the sheet's messages name it: "recovery, \"Mn\"".
 [[nodiscard]] std::string field_place(const SettingField& field);
 
+// The least Mn recovery taken, for the rate and, where no rate is set, HC SiMn's Mn steps: the
+// metal's Mn is what the charge is weighed by, so a rate near 0 asks for a charge without bound.
+inline constexpr double MIN_MN_RECOVERY = 0.01;
+
 // A setting that cannot be used, and where it stands.
 struct SettingsFault {
   const SettingField* field = nullptr;  // for a window, its low end
@@ -107,8 +111,8 @@ struct SettingsFault {
 };
 
 // The first fault of `settings` for `product` in field order: a value missing or outside its
-// accepted range, then a window whose low end lies above its high end. nullopt when all are
-// sound.
+// accepted range, then a Mn rate below MIN_MN_RECOVERY, then a window whose low end lies above
+// its high end. nullopt when all are sound.
 [[nodiscard]] std::optional<SettingsFault> settings_fault(const FurnaceSettings& settings,
                                                           Product product);
 

@@ -70,6 +70,9 @@ std::string current_section(const calculation::CurrentChargeComparison& c,
   }
   out << table(rows, {Align::left, Align::right, Align::right}, "  ");
   out << "  " << calculation::saving_text(c, T);
+  if (const std::string misses = calculation::misses_text(c); !misses.empty()) {
+    out << "\n  " << misses;
+  }
   out << "\n\n";
   return out.str();
 }
@@ -200,7 +203,8 @@ Json json_report(const SolvedCharge& charge) {
           {"grand_total", t.grand_total}}},
         {"saving", c->saving},
         {"saving_per_mt", c->saving_per_mt},
-        {"saving_per_month", c->saving_per_month ? Json(*c->saving_per_month) : Json(nullptr)}};
+        {"saving_per_month", c->saving_per_month ? Json(*c->saving_per_month) : Json(nullptr)},
+        {"misses", c->misses}};
   }
   return doc;
 }

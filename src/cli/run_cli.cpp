@@ -354,12 +354,18 @@ class Command {
         calculation::charge_results(product, targets, outcome.ores, outcome.rfs,
                                     outcome.result.lines, outcome.T, err_, furnace_);
     if (!shown.shows_results()) {
-      // A success without charge lines is no charge at all; one that cannot be assessed is a
-      // charge without a report.
-      const bool no_lines = outcome.result.lines.empty();
+      // A success without charge lines, or with lines that are no valid charge, is no charge at
+      // all; one that cannot be assessed is a charge without a report.
+      const bool no_lines = outcome.result.lines.empty() || shown.no_valid_charge;
+      // Lines that are no valid charge come with the optimiser's word on why (a Mn need the
+      // limits leave unmet).
+      std::vector<std::string> notes = outcome.warnings;
+      if (shown.no_valid_charge) {
+        notes.insert(notes.end(), outcome.result.warnings.begin(), outcome.result.warnings.end());
+      }
       return fail(no_lines ? EXIT_NO_SOLUTION : EXIT_REPORT_FAILED,
-                  no_lines ? "no_solution" : "error", shown.box->title, shown.box->text,
-                  outcome.warnings, outcome.warnings);
+                  no_lines ? "no_solution" : "error", shown.box->title, shown.box->text, notes,
+                  notes);
     }
 
     SolvedCharge charge;
@@ -376,7 +382,7 @@ class Command {
     if (outcome.current_lines) {
       auto current = calculation::compare_current_charge(
           product, targets, outcome.ores, outcome.rfs, *outcome.current_lines, outcome.T,
-          charge.shown.assessment.grand_total, outcome.production_mt_per_month, err_);
+          charge.shown.assessment.grand_total, outcome.production_mt_per_month, err_, furnace_);
       if (current) {
         charge.shown.current = std::move(current).value();
       } else {
@@ -501,8 +507,8 @@ Output
   (Material, Weight (MT), Cost/MT, Total Cost, Grand Total), "Against Today's Charge" when the
   sheet gives today's charge, the method that found the charge
   and the warnings: the validation warnings, then what looks implausible about the charge
-  (carbon charged more than half above the need, metal elements adding up to more than 100 %
-  or less than 97 %, a window or soft target of the furnace missed). The Target % column
+  (carbon charged more than half above the need or short of it, metal elements adding up to
+  more than 100.5 % or less than 97 %, a window or soft target of the furnace missed). The Target % column
   shows the target fields as the results window does: the Fe row holds the Fe by difference,
   the C row the C after the clamp.
   JSON (--json), on success:
@@ -518,7 +524,8 @@ Output
      "current" (only with today's charge in the sheet's limits): {"lines", "total_cost",
      "assessment" {"achieved", "slag_mass", "basicity", "mn_fe_ratio", "grand_total"},
      "saving" (today's cost less the optimised one), "saving_per_mt" (per MT of metal),
-     "saving_per_month" (null without a production rate)}}
+     "saving_per_month" (null without a production rate), "misses" (the furnace windows
+     today's charge lies outside, as the report's "Today's charge misses:" line names them)}}
     Numbers are written at full double precision.
   JSON on failure:
     {"status": "error" | "no_solution", "title", "message", "warnings"}
@@ -557,7 +564,8 @@ Sheet file (UTF-8 JSON; every key optional)
             optional, numbers of 0 or more in MT for the sheet's Total MT: the least and most
             of the material the charge may take, the stock on hand (a second maximum) and
             today's charge. With today's charge the report adds "Against Today's Charge" and
-            the saving per MT of metal (and per month at the production rate). A minimum above
+            the saving per MT of metal (and per month at the production rate), and names the
+            furnace windows today's charge misses. A minimum above
             the maximum or the stock is refused. The limits of a row that is left out are not
             applied, and today's charge is then not compared; the warnings say so.
   furnace   the furnace settings that differ from the product's defaults, all numbers:

@@ -512,15 +512,16 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
   if (shown.results && current_lines) {
     auto current = calculation::compare_current_charge(
         product(), target_texts(), ores, rfs, *current_lines, T,
-        shown.results->assessment.grand_total, production, console_);
+        shown.results->assessment.grand_total, production, console_, furnace_settings(product()));
     if (current) {
       shown.results->current = std::move(current).value();
     } else {
       current_failure = QString::fromStdString(current.error());
     }
   }
-  // Without charge lines there is nothing to show, and a window already shown stays.
-  if (lines.empty()) {
+  // Without charge lines, or with lines that are no valid charge, there is nothing to show, and
+  // a window already shown stays.
+  if (lines.empty() || shown.no_valid_charge) {
     if (shown.box) show_box(*shown.box);
     return;
   }

@@ -183,6 +183,14 @@ void ResultsWindow::build_current_section() {
   QLabel* saving_label = make_value(box, saving, font_bold(), saving, kSummaryPadX);
   saving_label->setObjectName(QStringLiteral("saving_label"));
   grid->addWidget(saving_label, 3, 0, 1, c + 1, kLeft);
+  // A saving against a charge that misses the target is no saving like for like: say which.
+  const QString misses = qs(calculation::misses_text(current));
+  if (!misses.isEmpty()) {
+    QLabel* misses_label = make_value(box, misses, font_normal(), misses, kSummaryPadX);
+    misses_label->setObjectName(QStringLiteral("misses_label"));
+    misses_label->setWordWrap(true);
+    grid->addWidget(misses_label, 4, 0, 1, c + 1, kLeft);
+  }
 }
 
 QString ResultsWindow::read_field(const QString& title) const { return panel_.read(title); }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +129,42 @@ TEST(ChargeResults, ChargesThatShowNoResults) {
   const Shown no_metal = show(femn_targets(), smeltwise::testing::worked_example().lines, 0.0);
   ASSERT_FALSE(no_metal.outcome.shows_results());
   EXPECT_EQ(no_metal.outcome.box->title, "Popup Error");
+}
+
+// Lines that are no charge: a weight that is not a number (a recovery near 0 asks for one
+// without bound) or a metal without Mn. Nothing is shown, nan and inf least of all.
+TEST(ChargeResults, LinesThatAreNoValidCharge) {
+  struct Row {
+    const char* why;
+    std::vector<ChargeLine> lines;
+    const char* text;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Row> rows{
+      {"infinite weight",
+       {{"Ore W", inf, 150.0, 0}},
+       "No valid solution found: the weight of 'Ore W' is not a finite number"},
+      {"weight not a number",
+       {{"Ore W", 1.0, 150.0, 0}, {"Ore W", std::nan(""), 150.0, 0}},
+       "No valid solution found: the weight of 'Ore W' is not a finite number"},
+      {"figure beyond a double",
+       {{"Ore W", 1e308, 150.0, 0}, {"Ore W", 1e308, 150.0, 0}},
+       "No valid solution found: the charge's Mn is not a finite number"},
+      {"no ore at all",
+       {{"Ore W", 0.0, 150.0, 0}},
+       "No valid solution found: the charge makes no Mn"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const Shown shown = show(femn_targets(), row.lines);
+    EXPECT_FALSE(shown.outcome.shows_results());
+    EXPECT_TRUE(shown.outcome.no_valid_charge);
+    EXPECT_EQ(shown.outcome.box, (Box{Box::Kind::error, "Error", row.text}));
+  }
+  // A little Mn is a charge, however poor.
+  const Shown poor = show(femn_targets(), {{"Ore W", 0.01, 150.0, 0}});
+  EXPECT_TRUE(poor.outcome.shows_results());
+  EXPECT_FALSE(poor.outcome.no_valid_charge);
 }
 
 // HC SiMn recoveries follow the "Mn %" and "Si %" fields as they read after the command's writes.

@@ -31,7 +31,7 @@ ChargeAssessment sound(Product product) {
   a.mno_slag_mass = simn ? 0.15 : 0.3;
   a.total_MgO = simn ? 0.1 : 0.08;
   a.carbon_reduction = 0.5;
-  a.carbon_charged = 0.6;
+  a.carbon_charged = 0.65;  // the need is 1.15 x 0.5 plus the metal's carbon
   return a;
 }
 
@@ -63,6 +63,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, Plausibility, ::testing::Values(
   // Half above the need is still plausible.
   Row{"carbon_at_half_above", Product::hc_femn,
       [](ChargeAssessment& a, FurnaceSettings&) { a.carbon_reduction = 0.6; a.carbon_charged = 1.5 * (1.15 * 0.6 + 0.07); }, {}},
+  // A quartzite minimum leaves the rule-based charge short: the need is 1.15 x 0.6 + 0.07.
+  Row{"carbon_short_of_need", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.carbon_reduction = 0.6; a.carbon_charged = 0.5; },
+      {"Carbon charged 0.500 MT falls 0.260 MT (34.21 %) short of the 0.760 MT the charge needs"}},
+  Row{"carbon_at_need", Product::hc_simn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.carbon_reduction = 0.6; a.carbon_charged = 1.15 * 0.6 + 0.02; }, {}},
+  // Targets that add up to 100 with Fe by difference: rounding alone tips the sum over 100.
+  Row{"metal_sum_over_100_by_rounding", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.achieved.Fe = 16.28; }, {}},
+  Row{"metal_sum_at_the_tolerance", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.achieved.Fe = 16.75; }, {}},
+  Row{"metal_sum_past_the_tolerance", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.achieved.Fe = 16.85; },
+      {"The metal's elements add up to 100.60 % (a metal holds 97 to 100 %)"}},
   Row{"metal_over_100", Product::hc_femn,
       [](ChargeAssessment& a, FurnaceSettings& f) { a.achieved.Fe = 20; f.fe_window.high = 2; },
       {"The metal's elements add up to 103.75 % (a metal holds 97 to 100 %)"}},
@@ -90,6 +104,55 @@ INSTANTIATE_TEST_SUITE_P(Rows, Plausibility, ::testing::Values(
       {"MgO in the slag 1.00 % misses its aim of 8.00 % by more than 2.00 %"}},
   Row{"mgo_within_tolerance", Product::hc_femn,
       [](ChargeAssessment& a, FurnaceSettings&) { a.total_MgO = 0.065; }, {}}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+class WindowMisses : public ::testing::TestWithParam<Row> {};
+
+TEST_P(WindowMisses, NameEveryWindowTheChargeMisses) {
+  const Row& row = GetParam();
+  ChargeAssessment a = sound(row.product);
+  FurnaceSettings furnace = chemistry::default_furnace_settings(row.product);
+  row.change(a, furnace);
+  const chemistry::Target target = target_of(row.product);
+  const chemistry::RecoveryRates rec{furnace.recovery.Mn.value_or(0.92), 0.9, 0.6, 0.8, 0.08, 1};
+  EXPECT_EQ(window_misses({row.product, a, target, 1.0, rec, furnace}), row.warnings);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, WindowMisses, ::testing::Values(
+  Row{"sound_femn", Product::hc_femn, [](ChargeAssessment&, FurnaceSettings&) {}, {}},
+  Row{"sound_simn", Product::hc_simn, [](ChargeAssessment&, FurnaceSettings&) {}, {}},
+  Row{"mn_below", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.achieved.Mn = 73.522; },
+      {"Mn 73.52 % below its window 74.25-75.75 %"}},
+  // On the bound is inside, whatever the last bits.
+  Row{"mn_on_its_floor", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.achieved.Mn = 75 * 0.99; }, {}},
+  Row{"window_of_the_settings", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings& f) { a.achieved.Mn = 73.522; f.mn_window = {0.98, 1.02}; }, {}},
+  Row{"fe_above", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.achieved.Fe = 21; },
+      {"Fe 21.00 % above its window 12.19-20.31 %"}},
+  Row{"si_counts_for_simn", Product::hc_simn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.achieved.Si = 14; },
+      {"Si 14.00 % below its window 14.40-17.60 %"}},
+  Row{"si_is_no_window_of_femn", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.achieved.Si = 14; }, {}},
+  Row{"basicity_and_slag_of_simn", Product::hc_simn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.basicity = 0.5; a.slag_mass = 1.2; a.mno_slag_mass = 0.18; },
+      {"Basicity 0.500 below its window 0.665-0.735", "Slag 1.200 MT above its window 0.800-1.100 MT"}},
+  Row{"slag_is_no_window_of_femn", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.slag_mass = 1.2; a.mno_slag_mass = 0.36; }, {}},
+  Row{"mno_below_its_floor", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings&) { a.mno_slag_mass = 0.2; },
+      {"MnO in the slag 20.00 % below its floor of 28.00 %"}},
+  Row{"every_window_in_order", Product::hc_simn,
+      [](ChargeAssessment& a, FurnaceSettings&) {
+        a.achieved = {60, 14, 0.25, 0.05, 30, 2.0}; a.basicity = 0.8; a.slag_mass = 0.5; a.mno_slag_mass = 0.05; },
+      {"Mn 60.00 % below its window 61.38-62.62 %", "Fe 30.00 % above its window 14.77-24.62 %",
+       "Si 14.00 % below its window 14.40-17.60 %", "Basicity 0.800 above its window 0.665-0.735",
+       "Slag 0.500 MT below its window 0.800-1.100 MT", "MnO in the slag 10.00 % below its floor of 13.00 %"}}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

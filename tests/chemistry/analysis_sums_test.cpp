@@ -75,6 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                rf({.name = "Coke", .VM = 0.5, .SiO2 = 0.9, .Al2O3 = 0.3, .Ash = 0.12, .FC = 0.85}),
                {"Reductant/Flux 'Coke': volatile matter, ash and fixed carbon add up to 147.000 % of the dry material, more than 100 %",
                 "Reductant/Flux 'Coke': the oxides of its ash add up to 120.000 % of the ash, more than 100 %"}},
+        // Half a percent of ash is an ash of its own: the oxides are shares of it, as the
+        // contributions read them, and 60 % of the ash is no slip.
+        SumRow{"charcoal_with_little_ash_reads_its_oxides_as_shares_of_the_ash",
+               rf({.name = "Charcoal", .VM = 0.10, .SiO2 = 0.40, .CaO = 0.20, .Ash = 0.005, .FC = 0.85}),
+               {}},
+        // At or below the threshold the oxides are shares of the dry material and join the rest.
+        SumRow{"charcoal_with_a_trace_of_ash_counts_its_oxides_with_the_rest",
+               rf({.name = "Charcoal", .VM = 0.10, .SiO2 = 0.40, .CaO = 0.20, .Ash = 0.001, .FC = 0.85}),
+               {"Reductant/Flux 'Charcoal': volatile matter, fixed carbon and oxides add up to 155.100 % of the dry material, more than 100 %"}},
         SumRow{"flux_without_ash_counts_its_oxides_with_the_rest",
                rf({.name = "Coke", .VM = 0.1, .SiO2 = 0.05, .CaO = 0.9}),
                {"Reductant/Flux 'Coke': volatile matter, fixed carbon and oxides add up to 105.000 % of the dry material, more than 100 %"}},

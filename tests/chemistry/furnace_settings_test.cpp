@@ -95,6 +95,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, SettingsFaults, ::testing::Values(
            "Carbon excess: nan is outside 0 to 1"},
   FaultRow{"femn_rate_unset",    Product::hc_femn, [](FurnaceSettings& s) { s.recovery.Si.reset(); },
            "Si recovery: a value is needed"},
+  // The Mn the metal gets is what the charge is weighed by: a rate near 0 is refused.
+  FaultRow{"mn_rate_zero",       Product::hc_femn, [](FurnaceSettings& s) { s.recovery.Mn = 0; },
+           "Mn recovery: 0 leaves next to no Mn for the metal (0.01 at least)"},
+  FaultRow{"mn_rate_tiny",       Product::hc_simn, [](FurnaceSettings& s) { s.recovery.Mn = 1e-300; },
+           "Mn recovery: 1e-300 leaves next to no Mn for the metal (0.01 at least)"},
+  FaultRow{"mn_rate_at_least",   Product::hc_femn, [](FurnaceSettings& s) { s.recovery.Mn = 0.01; s.recovery.Si = 0; }, nullptr},
+  FaultRow{"mn_steps_zero",      Product::hc_simn, [](FurnaceSettings& s) { s.steps.mn_64 = s.steps.mn_60 = s.steps.mn_below_60 = 0; },
+           "Mn recovery from 64 % Mn: 0 leaves next to no Mn for the metal (0.01 at least)"},
+  // A rate that is set stands in for the steps, which are then not read.
+  FaultRow{"mn_steps_zero_under_a_rate", Product::hc_simn,
+           [](FurnaceSettings& s) { s.steps.mn_64 = s.steps.mn_60 = s.steps.mn_below_60 = 0; s.recovery.Mn = 0.9; }, nullptr},
   FaultRow{"window_inverted",    Product::hc_femn, [](FurnaceSettings& s) { s.fe_window = {1.3, 1.25}; },
            "Fe window: the low end 1.3 lies above the high end 1.25"},
   FaultRow{"window_one_point",   Product::hc_femn, [](FurnaceSettings& s) { s.mn_window = {1, 1}; }, nullptr},

@@ -426,6 +426,16 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
   // An ore without manganese: every backend infeasible and nothing the greedy fallback can use.
   FailureCase{"no_solution", std::string("{") + BARREN_ORE + "}",
               EXIT_NO_SOLUTION, failure("no_solution", "Error", "No solution found")},
+  // A recovery that leaves no Mn for the metal would weigh the charge without bound.
+  FailureCase{"furnace_mn_recovery_zero", std::string(R"({"furnace": {"recovery": {"Mn": 0}}, )") + BARREN_ORE + "}",
+              EXIT_BAD_SHEET, failure("error", "Sheet Error", "furnace, \"recovery\", \"Mn\": 0 leaves next to no Mn for the metal (0.01 at least)")},
+  // No stock of the only ore: the greedy charge is coke alone, a metal without Mn, which is no
+  // charge; the greedy fallback's warning says why.
+  FailureCase{"charge_without_mn", R"({"ores": [{"Ore Name": "Karoo", "MnO %": "60", "Cost/MT": "100"}],
+                                      "reductants_fluxes": [{"Reductants & Fluxs Names": "Coke", "FC %": "85", "Cost/MT": "300"}],
+                                      "limits": {"ores": [{"stock_mt": 0}]}})",
+              EXIT_NO_SOLUTION, failure("no_solution", "Error", "No valid solution found: the charge makes no Mn",
+                                        {"The greedy fallback could not meet the Mn need within the material limits: 0.000 of 0.750 MT of Mn"})},
   // Warnings shown before the end travel with the failure.
   FailureCase{"no_solution_after_clamp", std::string(R"({"targets": {"C %": "7.3"}, )") + BARREN_ORE + "}",
               EXIT_NO_SOLUTION, failure("no_solution", "Error", "No solution found",
@@ -1001,6 +1011,41 @@ TEST_F(Cli, LimitsBindAndTodaysChargeIsComparedWithTheSavings) {
   EXPECT_THAT(text.out, HasSubstr("  Saving: " + fixed(saving, 2) + " for 10.000 MT, " +
                                   fixed(saving / 10, 2) + " per MT of metal, " +
                                   fixed(saving / 10 * 12000, 2) + " per month\n"));
+}
+
+// Today's charge is assessed with the sheet's furnace, as the optimised one is, and the windows it
+// misses are named beside the saving.
+TEST_F(Cli, TodaysChargeIsAssessedWithTheFurnaceAndNamesTheWindowsItMisses) {
+  const nlohmann::ordered_json limits = {
+      {"ores",
+       {{{"max_mt", 5}, {"current_mt", 9}},
+        {{"current_mt", 3}},
+        {{"current_mt", 6}},
+        {{"current_mt", 7}}}},
+      {"reductants_fluxes", {{{"current_mt", 6.5}}, {{"current_mt", 1.6}}}}};
+  const std::string plain = example_with_limits(limits, "today_plain.json");
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(plain));
+  sheet["furnace"] = {{"recovery", {{"Mn", 0.78}}}};
+  const std::string furnace = write_sheet(sheet.dump(2), "today_furnace.json");
+
+  const CliRun json = run({"solve", plain, "--json"});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  const Doc& current = doc["current"];
+  const double mn = current["assessment"]["achieved"]["Mn"].get<double>();
+  EXPECT_EQ(fixed(mn, 3), "76.389");
+  ASSERT_TRUE(current["misses"].is_array()) << json.out;
+  ASSERT_FALSE(current["misses"].empty());
+  EXPECT_EQ(current["misses"][0], "Mn 76.39 % above its window 74.25-75.75 %");
+
+  const CliRun text = run({"solve", plain});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_THAT(text.out, HasSubstr(" per MT of metal\n  Today's charge misses: Mn 76.39 % above "
+                                  "its window 74.25-75.75 %"));
+
+  const Doc changed = document(run({"solve", furnace, "--json"}));
+  EXPECT_NEAR(changed["current"]["assessment"]["achieved"]["Mn"].get<double>(), mn * 0.78 / 0.82,
+              1e-9);
 }
 
 // The binding maximum is listed with its saving per tonne in the JSON "why" and in the readable

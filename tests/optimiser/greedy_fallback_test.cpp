@@ -334,6 +334,26 @@ TEST(GreedyLimits, CappedOreLeavesTheRestToTheNextOre) {
   EXPECT_THAT(r.warnings, IsEmpty());
 }
 
+// Rich's stock brings 3.1775 MT of Mn and 0.34875 MT of Fe; Lean would need 11.654 MT for the
+// rest, which carries the Fe past 1.2 x its 2 MT target, so Lean stops where the Fe reaches
+// 2.4 MT and the Mn falls short, with the warning.
+TEST(GreedyLimits, LaterOreStopsAtTheIronAllowance) {
+  Case c = worked_example();
+  std::vector<VariableBound> bounds(8);
+  bounds[1] = upper(7.75, BoundKind::stock);
+  const ChargeResult r = run_with(c, bounds);
+  ASSERT_TRUE(r.success);
+  ASSERT_GE(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0], (ChargeLine{"Rich", 7.75, 200, 1}));
+  EXPECT_EQ(r.lines[1].name, "Lean");
+  const double w_lean = (1.2 * 2.0 - 7.75 * 0.05 * 0.9) / (0.2 * 0.9);
+  EXPECT_DOUBLE_EQ(r.lines[1].weight, w_lean);
+  EXPECT_EQ(fixed(r.lines[1].weight, 4), "11.3958");
+  EXPECT_THAT(r.warnings,
+              ElementsAre("The greedy fallback could not meet the Mn need within the material "
+                          "limits: 6.915 of 7.000 MT of Mn"));
+}
+
 TEST(GreedyLimits, OresCappedBelowTheMnNeedSaySo) {
   Case c = worked_example();
   std::vector<VariableBound> bounds(8);
@@ -385,6 +405,34 @@ TEST(GreedyLimits, MinimumIsChargedFirstAndCountsTowardsTheNeed) {
   EXPECT_EQ(r.lines[0], (ChargeLine{"Lean", 5.0, 100, 0}));
   EXPECT_EQ(r.lines[1].name, "Rich");
   EXPECT_DOUBLE_EQ(r.lines[1].weight, (7.0 - 5.0 * 0.4 * 0.82) / (0.5 * 0.82));
+}
+
+// A minimum on the first reductant/flux counts towards the carbon: 1 MT of Coke brings 0.8 MT
+// of carbon, more than the 0.7 MT the metal takes, so no more Coke is charged.
+TEST(GreedyLimits, MinimumOfTheFirstReductantCountsTowardsTheCarbon) {
+  Case c;
+  c.ores = {ore("Rich", 200, {.Mn = 0.5, .Fe = 0.05})};
+  c.rfs = {rf("Coke", 300, {.C = 0.8})};
+  std::vector<VariableBound> bounds(2);
+  bounds[1] = {1.0, INFINITY, BoundKind::min, BoundKind::none};
+  const ChargeResult r = run_with(c, bounds);
+  ASSERT_TRUE(r.success);
+  EXPECT_THAT(r.lines, ElementsAre(ChargeLine{"Coke", 1.0, 300, 1},
+                                   ChargeLine{"Rich", 7.0 / (0.5 * 0.82), 200, 0}));
+}
+
+// Limits without a minimum do not merge the lines of a coke that is also the first flux: each
+// reason keeps its own line, as without limits.
+TEST(GreedyLimits, ReductantThatIsAlsoTheFirstFluxKeepsTwoLinesUnderAMaximum) {
+  Case c;
+  c.ores = {ore("Rich", 200, {.Mn = 0.5, .Fe = 0.05, .SiO2 = 0.2})};
+  c.rfs = {rf("Lime-coke", 10, {.C = 0.5, .CaO = 0.4})};
+  const ChargeResult free = c.run();
+  std::vector<VariableBound> bounds(2);
+  bounds[1] = upper(1000.0);
+  const ChargeResult r = run_with(c, bounds);
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines, free.lines);
 }
 
 // A flux with a minimum that the basicity rule also takes stays one line, its weight the sum.

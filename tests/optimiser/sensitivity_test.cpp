@@ -17,6 +17,7 @@
 
 #include "calculation/calculation.hpp"
 #include "chemistry/constants.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/recovery.hpp"
 #include "lp/linear_solver.hpp"
 #include "optimiser/charge_fixtures.hpp"
@@ -413,6 +414,33 @@ TEST(SensitivityOfTheCharge, BasicityFloorCarriesTheMissedTargetsPenalty) {
     if (w.cost_per_step == 0.0) {
       EXPECT_TRUE(w.includes_penalties.empty()) << w.window;
     }
+  }
+}
+
+// A window closed to a single value holds the Mn on both its rows at once; the solver gives one
+// of them a dual of zero, and it binds all the same.
+TEST(SensitivityOfTheCharge, ClosedWindowBindsOnBothRows) {
+  SheetModel m;
+  m.ores = {fixtures::high_grade_ore(), fixtures::ferruginous_ore()};
+  m.rfs = {fixtures::coke(), fixtures::limestone()};
+  m.target = fixtures::femn_target();
+  m.T = 10;
+  std::ostringstream console;
+  m.rec = chemistry::current_recovery(m.product, "75", "1.5", console);
+  m.lists = compose_material_lists(m.ores, m.rfs);
+  chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(m.product);
+  furnace.mn_window = {1, 1};
+  ChargeModelInputs inputs = m.inputs();
+  inputs.furnace = furnace;
+
+  const Solved s = solve(inputs);
+  ASSERT_TRUE(s.sensitivity);
+  const auto& windows = s.sensitivity->windows;
+  for (const char* name : {"Mn floor", "Mn ceiling"}) {
+    const auto row = std::find_if(windows.begin(), windows.end(),
+                                  [&](const auto& w) { return w.window == name; });
+    ASSERT_NE(row, windows.end()) << name;
+    EXPECT_TRUE(row->binding) << name;
   }
 }
 

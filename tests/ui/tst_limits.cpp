@@ -18,6 +18,8 @@
 #include "calculation/charge_results.hpp"
 #include "calculation/current_charge.hpp"
 #include "chemistry/constants.hpp"
+#include "chemistry/furnace_settings.hpp"
+#include "common/number_text.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet_paste.hpp"
 #include "ui/grid.hpp"
@@ -245,6 +247,31 @@ class TestLimits : public QObject {
     QVERIFY(saving != nullptr);
     QCOMPARE(saving->text(), qs(calculation::saving_text(*current, ref.T)));
     QVERIFY(saving->text().endsWith(" per month"));
+    // Today's charge runs above the Mn window: the saving is no saving like for like, and the
+    // window says why beside it.
+    auto* misses = section->findChild<QLabel*>("misses_label");
+    QVERIFY(misses != nullptr);
+    QCOMPARE(misses->text(), qs(calculation::misses_text(*current)));
+    QVERIFY2(misses->text().startsWith(
+                 QStringLiteral("Today's charge misses: Mn 76.39 % above its window")),
+             qPrintable(misses->text()));
+
+    // Today's charge is assessed with the furnace's recoveries, as the optimised one is.
+    chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(sheet.product);
+    furnace.recovery.Mn = 0.78;
+    app.set_furnace_settings(sheet.product, furnace);
+    const double mn_before = current->assessment.achieved.Mn;
+    app.calculate();
+    QVERIFY2(f.dialogs.boxes.isEmpty(),
+             qPrintable(f.dialogs.boxes.isEmpty() ? "" : f.dialogs.boxes[0].text));
+    section = ui(app).results_window()->findChild<QGroupBox*>("current_section");
+    QVERIFY(section != nullptr);
+    const QString mn_today = qs(smeltwise::fixed(mn_before * 0.78 / 0.82, 3));
+    bool found = false;
+    for (const QLabel* label : section->findChildren<QLabel*>()) {
+      found = found || label->text() == mn_today;
+    }
+    QVERIFY2(found, qPrintable("no cell shows today's Mn " + mn_today));
   }
 };
 
