@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
   // The report's output then ends with a refused write (an error, reported) rather than the
   // signal that ends the process when a file size limit is reached.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Likewise a reader that went away (`smeltwise-cli solve s.json | head -1`): the refused write
+  // is reported with exit code 74, where the signal would end the process without a word.
+  std::signal(SIGPIPE, SIG_IGN);
 #if defined(__GLIBC__)
   // The process lives for milliseconds: what one stage frees (the sheet's text, its rows) is kept
   // for the next stage rather than handed back to the system and faulted in afresh, which on a

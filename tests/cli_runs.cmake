@@ -1,5 +1,6 @@
 # Runs of the real smeltwise-cli binary: both example sheets with --json (solved by the LP), a
-# sheet that an entry rule stops, a CSV export, --help and --version.
+# sheet that an entry rule stops, a CSV export (also to standard output), --help, --version, and
+# standard output that cannot be written.
 #
 # Included by tests/CMakeLists.txt, this file registers the tests. Each test runs this same file
 # as a script (cmake -P) that starts the program and checks its exit code and its output
@@ -17,6 +18,39 @@ if(CMAKE_SCRIPT_MODE_FILE)
   elseif(CHECK STREQUAL "csv")
     file(REMOVE "${WORKDIR}/report.csv")
     set(_args solve "${SOURCE_DIR}/examples/hc_simn.json" --csv report.csv)
+  elseif(CHECK STREQUAL "csv_stdout")
+    # The report to the file the shell opened as standard output: it goes in beside the readable
+    # report, where replacing the file had hidden all that followed it.
+    execute_process(COMMAND sh -c "\"$0\" solve \"$1\" --csv /dev/stdout > out.txt" "${CLI}"
+                            "${SOURCE_DIR}/examples/hc_simn.json"
+                    WORKING_DIRECTORY "${WORKDIR}" RESULT_VARIABLE _code ERROR_VARIABLE _err)
+    file(READ "${WORKDIR}/out.txt" _out HEX)
+    string(HEX "METAL COMPOSITION\r\nElement,Target %,Achieved %\r\n" _csv_hex)
+    string(HEX "Calculated Material Balance" _report_hex)
+    string(HEX "Saved: Report exported successfully! (/dev/stdout)" _saved_hex)
+    string(FIND "${_out}" "${_csv_hex}" _csv_at)
+    string(FIND "${_out}" "${_report_hex}" _report_at)
+    string(FIND "${_out}" "${_saved_hex}" _saved_at)
+    if(NOT _code STREQUAL "0" OR NOT _csv_at EQUAL 0 OR _report_at LESS 0 OR _saved_at LESS 0)
+      file(READ "${WORKDIR}/out.txt" _text)
+      message(FATAL_ERROR "exit code ${_code}; out.txt:\n${_text}\nstderr:\n${_err}")
+    endif()
+    return()
+  elseif(CHECK STREQUAL "stdout_pipe")
+    # A reader that is gone before the first byte: the fifo "go" holds the program back until
+    # the reading end of its pipe is closed. The signal that would end it is no answer.
+    file(REMOVE "${WORKDIR}/go" "${WORKDIR}/code")
+    execute_process(
+      COMMAND sh -c "mkfifo go && { read x < go; \"$0\" solve \"$1\"; echo $? > code; } | { exec 0<&-; echo > go; }"
+              "${CLI}" "${SOURCE_DIR}/examples/hc_femn.json"
+      WORKING_DIRECTORY "${WORKDIR}" ERROR_VARIABLE _err)
+    file(READ "${WORKDIR}/code" _code)
+    string(STRIP "${_code}" _code)
+    if(NOT _code STREQUAL "74"
+       OR NOT _err MATCHES "smeltwise-cli: cannot write to standard output: Broken pipe\n$")
+      message(FATAL_ERROR "exit code ${_code}, expected 74 and the message\nstderr:\n${_err}")
+    endif()
+    return()
   elseif(CHECK STREQUAL "help")
     set(_args --help)
   elseif(CHECK STREQUAL "version")
@@ -111,7 +145,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # Configure mode: one test per check, each in its own working folder under the build tree.
-foreach(_check hc_femn hc_simn entry_rule csv help version stdout_full stdout_closed)
+foreach(_check hc_femn hc_simn entry_rule csv csv_stdout help version stdout_full stdout_closed
+               stdout_pipe)
   set(_workdir "${CMAKE_CURRENT_BINARY_DIR}/cli_runs/${_check}")
   file(MAKE_DIRECTORY "${_workdir}")
   add_test(NAME cli_run_${_check}

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -48,12 +49,13 @@ std::string cell_name(std::size_t row, std::size_t column) {
 class ScratchFile {
  public:
   ScratchFile() {
-    std::error_code ec;
-    const fs::path folder = fs::temp_directory_path(ec);
-    if (ec) {
-      error_ = "Cannot find the temporary folder for the workbook's scratch file: " + ec.message();
+    std::string reason;
+    const std::optional<fs::path> found = scratch_folder(reason);
+    if (!found) {
+      error_ = "Cannot find the temporary folder for the workbook's scratch file: " + reason;
       return;
     }
+    const fs::path& folder = *found;
     std::string name = (folder / "smeltwise-report-XXXXXX.xlsx").string();
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
@@ -65,6 +67,7 @@ class ScratchFile {
     ::close(fd);
     path_ = buffer.data();
     folder_ = folder.string();
+    removal_.emplace(path_);
   }
   ~ScratchFile() {
     if (!path_.empty()) ::unlink(path_.c_str());
@@ -80,6 +83,8 @@ class ScratchFile {
   std::string path_;
   std::string folder_;
   std::string error_;
+  // Removes the file should the program be stopped while it exists.
+  std::optional<RemovedOnSignal> removal_;
 };
 
 // The workbook under construction; closed (and so written) exactly once. The library's own

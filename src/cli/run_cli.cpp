@@ -78,8 +78,12 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
                                   const std::filesystem::path& log_file) {
   Arguments parsed;
   if (args.empty()) return Result<Arguments>::fail("no command given");
+  const auto is_help = [](const std::string& arg) {
+    return arg == "--help" || arg == "-h" || arg == "help";
+  };
   const std::string& command = args.front();
-  if (command == "--help" || command == "-h" || command == "help") {
+  // "--json --help" asks for the help as JSON, as "--help --json" does.
+  if (is_help(command) || (command == "--json" && args.size() > 1 && is_help(args[1]))) {
     parsed.help = true;
     return Result<Arguments>::ok(parsed);
   }
@@ -481,9 +485,12 @@ the greedy fallback, and the assessment of the charge.
 
 Options
   --json          print exactly one JSON document on stdout instead of the readable report
+                  (with --help: {"status": "ok", "help": this text})
   --csv FILE      also write the CSV report to FILE (as EXPORT TO EXCEL right after the
                   results window opened: the Fe target is the achieved Fe). FILE is replaced
                   once the whole report is written; a failed write leaves it as it was.
+                  /dev/stdout, a pipe or a device is written to directly (control
+                  characters escaped on a terminal).
   --xlsx FILE     also write the same report as an Excel workbook to FILE, one worksheet
                   named after the product: numbers as number cells with the report's
                   decimals as their format, names as text cells (never formulas). Written
@@ -538,7 +545,7 @@ Output
   Diagnostic lines and log records go to stderr; the log is also appended to
   varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
 
-Sheet file (UTF-8 JSON; every key optional)
+Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key optional)
   {"product": "HC FeMn",
    "targets": {"Mn %": "75", "Si %": "1.5", "C %": "7.0", "P %": "0.20", "S %": "0.05",
                "S.Basicity": "0.6", "Total MT": "1.0"},
@@ -623,7 +630,15 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       return EXIT_USAGE;
     }
     if (parsed->help) {
-      out << help_text();
+      // Whoever asked for JSON reads JSON, also for the help.
+      if (json) {
+        Json doc = Json::object();
+        doc["status"] = "ok";
+        doc["help"] = help_text();
+        out << dump_document(doc);
+      } else {
+        out << help_text();
+      }
       return EXIT_CHARGE_FOUND;
     }
     Command command(std::move(parsed).value(), out, err, services);

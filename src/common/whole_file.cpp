@@ -4,11 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include "common/terminal_text.hpp"
+#include "common/utf8.hpp"
+
+// The calls to the system (descriptors, links, signals) are kept in the first block below; what
+// follows it is plain C++.
 
 namespace smeltwise {
 namespace {
@@ -17,22 +28,76 @@ namespace fs = std::filesystem;
 
 std::string reason_of(int code) { return code != 0 ? std::strerror(code) : "unknown error"; }
 
-// The file the bytes are meant for: a link's target, so that the link itself stays.
-fs::path destination(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_symlink(path, ec)) {
-    fs::path real = fs::weakly_canonical(path, ec);
-    if (!ec) return real;
+// ---- POSIX -------------------------------------------------------------------------------------
+
+// The scratch files to remove should the process be stopped, one per slot; a slot is empty
+// (nullptr) or names a file that exists. Read by the signal handler, so only atomics.
+constexpr std::size_t SLOTS = 4;
+std::array<std::atomic<const char*>, SLOTS> pending_removals{};
+constexpr std::array<int, 3> STOP_SIGNALS{SIGINT, SIGTERM, SIGHUP};
+std::array<bool, STOP_SIGNALS.size()> handler_installed{};
+int armed_slots = 0;
+
+extern "C" void remove_pending_and_stop(int sig) {
+  for (auto& slot : pending_removals) {
+    if (const char* path = slot.load()) ::unlink(path);
   }
-  return path;
+  // The signal, blocked while this runs, then ends the process as it would have without us.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(sig, &plain, nullptr);
+  ::raise(sig);
 }
 
-mode_t mode_for(const fs::path& file) {
+void install_stop_handlers() {
+  for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+    struct sigaction current {};
+    if (::sigaction(STOP_SIGNALS[i], nullptr, &current) != 0) continue;
+    // Only where the signal would end the process at once: the program's own handling stays.
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction ours {};
+    ours.sa_handler = remove_pending_and_stop;
+    sigemptyset(&ours.sa_mask);
+    for (const int other : STOP_SIGNALS) sigaddset(&ours.sa_mask, other);
+    handler_installed[i] = ::sigaction(STOP_SIGNALS[i], &ours, nullptr) == 0;
+  }
+}
+
+void remove_stop_handlers() {
+  for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+    if (!handler_installed[i]) continue;
+    handler_installed[i] = false;
+    struct sigaction current {};
+    if (::sigaction(STOP_SIGNALS[i], nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != remove_pending_and_stop) {
+      continue;  // replaced meanwhile by someone else: theirs stays
+    }
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(STOP_SIGNALS[i], &plain, nullptr);
+  }
+}
+
+// Whether `path` is a symbolic link; not following it.
+bool is_link(const fs::path& path) {
   struct stat info {};
-  if (::stat(file.c_str(), &info) == 0) return info.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The number N of ".../fd/N" when `path` names one of this process's own open descriptors:
+// /dev/fd/N, /proc/self/fd/N or /proc/{pid}/fd/N.
+std::optional<int> own_descriptor(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd";
+  if (folder != "/dev/fd" && folder != "/proc/self/fd" && folder != self) return std::nullopt;
+  const std::string name = path.filename().string();
+  if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const int fd = std::atoi(name.c_str());
+  if (::fcntl(fd, F_GETFD) == -1) return std::nullopt;
+  return fd;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -47,10 +112,104 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
+mode_t mode_for(const fs::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 
-std::optional<std::string> write_whole_file(const fs::path& path, std::string_view bytes) {
-  const std::string shown = path.string();
+// What a path names in the end, and how it is reached.
+struct Destination {
+  fs::path target;            // the last link's target, or the path itself
+  bool system_link = false;   // a link in /dev or /proc was followed on the way
+  std::optional<int> own_fd;  // one of this process's descriptors, by number
+};
+
+bool lies_in_system_folder(const fs::path& absolute) {
+  auto part = absolute.begin();
+  if (part == absolute.end() || *part != "/") return false;
+  ++part;
+  return part != absolute.end() && (*part == "dev" || *part == "proc");
+}
+
+Destination destination(const fs::path& path) {
+  Destination found{path, false, std::nullopt};
+  std::error_code ec;
+  fs::path at = fs::absolute(path, ec);
+  if (ec) return found;
+  // As many links as the system itself follows before it gives up.
+  for (int hop = 0; hop < 40 && is_link(at); ++hop) {
+    if (lies_in_system_folder(at)) found.system_link = true;
+    if (auto fd = own_descriptor(at)) {
+      found.own_fd = fd;
+      return found;
+    }
+    // The link of another process's descriptor names no path to go on with; it is opened as is.
+    if (found.system_link && at.parent_path().filename() == "fd") return found;
+    const fs::path next = fs::read_symlink(at, ec);
+    if (ec) return found;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+    found.target = at;
+  }
+  return found;
+}
+
+// Bytes for a terminal: control characters escaped, CR LF line ends kept as they are.
+std::string for_terminal(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at <= bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", at);
+    out += terminal_safe(bytes.substr(at, end == std::string_view::npos ? end : end - at));
+    if (end == std::string_view::npos) break;
+    out += "\r\n";
+    at = end + 2;
+  }
+  return out;
+}
+
+// Writes into what is already there: a device, a pipe, or the file behind a system link. Not
+// truncated when it is one of this process's own descriptors, whose place (after the text the
+// process printed, or the end of a file opened for appending) is where the report belongs.
+std::optional<std::string> write_through(const fs::path& path, const Destination& where,
+                                         std::string_view bytes, const std::string& shown) {
+  int fd = -1;
+  if (where.own_fd) {
+    // What the standard streams still hold comes first.
+    std::fflush(nullptr);
+    fd = ::fcntl(*where.own_fd, F_DUPFD_CLOEXEC, 0);
+  } else {
+    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  }
+  if (fd < 0) return "Cannot open '" + shown + "' for writing: " + reason_of(errno);
+  const bool terminal = ::isatty(fd) == 1;
+  if (!write_all(fd, terminal ? std::string_view(for_terminal(bytes)) : bytes)) {
+    const int code = errno;
+    ::close(fd);
+    return "Error writing '" + shown + "': " + reason_of(code);
+  }
+  if (::close(fd) != 0) return "Error writing '" + shown + "': " + reason_of(errno);
+  return std::nullopt;
+}
+
+// A short name for the file the report is first written to: the start of the report's own
+// name (whole UTF-8 characters), so a leftover is recognisable, and never near the system's
+// limit on a name's length.
+std::string scratch_name(const std::string& file_name) {
+  constexpr std::size_t KEPT = 32;
+  std::size_t cut = 0;
+  while (cut < file_name.size()) {
+    const std::size_t length = std::max<std::size_t>(1, utf8_sequence_at(file_name, cut).length);
+    if (cut + length > KEPT) break;
+    cut += length;
+  }
+  return "." + file_name.substr(0, cut) + ".XXXXXX";
+}
+
+std::optional<std::string> replace_whole(const fs::path& target, std::string_view bytes,
+                                         const std::string& shown) {
   const auto cannot_open = [&](int code) {
     return "Cannot open '" + shown + "' for writing: " + reason_of(code);
   };
@@ -58,32 +217,17 @@ std::optional<std::string> write_whole_file(const fs::path& path, std::string_vi
     return "Error writing '" + shown + "': " + reason_of(code) +
            ". Nothing was saved; the file is left as it was.";
   };
-
-  const fs::path target = destination(path);
-  std::error_code ec;
-  const fs::file_status status = fs::status(target, ec);
-  if (fs::is_directory(status)) return cannot_open(EISDIR);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    // A device or a pipe keeps no content to protect, and must never be replaced by a file.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return cannot_open(errno);
-    if (!write_all(fd, bytes)) {
-      const int code = errno;
-      ::close(fd);
-      return "Error writing '" + shown + "': " + reason_of(code);
-    }
-    if (::close(fd) != 0) return "Error writing '" + shown + "': " + reason_of(errno);
-    return std::nullopt;
-  }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const std::string name = (folder / scratch_name(target.filename().string())).string();
   std::vector<char> temp(name.begin(), name.end());
   temp.push_back('\0');
 
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return cannot_open(errno);
+  RemovedOnSignal removal(temp.data());
   const auto discard = [&](int code) {
     ::unlink(temp.data());
+    removal.release();
     return write_error(code);
   };
   if (::fchmod(fd, mode_for(target)) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) {
@@ -93,6 +237,126 @@ std::optional<std::string> write_whole_file(const fs::path& path, std::string_vi
   }
   if (::close(fd) != 0) return discard(errno);
   if (::rename(temp.data(), target.c_str()) != 0) return discard(errno);
+  removal.release();
+  return std::nullopt;
+}
+
+FileText failed(FileText::Status status, int code = 0) {
+  FileText result;
+  result.status = status;
+  if (code != 0) result.reason = reason_of(code);
+  return result;
+}
+
+FileText read_regular(const fs::path& path, std::size_t limit) {
+  // Opening a fifo without O_NONBLOCK waits for a writer; with it, nothing waits.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int code = errno;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      return failed(FileText::Status::not_a_file);  // a socket cannot be opened at all
+    }
+    return failed(FileText::Status::cannot_open, code);
+  }
+  struct stat info {};
+  FileText result;
+  if (::fstat(fd, &info) != 0) {
+    result = failed(FileText::Status::read_error, errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    result = failed(FileText::Status::folder);
+  } else if (!S_ISREG(info.st_mode)) {
+    result = failed(FileText::Status::not_a_file);
+  } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+    result = failed(FileText::Status::too_large);
+  } else {
+    // Read straight into place; then whatever a growing file added since, up to one byte past
+    // the limit.
+    constexpr std::size_t CHUNK = 65536;
+    std::string& text = result.text;
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t held = 0;
+    while (held <= limit) {
+      if (held == text.size()) text.resize(std::min(held + CHUNK, limit + 1));
+      const ssize_t n = ::read(fd, text.data() + held, text.size() - held);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result = failed(FileText::Status::read_error, errno);
+        break;
+      }
+      if (n == 0) break;
+      held += static_cast<std::size_t>(n);
+    }
+    if (result.status == FileText::Status::ok) {
+      text.resize(held);
+      if (held > limit) result = failed(FileText::Status::too_large);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+// ---- end of POSIX ------------------------------------------------------------------------------
+
+}  // namespace
+
+RemovedOnSignal::RemovedOnSignal(std::string path) : path_(std::move(path)) {
+  for (std::size_t i = 0; i < SLOTS; ++i) {
+    const char* expected = nullptr;
+    if (pending_removals[i].compare_exchange_strong(expected, path_.c_str())) {
+      slot_ = static_cast<int>(i);
+      break;
+    }
+  }
+  if (slot_ >= 0 && armed_slots++ == 0) install_stop_handlers();
+}
+
+RemovedOnSignal::~RemovedOnSignal() { release(); }
+
+void RemovedOnSignal::release() {
+  if (slot_ < 0) return;
+  pending_removals[static_cast<std::size_t>(slot_)].store(nullptr);
+  slot_ = -1;
+  if (--armed_slots == 0) remove_stop_handlers();
+}
+
+std::optional<std::string> write_whole_file(const fs::path& path, std::string_view bytes) {
+  const std::string shown = path.string();
+  const Destination where = destination(path);
+  if (where.own_fd || where.system_link) return write_through(path, where, bytes, shown);
+
+  std::error_code ec;
+  const fs::file_status status = fs::status(where.target, ec);
+  if (fs::is_directory(status))
+    return "Cannot open '" + shown + "' for writing: " + reason_of(EISDIR);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    // A device or a pipe keeps no content to protect, and must never be replaced by a file.
+    return write_through(path, where, bytes, shown);
+  }
+  return replace_whole(where.target, bytes, shown);
+}
+
+FileText read_regular_file(const fs::path& path, std::size_t limit) {
+  return read_regular(path, limit);
+}
+
+std::optional<fs::path> scratch_folder(std::string& error) {
+  fs::path folder = "/tmp";
+  for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+    if (auto value = environment(name)) {
+      folder = *value;
+      break;
+    }
+  }
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return folder;
+  error = ec ? ec.message() : reason_of(ENOTDIR);
   return std::nullopt;
 }
 

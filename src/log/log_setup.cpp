@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/terminal_text.hpp"
 #include "log/spdlog_log.hpp"
 
 #ifndef SMELTWISE_BUILD_TREE
@@ -46,6 +47,24 @@ std::optional<fs::path> env_folder(EnvReader env, const char* name) {
   const std::optional<std::string> value = env(name);
   if (!value || value->empty()) return std::nullopt;
   return fs::path(*value);
+}
+
+// A path for a one-line record on the terminal: it comes from the environment (XDG_DATA_HOME,
+// HOME), so its control characters are escaped, its line feeds too, lest it forge a record.
+std::string shown(const fs::path& path) {
+  const std::string safe = terminal_safe(path.string());
+  std::string out;
+  out.reserve(safe.size());
+  for (const char c : safe) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 void fall_back_to_stderr(const std::string& reason) {
@@ -86,7 +105,7 @@ std::optional<fs::path> setup_process_log(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    fall_back_to_stderr("Cannot create log folder " + folder.string() + ": " + ec.message());
+    fall_back_to_stderr("Cannot create log folder " + shown(folder) + ": " + ec.message());
     return std::nullopt;
   }
   const fs::path file = folder / LOG_FILE_NAME;
@@ -95,7 +114,7 @@ std::optional<fs::path> setup_process_log(const fs::path& folder) {
     std::fclose(probe);
   } else {
     const int error = errno;
-    fall_back_to_stderr("Cannot open log file " + file.string() + ": " + std::strerror(error));
+    fall_back_to_stderr("Cannot open log file " + shown(file) + ": " + std::strerror(error));
     return std::nullopt;
   }
   try {
@@ -103,7 +122,7 @@ std::optional<fs::path> setup_process_log(const fs::path& folder) {
         std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), /*truncate=*/false);
     process_spdlog().set_sinks({file_sink, stderr_sink()});
   } catch (const std::exception& e) {
-    fall_back_to_stderr("Cannot open log file " + file.string() + ": " + e.what());
+    fall_back_to_stderr("Cannot open log file " + shown(file) + ": " + e.what());
     return std::nullopt;
   }
   return file;

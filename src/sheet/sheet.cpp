@@ -23,6 +23,7 @@
 #include "chemistry/constants.hpp"
 #include "common/terminal_text.hpp"
 #include "common/utf8.hpp"
+#include "common/whole_file.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
@@ -947,52 +948,29 @@ Reading read_text(std::string_view json_text, GridRows capacity) {
   return {std::move(reader), {}};
 }
 
-// The whole file as text; an unreadable file fails with the system's reason.
+// The whole file as text; an unreadable file fails with the system's reason. Only a plain file
+// is read: a fifo or a terminal would keep the reader waiting for bytes that may never come.
 Result<std::string> read_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    return Result<std::string>::fail("Cannot read the sheet " + path.string() + ": it is a folder");
+  FileText file = read_regular_file(path, MAX_SHEET_BYTES);
+  const std::string shown = path.string();
+  switch (file.status) {
+    case FileText::Status::ok:
+      return Result<std::string>::ok(std::move(file.text));
+    case FileText::Status::cannot_open:
+      return Result<std::string>::fail("Cannot open the sheet " + shown + ": " + file.reason);
+    case FileText::Status::folder:
+      return Result<std::string>::fail("Cannot read the sheet " + shown + ": it is a folder");
+    case FileText::Status::not_a_file:
+      return Result<std::string>::fail("Cannot read the sheet " + shown +
+                                       ": it is not a plain file (a pipe, a device or a socket)");
+    case FileText::Status::too_large:
+      return Result<std::string>::fail("Cannot read the sheet " + shown + ": it is larger than " +
+                                       std::to_string(MAX_SHEET_BYTES) +
+                                       " bytes, more than any sheet holds");
+    case FileText::Status::read_error:
+      break;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int code = errno;
-    return Result<std::string>::fail("Cannot open the sheet " + path.string() + ": " +
-                                     (code != 0 ? std::strerror(code) : "unknown error"));
-  }
-  // Read at most one byte past the limit: a device such as /dev/zero never ends.
-  const auto too_large = [&] {
-    return Result<std::string>::fail("Cannot read the sheet " + path.string() +
-                                     ": it is larger than " + std::to_string(MAX_SHEET_BYTES) +
-                                     " bytes, more than any sheet holds");
-  };
-  std::string text;
-  constexpr std::size_t CHUNK = 65536;
-  bool more = true;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && std::filesystem::is_regular_file(path, ec)) {
-    if (size > MAX_SHEET_BYTES) return too_large();
-    // Read straight into place in one go; the loop below takes what a growing file added since.
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    more = in && in.peek() != std::ifstream::traits_type::eof();
-  } else {
-    // A device or a pipe tells no size: room for the limit, filled only as far as read.
-    text.reserve(MAX_SHEET_BYTES + CHUNK);
-  }
-  while (more && text.size() <= MAX_SHEET_BYTES && in) {
-    const std::size_t held = text.size();
-    text.resize(held + CHUNK);
-    in.read(text.data() + held, static_cast<std::streamsize>(CHUNK));
-    text.resize(held + static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) {
-    const int code = errno;
-    return Result<std::string>::fail("Cannot read the sheet " + path.string() + ": " +
-                                     (code != 0 ? std::strerror(code) : "read error"));
-  }
-  if (text.size() > MAX_SHEET_BYTES) return too_large();
-  return Result<std::string>::ok(std::move(text));
+  return Result<std::string>::fail("Cannot read the sheet " + shown + ": " + file.reason);
 }
 
 SheetCheck one_fault(std::string fault) {

@@ -5,8 +5,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +149,36 @@ TEST_F(XlsxReport, MissingTemporaryFolderIsSaid) {
   const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
   ASSERT_FALSE(bytes);
   EXPECT_THAT(bytes.error(), StartsWith("Cannot find the temporary folder"));
+}
+
+// `TMPDIR= smeltwise-cli ...` set the variable empty, which was taken as a folder named "" that
+// does not exist; an empty variable counts as not set.
+TEST_F(XlsxReport, AnEmptyTemporaryFolderVariableMeansTheSystemsFolder) {
+  ::setenv("TMPDIR", "", 1);
+  const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
+  ASSERT_TRUE(bytes) << bytes.error();
+  EXPECT_THAT(*bytes, StartsWith(std::string("PK\x03\x04", 4)));
+}
+
+// Stopped while the workbook was being made (Ctrl+C, a shutdown), the program left its scratch
+// file in the temporary folder. The stop is made to fall in the middle of the work: a file size
+// limit stops a write there with SIGXFSZ, whose handler sends the stop signal.
+TEST_F(XlsxReport, AStopSignalPartWayRemovesTheScratchFile) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, [](int) { ::raise(SIGTERM); });
+    struct rlimit limited {};
+    ::getrlimit(RLIMIT_FSIZE, &limited);
+    limited.rlim_cur = 200;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    (void)xlsx_report(small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
+    ::_exit(0);  // not reached when the stop signal ends the process
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(names(scratch_).empty());
 }
 
 TEST_F(XlsxReport, WritesTheWorkbookAsTheFile) {

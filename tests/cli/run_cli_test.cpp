@@ -733,6 +733,21 @@ TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
   EXPECT_TRUE(log.records().empty());
 }
 
+// A script that asked for JSON got the plain help text, which no JSON reader takes.
+TEST_F(Cli, HelpWithJsonIsOneJsonDocument) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--json", "--help"},
+                                               {"--help", "--json"},
+                                               {"solve", "x.json", "--json", "--help"},
+                                               {"solve", "--help", "--json", "x.json"}}) {
+    const CliRun result = run(args);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.err, "");
+    const Doc doc = document(result);
+    EXPECT_EQ(doc["status"], "ok");
+    EXPECT_EQ(doc["help"], help_text());
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;

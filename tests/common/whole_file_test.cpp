@@ -2,15 +2,25 @@
 // partial file, where writing in place had left a well-formed report cut before its end.
 #include "common/whole_file.hpp"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +134,276 @@ TEST_F(WholeFile, AWriteStoppedPartWayLeavesTheOldFileAndNoPart) {
   EXPECT_EQ(read_file(file), "the old report\n");
   EXPECT_EQ(names(), std::vector<std::string>{"report.csv"});
 }
+
+// A name close to the system's limit of 255 bytes could be written, but its scratch name, the
+// whole name with a dot before and a random part after, was too long to make.
+TEST_F(WholeFile, ANameNearTheLengthLimitIsWritten) {
+  for (const std::string& name :
+       {std::string(250, 'r') + ".csv", std::string(255, 'r'), [] {
+          std::string accents;  // 2-byte characters: a shortened name keeps whole ones
+          for (int i = 0; i < 125; ++i) accents += "\xC3\xA9";
+          return accents;
+        }()}) {
+    const fs::path file = folder_ / name;
+    ASSERT_EQ(write_whole_file(file, "report"), std::nullopt) << name.size();
+    ASSERT_EQ(write_whole_file(file, "second report"), std::nullopt) << name.size();
+    EXPECT_EQ(read_file(file), "second report");
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+    fs::remove(file);
+  }
+}
+
+// How a report path can name a descriptor the shell opened for this process.
+struct DescriptorPath {
+  const char* why;
+  std::function<fs::path(int fd, const fs::path& folder)> path;
+};
+
+void PrintTo(const DescriptorPath& form, std::ostream* out) { *out << form.why; }
+
+class WriteThroughDescriptor : public WholeFile,
+                               public ::testing::WithParamInterface<DescriptorPath> {};
+
+// `--csv /dev/stdout > out.txt` renamed a new file over out.txt: the report landed there, but
+// everything the program printed after it went to the replaced file, which nobody could see.
+// Written through the descriptor, the report sits where the shell's file stands, between what
+// was printed before and after it, and the file is the same file.
+TEST_P(WriteThroughDescriptor, TheReportGoesIntoTheOpenFileInItsPlace) {
+  const fs::path shell_file = folder_ / "out.txt";
+  const int fd = ::open(shell_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  struct stat before {};
+  ASSERT_EQ(::fstat(fd, &before), 0);
+  ASSERT_EQ(::write(fd, "printed before\n", 15), 15);
+
+  const fs::path path = GetParam().path(fd, folder_);
+  EXPECT_EQ(write_whole_file(path, "REPORT\r\n"), std::nullopt);
+  EXPECT_EQ(::write(fd, "printed after\n", 14), 14);
+  ::close(fd);
+
+  EXPECT_EQ(read_file(shell_file), "printed before\nREPORT\r\nprinted after\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(shell_file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  for (const std::string& name : names()) {
+    EXPECT_TRUE(name == "out.txt" || name == "link.csv") << "left behind: " << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WriteThroughDescriptor,
+    ::testing::Values(DescriptorPath{"proc_self",
+                                     [](int fd, const fs::path&) {
+                                       return fs::path("/proc/self/fd") / std::to_string(fd);
+                                     }},
+                      DescriptorPath{"dev_fd",
+                                     [](int fd, const fs::path&) {
+                                       return fs::path("/dev/fd") / std::to_string(fd);
+                                     }},
+                      DescriptorPath{"proc_pid",
+                                     [](int fd, const fs::path&) {
+                                       return fs::path("/proc") / std::to_string(::getpid()) /
+                                              "fd" / std::to_string(fd);
+                                     }},
+                      DescriptorPath{"user_link_to_proc",
+                                     [](int fd, const fs::path& folder) {
+                                       const fs::path link = folder / "link.csv";
+                                       fs::create_symlink(
+                                           fs::path("/proc/self/fd") / std::to_string(fd), link);
+                                       return link;
+                                     }}),
+    [](const auto& info) { return std::string(info.param.why); });
+
+// A terminal shown a report with a name holding ESC or BEL obeyed them: it could be retitled,
+// its cursor moved. Bytes bound for a terminal are escaped; the CR LF line ends stay.
+TEST_F(WholeFile, ATerminalGetsControlCharactersEscaped) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal here";
+  }
+  const std::string terminal = ::ptsname(master);
+  // The terminal's own side held open in raw mode, so that it passes bytes unchanged.
+  const int held = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  struct termios raw {};
+  ASSERT_EQ(::tcgetattr(held, &raw), 0);
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::tcsetattr(held, TCSANOW, &raw), 0);
+
+  const fs::path link = folder_ / "tty.csv";
+  fs::create_symlink(terminal, link);
+  EXPECT_EQ(write_whole_file(link, "Ore \x1b]0;owned\x07,1.000\r\nA\rB\r\n"), std::nullopt);
+
+  std::string seen;
+  char buffer[256];
+  struct pollfd ready {
+    master, POLLIN, 0
+  };
+  while (::poll(&ready, 1, 200) == 1) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(held);
+  ::close(master);
+  EXPECT_EQ(seen, "Ore \\u001B]0;owned\\u0007,1.000\r\nA\\rB\r\n");
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Stopped while the report was being written (Ctrl+C, a shutdown), the program left its scratch
+// file beside the report. The stop is made to fall in the middle of the write: a file size limit
+// stops the write there with SIGXFSZ, whose handler sends the stop signal.
+TEST_F(WholeFile, AStopSignalPartWayRemovesTheScratchFile) {
+  const fs::path file = folder_ / "report.csv";
+  std::ofstream(file) << "the old report\n";
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      static int signal_to_send = 0;
+      signal_to_send = stop;
+      std::signal(SIGXFSZ, [](int) { ::raise(signal_to_send); });
+      struct rlimit limited {};
+      ::getrlimit(RLIMIT_FSIZE, &limited);
+      limited.rlim_cur = 1000;
+      ::setrlimit(RLIMIT_FSIZE, &limited);
+      (void)write_whole_file(file, std::string(4096, 'x'));
+      ::_exit(0);  // not reached when the stop signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << "signal " << stop;
+    EXPECT_EQ(names(), std::vector<std::string>{"report.csv"}) << "signal " << stop;
+    EXPECT_EQ(read_file(file), "the old report\n");
+  }
+}
+
+// The guard leaves a signal the program handles or ignores itself alone, and puts back the
+// default it found.
+TEST_F(WholeFile, AStopSignalThatIsHandledElsewhereIsLeftAlone) {
+  const auto handler_of = [](int sig) {
+    struct sigaction current {};
+    ::sigaction(sig, nullptr, &current);
+    return current.sa_handler;
+  };
+  ASSERT_EQ(handler_of(SIGINT), SIG_DFL);
+  const auto saved = std::signal(SIGTERM, SIG_IGN);
+  {
+    RemovedOnSignal removal((folder_ / "scratch").string());
+    EXPECT_EQ(handler_of(SIGTERM), SIG_IGN);
+    EXPECT_NE(handler_of(SIGINT), SIG_DFL);  // armed while it lives
+  }
+  std::signal(SIGTERM, saved);
+  EXPECT_EQ(handler_of(SIGINT), SIG_DFL);  // and given back after
+}
+
+// ---- Reading ----
+
+// A fifo named as the sheet kept the program waiting for a writer forever; a device never ends.
+// Neither is read: only a plain file is. The alarm turns a wait into a failed test.
+TEST_F(WholeFile, OnlyAPlainFileIsRead) {
+  const fs::path fifo = folder_ / "sheet.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct sigaction wake {};
+  wake.sa_handler = [](int) {};
+  struct sigaction old {};
+  ::sigaction(SIGALRM, &wake, &old);  // no SA_RESTART: a blocked open is interrupted
+  struct itimerval every {
+    {1, 0}, { 5, 0 }
+  };  // and again each second, for each wait
+  ::setitimer(ITIMER_REAL, &every, nullptr);
+  const FileText from_fifo = read_regular_file(fifo, 100);
+  const FileText from_device = read_regular_file("/dev/zero", 100);
+  struct itimerval off {};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigaction(SIGALRM, &old, nullptr);
+  EXPECT_EQ(from_fifo.status, FileText::Status::not_a_file) << from_fifo.reason;
+  EXPECT_EQ(from_device.status, FileText::Status::not_a_file) << from_device.reason;
+
+  const fs::path plain = folder_ / "plain.json";
+  std::ofstream(plain) << "{}";
+  const fs::path link = folder_ / "link.json";
+  fs::create_symlink(plain, link);
+  const FileText from_link = read_regular_file(link, 100);
+  EXPECT_EQ(from_link.status, FileText::Status::ok);
+  EXPECT_EQ(from_link.text, "{}");
+  EXPECT_EQ(read_regular_file(folder_, 100).status, FileText::Status::folder);
+  const FileText missing = read_regular_file(folder_ / "missing.json", 100);
+  EXPECT_EQ(missing.status, FileText::Status::cannot_open);
+  EXPECT_EQ(missing.reason, "No such file or directory");
+}
+
+TEST_F(WholeFile, AFileLargerThanTheLimitIsNotRead) {
+  const fs::path file = folder_ / "big.json";
+  std::ofstream(file) << std::string(101, ' ');
+  EXPECT_EQ(read_regular_file(file, 100).status, FileText::Status::too_large);
+  const FileText at_limit = read_regular_file(file, 101);
+  EXPECT_EQ(at_limit.status, FileText::Status::ok);
+  EXPECT_EQ(at_limit.text.size(), 101U);
+}
+
+// ---- The scratch folder ----
+
+struct ScratchCase {
+  const char* why;
+  std::vector<std::pair<const char*, const char*>> environment;  // unset where not listed
+  std::optional<std::string> folder;  // "HERE" stands for the test's folder
+};
+
+void PrintTo(const ScratchCase& row, std::ostream* out) { *out << row.why; }
+
+class ScratchFolder : public WholeFile, public ::testing::WithParamInterface<ScratchCase> {
+ protected:
+  void SetUp() override {
+    WholeFile::SetUp();
+    for (const char* name : VARIABLES) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name,
+                          value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name, value->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  static constexpr std::array<const char*, 4> VARIABLES{"TMPDIR", "TMP", "TEMP", "TEMPDIR"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// An empty TMPDIR (`TMPDIR= smeltwise-cli ...`) made the workbook fail for want of a folder.
+TEST_P(ScratchFolder, IsTheFirstFolderSetAndNotEmpty) {
+  const auto here = [&](std::string text) {
+    const auto at = text.find("HERE");
+    if (at != std::string::npos) text.replace(at, 4, folder_.string());
+    return text;
+  };
+  for (const auto& [name, value] : GetParam().environment) ::setenv(name, here(value).c_str(), 1);
+  std::string error;
+  const std::optional<fs::path> found = scratch_folder(error);
+  if (GetParam().folder) {
+    ASSERT_TRUE(found.has_value()) << error;
+    EXPECT_EQ(found->string(), here(*GetParam().folder));
+  } else {
+    EXPECT_EQ(found, std::nullopt);
+    EXPECT_EQ(error, "No such file or directory");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, ScratchFolder,
+    ::testing::Values(
+        ScratchCase{"none_set", {}, "/tmp"}, ScratchCase{"tmpdir", {{"TMPDIR", "HERE"}}, "HERE"},
+        ScratchCase{"empty_tmpdir", {{"TMPDIR", ""}}, "/tmp"},
+        ScratchCase{"empty_tmpdir_then_tmp", {{"TMPDIR", ""}, {"TMP", "HERE"}}, "HERE"},
+        ScratchCase{"tmpdir_before_tmp", {{"TMPDIR", "HERE"}, {"TMP", "/nowhere"}}, "HERE"},
+        ScratchCase{"missing_folder", {{"TMPDIR", "HERE/gone"}}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.why); });
 
 }  // namespace
 }  // namespace smeltwise

@@ -133,6 +133,26 @@ TEST_F(ProcessLog, FolderThatCannotBeMadeLeavesStandardErrorWithOneNotice) {
   EXPECT_FALSE(fs::exists(folder));
 }
 
+// The folder comes from XDG_DATA_HOME or HOME: an ESC, BEL or line feed in it went raw to the
+// terminal, where it could retitle the window or forge a record of its own.
+TEST_F(ProcessLog, AFolderWithControlCharactersIsNamedEscaped) {
+  std::ofstream(dir_ / "plain_file") << "not a folder";
+  const fs::path folder =
+      dir_ / "plain_file" / "data\x1b]0;owned\x07\n2025-03-01 09:15:02,417 - INFO - forged\t";
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(setup_process_log(folder / "Smeltwise"), std::nullopt);
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(err.find_first_of("\x1b\x07\t"), std::string::npos) << err;
+  const auto records = records_of(err);
+  ASSERT_THAT(records, SizeIs(1));
+  EXPECT_THAT(records[0],
+              testing::StartsWith("WARNING - Cannot create log folder " + dir_.string() +
+                                  "/plain_file/data\\u001B]0;owned\\u0007\\n2025-03-01 "
+                                  "09:15:02,417 - INFO - forged\\t/Smeltwise: "));
+}
+
 TEST_F(ProcessLog, FileThatCannotBeOpenedLeavesStandardErrorWithOneNotice) {
   const fs::path folder = dir_ / "logs";
   // A folder in the file's place cannot be opened for appending, not even by root.

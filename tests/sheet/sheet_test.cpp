@@ -4,7 +4,11 @@
 #include "sheet/sheet.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +23,7 @@ namespace {
 
 using chemistry::Product;
 using entry::FieldTexts;
+namespace fs = std::filesystem;
 
 // The example sheet that smeltwise-cli --help shows.
 constexpr const char* DESCRIBED_SHEET = R"({"product": "HC FeMn",
@@ -409,13 +414,49 @@ TEST(SheetLimits, SectionsReadWholeStopPastTheirLimit) {
 }
 
 TEST(SheetLimits, AFileLargerThanAnySheetIsNotReadToItsEnd) {
-  const auto zero = load_sheet("/dev/zero");
-  ASSERT_FALSE(zero.has_value());
-  EXPECT_EQ(zero.error(),
-            "Cannot read the sheet /dev/zero: it is larger than 16777216 bytes, more than any "
-            "sheet holds");
+  // A sparse file: its size without the disk space.
+  const fs::path big = fs::path(::testing::TempDir()) / "sheet_larger_than_any.json";
+  { std::ofstream(big) << ' '; }
+  fs::resize_file(big, MAX_SHEET_BYTES + 1);
+  const auto large = load_sheet(big);
+  fs::remove(big);
+  ASSERT_FALSE(large.has_value());
+  EXPECT_EQ(large.error(), "Cannot read the sheet " + big.string() +
+                               ": it is larger than 16777216 bytes, more than any sheet holds");
   EXPECT_EQ(parse_sheet(std::string(MAX_SHEET_BYTES + 1, ' ')).error(),
             "The sheet is larger than 16777216 bytes, more than any sheet holds");
+}
+
+// A fifo as the sheet kept the program waiting for a writer that never came; a device such as
+// /dev/zero never ends. Only a plain file is read. The alarm turns a wait into a failed test.
+TEST(SheetLimits, OnlyAPlainFileIsReadAsASheet) {
+  const fs::path fifo = fs::path(::testing::TempDir()) / "sheet_fifo.json";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct sigaction wake {};
+  wake.sa_handler = [](int) {};
+  struct sigaction old {};
+  ::sigaction(SIGALRM, &wake, &old);  // no SA_RESTART: a blocked open is interrupted
+  struct itimerval every {
+    {1, 0}, { 5, 0 }
+  };  // and again each second, for each wait
+  ::setitimer(ITIMER_REAL, &every, nullptr);
+  const auto from_fifo = load_sheet(fifo);
+  const auto from_device = load_sheet("/dev/zero");
+  const SheetCheck checked = check_sheet_file(fifo, {7, 6});
+  struct itimerval off {};
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigaction(SIGALRM, &old, nullptr);
+  fs::remove(fifo);
+  ASSERT_FALSE(from_fifo.has_value());
+  EXPECT_EQ(from_fifo.error(), "Cannot read the sheet " + fifo.string() +
+                                   ": it is not a plain file (a pipe, a device or a socket)");
+  ASSERT_FALSE(from_device.has_value());
+  EXPECT_EQ(from_device.error(),
+            "Cannot read the sheet /dev/zero: it is not a plain file (a pipe, a device or a "
+            "socket)");
+  EXPECT_FALSE(checked.sheet.has_value());
+  EXPECT_EQ(checked.faults, std::vector<std::string>{from_fifo.error()});
 }
 
 // Faults are reported in the order the parts are checked, whatever their order in the file.

@@ -1,5 +1,11 @@
 // Sheets in the window: the File menu, open and save, the round trip, refused files, failed
 // saves, unsaved changes and the question about them, recent sheets, examples and drops.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -18,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest/QtTest>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -339,18 +346,52 @@ class TestSheets : public QObject {
     QVERIFY(!smeltwise::ui::recent_sheets().contains(bad));
   }
 
-  // The long file name leaves no room for the name of the file written beside it, which fails
-  // before anything replaces the old file; a folder in the way fails when it would be replaced.
+  // A fifo picked as the sheet froze the window for good, waiting for a writer. It is refused at
+  // once, as anything but a plain file is. The alarm turns a wait into a failed test.
+  void a_fifo_is_refused_without_waiting() {
+    const QString fifo = dir_.filePath(QStringLiteral("waiting.json"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    AppFixture f(dir_.path());
+    const QStringList before = ui(*f.app).field_snapshot();
+    struct sigaction wake {};
+    wake.sa_handler = [](int) {};
+    struct sigaction old {};
+    ::sigaction(SIGALRM, &wake, &old);  // no SA_RESTART: a blocked open is interrupted
+    struct itimerval every {
+      {1, 0}, { 5, 0 }
+    };  // and again each second, for each wait
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    f.dialogs.open_sheet_names.enqueue(fifo);
+    const bool opened = f.app->open_sheet();
+    struct itimerval off {};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &old, nullptr);
+
+    QVERIFY(!opened);
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0].title, QStringLiteral("Open Sheet Error"));
+    QCOMPARE(f.dialogs.boxes[0].text,
+             QStringLiteral("The sheet \"%1\" was not opened; the window is unchanged.\n\n"
+                            "Cannot read the sheet %1: it is not a plain file (a pipe, a device "
+                            "or a socket)")
+                 .arg(fifo));
+    QCOMPARE(ui(*f.app).field_snapshot(), before);
+  }
+
+  // A file size limit stops the write part-way, before anything replaces the old file; a folder
+  // in the way fails when it would be replaced.
   void failed_save_keeps_the_old_file_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("folder");
-    QTest::newRow("no room for the file written beside it")
-        << QString(250, QLatin1Char('s')) + QStringLiteral(".json") << false;
-    QTest::newRow("a folder of that name") << QStringLiteral("taken.json") << true;
+    QTest::addColumn<bool>("size_limit");
+    QTest::newRow("a write stopped part-way")
+        << QString(250, QLatin1Char('s')) + QStringLiteral(".json") << false << true;
+    QTest::newRow("a folder of that name") << QStringLiteral("taken.json") << true << false;
   }
   void failed_save_keeps_the_old_file() {
     QFETCH(QString, name);
     QFETCH(bool, folder);
+    QFETCH(bool, size_limit);
     const QString path = dir_.filePath(name);
     const QByteArray old_bytes("{\"product\": \"HC SiMn\"}\n");
     if (folder) {
@@ -363,7 +404,18 @@ class TestSheets : public QObject {
     f.app->write_target(QStringLiteral("Mn %"), QStringLiteral("70"));
     f.dialogs.save_sheet_names.enqueue(path);
 
-    QVERIFY(!f.app->save_sheet_as());
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    if (size_limit) {
+      struct rlimit limited = saved;
+      limited.rlim_cur = 10;
+      QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    const bool saved_sheet = f.app->save_sheet_as();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    QVERIFY(!saved_sheet);
 
     QCOMPARE(f.dialogs.boxes.size(), 1);
     QCOMPARE(f.dialogs.boxes[0].title, QStringLiteral("Save Sheet Error"));
