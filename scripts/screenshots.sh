@@ -58,7 +58,7 @@ copy_to_clipboard() {
 
 "$build/smeltwise" > "$work/stdout.txt" 2> "$work/stderr.txt" &
 app_pid=$!
-main=$(xdotool search --sync --onlyvisible --name '^Smeltwise$' | head -1)
+main=$(xdotool search --sync --onlyvisible --name '^Untitled - Smeltwise$' | head -1)
 # Without a window manager nothing maximises the window: give it the whole screen.
 xdotool windowmove --sync "$main" 0 0
 xdotool windowsize --sync "$main" 1600 900

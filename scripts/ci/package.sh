@@ -60,7 +60,7 @@ fi
 dpkg -L smeltwise >"$work/installed.txt"
 
 expected=(/usr/bin/smeltwise /usr/bin/smeltwise-cli
-  "/usr/share/smeltwise/Read Me.txt"
+  "/usr/share/smeltwise/Read Me.txt" "/usr/share/smeltwise/Logo..png"
   /usr/share/smeltwise/examples/hc_femn.json /usr/share/smeltwise/examples/hc_simn.json
   /usr/share/applications/org.smeltwise.Smeltwise.desktop
   /usr/share/metainfo/org.smeltwise.Smeltwise.metainfo.xml
@@ -100,7 +100,7 @@ out=$1
 smeltwise >"$out/stdout.txt" 2>"$out/stderr.txt" &
 app=$!
 trap 'kill $app 2>/dev/null || true' EXIT
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Smeltwise$' | head -1)
+main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Untitled - Smeltwise$' | head -1)
 [[ -n $main ]] || { echo "no main window" >&2; exit 1; }
 xdotool windowmove --sync "$main" 0 0
 xdotool windowsize --sync "$main" 1280 800

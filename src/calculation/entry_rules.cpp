@@ -17,6 +17,13 @@ Box validation_error(std::string text) {
   return Box{Box::Kind::error, "Validation Error", std::move(text)};
 }
 
+// A refusal by one of the entry ranges of the furnace settings.
+Box range_error(std::string text) {
+  Box box = validation_error(std::move(text));
+  box.entry_range = true;
+  return box;
+}
+
 bool outside(double value, double low, double high) { return value < low || value > high; }
 
 struct EntryValues {
@@ -44,29 +51,29 @@ bool outside(double value, const chemistry::Window& range) {
 }
 
 std::optional<Box> femn_rules(const EntryValues& v, const chemistry::EntryRanges& r) {
-  if (v.Mn && outside(*v.Mn, r.Mn)) return validation_error(between("Mn", r.Mn));
-  if (v.Si && outside(*v.Si, r.Si)) return validation_error(between("Si", r.Si));
-  if (v.C && outside(*v.C, r.C)) return validation_error(between("C", r.C, " & "));
-  if (v.P && outside(*v.P, r.P)) return validation_error(between("P", r.P));
+  if (v.Mn && outside(*v.Mn, r.Mn)) return range_error(between("Mn", r.Mn));
+  if (v.Si && outside(*v.Si, r.Si)) return range_error(between("Si", r.Si));
+  if (v.C && outside(*v.C, r.C)) return range_error(between("C", r.C, " & "));
+  if (v.P && outside(*v.P, r.P)) return range_error(between("P", r.P));
   if (s_fails(v.S)) return validation_error("Please Enter S as 0.05");
   return std::nullopt;
 }
 
 std::optional<Box> simn_rules(const EntryValues& v, const chemistry::EntryRanges& r) {
-  if (v.Mn && outside(*v.Mn, r.Mn)) return validation_error(between("Mn", r.Mn));
+  if (v.Mn && outside(*v.Mn, r.Mn)) return range_error(between("Mn", r.Mn));
   if (v.Mn && v.Si) {
     const double mn = *v.Mn;
     const double si = *v.Si;
     // Between 59 and 60 neither Si rule applies.
     if (mn >= 58 && mn <= 59 && outside(si, r.Si_mn_58_59)) {
-      return validation_error("For Mn 58-59%, " + between("Si", r.Si_mn_58_59));
+      return range_error("For Mn 58-59%, " + between("Si", r.Si_mn_58_59));
     }
     if (mn >= 60 && outside(si, r.Si)) {
-      return validation_error("For Mn 60%+, " + between("Si", r.Si));
+      return range_error("For Mn 60%+, " + between("Si", r.Si));
     }
   }
-  if (v.C && outside(*v.C, r.C)) return validation_error(between("C", r.C));
-  if (v.P && outside(*v.P, r.P)) return validation_error(between("P", r.P));
+  if (v.C && outside(*v.C, r.C)) return range_error(between("C", r.C));
+  if (v.P && outside(*v.P, r.P)) return range_error(between("P", r.P));
   if (s_fails(v.S)) return validation_error("Please Enter S as 0.05");
   return std::nullopt;
 }

@@ -11,6 +11,9 @@ struct Box {
   Kind kind = Kind::error;
   std::string title;
   std::string text;
+  // The input was refused by an entry range that the furnace settings hold, so the user can
+  // widen it there.
+  bool entry_range = false;
 
   friend bool operator==(const Box&, const Box&) = default;
 };

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -100,7 +101,7 @@ class AppHooks final : public calculation::CalculationHooks {
                                      QString::fromStdString(detail));
   }
   void write_target(const std::string& title, const std::string& text) override {
-    app_.write_target(QString::fromStdString(title), QString::fromStdString(text));
+    app_.write_back(QString::fromStdString(title), QString::fromStdString(text));
   }
   bool run_progress() override { return app_.run_progress(); }
 
@@ -215,6 +216,7 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   }
   connect(product_var, &ObservableText::written, this, &App::update_modified);
   saved_snapshot_ = field_snapshot();
+  update_title();
   root->setAcceptDrops(true);
   root->installEventFilter(this);
   // The target fields take dropped text themselves; a dropped sheet file is the window's.
@@ -245,9 +247,9 @@ void App::build_menus() {
                      "QMenu::item:selected { background-color: #d0d0d0; color: black; }"));
 
   build_file_menu();
-  QMenu* about = bar->addMenu(QStringLiteral("About"));
+  QMenu* about = bar->addMenu(QStringLiteral("&About"));
   about_action = about->addAction(QStringLiteral("About"), this, &App::show_about);
-  QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
   paste_help_action =
       edit->addAction(QStringLiteral("Paste Excel Data"), this, &App::show_paste_help);
   edit->addSeparator();
@@ -256,7 +258,7 @@ void App::build_menus() {
       edit->addAction(QStringLiteral("Material Limits..."), this, &App::show_material_limits);
   furnace_action =
       edit->addAction(QStringLiteral("Furnace Settings..."), this, &App::show_furnace_settings);
-  QMenu* help = bar->addMenu(QStringLiteral("Help"));
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   read_me_action = help->addAction(QStringLiteral("Read Me"), this, &App::show_help);
 }
 
@@ -300,6 +302,17 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
                                         [watched](const QLineEdit* f) { return f == watched; });
   if (watched == root || target_field) {
     switch (event->type()) {
+      case QEvent::KeyPress: {
+        // Enter in a target field runs the calculation, as a form's default button would.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (target_field && modifiers == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+          calc_btn->click();
+          return true;
+        }
+        break;
+      }
       case QEvent::Close:
         if (watched == root && !confirm_unsaved_changes()) {
           event->ignore();
@@ -425,6 +438,21 @@ void App::write_target(const QString& title, const QString& text) {
   if (QLineEdit* field = target_entries.value(title, nullptr)) clear_and_write(field, text);
 }
 
+void App::write_back(const QString& title, const QString& text) {
+  QLineEdit* field = target_entries.value(title, nullptr);
+  if (field == nullptr) return;
+  const qsizetype at = all_fields().indexOf(field) + 1;  // the product comes first
+  const bool was_saved =
+      at > 0 && at < saved_snapshot_.size() && saved_snapshot_[at] == field->text();
+  clear_and_write(field, text);
+  // A field that held its saved text holds what the calculation derives from the sheet: the
+  // sheet is no more changed than before. A field the user had edited stays a change.
+  if (was_saved) {
+    saved_snapshot_[at] = field->text();
+    update_modified();
+  }
+}
+
 void App::on_product_change() {
   // Any text other than "HC FeMn" takes the second column, as the selector only holds the two.
   const chemistry::Product p = product_var->get() == qs(chemistry::PRODUCTS[0])
@@ -444,7 +472,11 @@ void App::show_box(const Box& box) {
       dialogs_.warning(root, title, text);
       break;
     case Box::Kind::error:
-      dialogs_.error(root, title, text);
+      if (box.entry_range) {
+        dialogs_.error_with_note(root, title, text, QString::fromLatin1(ENTRY_RANGE_NOTE));
+      } else {
+        dialogs_.error(root, title, text);
+      }
       break;
   }
 }
@@ -529,7 +561,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
 
   TargetPanelAccess panel{
       [this](const QString& title) { return target_text(title); },
-      [this](const QString& title, const QString& text) { write_target(title, text); }};
+      [this](const QString& title, const QString& text) { write_back(title, text); }};
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     if (pending_why_) window->set_why(*pending_why_);
@@ -673,7 +705,7 @@ void App::show_help() {
 // ---- sheets ----
 
 void App::build_file_menu() {
-  file_menu = root->menuBar()->addMenu(QStringLiteral("File"));
+  file_menu = root->menuBar()->addMenu(QStringLiteral("&File"));
   open_action =
       file_menu->addAction(QStringLiteral("Open Sheet..."), this, [this] { (void)open_sheet(); });
   open_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
@@ -989,22 +1021,27 @@ void App::update_modified() {
 }
 
 void App::update_title() {
-  if (sheet_path_.isEmpty()) {
-    root->setWindowModified(false);
-    root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
-    return;
-  }
-  root->setWindowTitle(
-      QStringLiteral("%1[*] - %2")
-          .arg(QFileInfo(sheet_path_).fileName(), QString::fromLatin1(WINDOW_TITLE)));
+  // The mark shows whether closing would ask about changes, with or without a file.
+  const QString name = sheet_path_.isEmpty() ? QString::fromLatin1(UNTITLED_NAME)
+                                             : QFileInfo(sheet_path_).fileName();
+  root->setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, QString::fromLatin1(WINDOW_TITLE)));
   root->setWindowModified(modified_);
 }
 
 QString App::dialog_folder() const {
-  if (!sheet_path_.isEmpty()) return QFileInfo(sheet_path_).absolutePath();
-  const QStringList recent = recent_sheets();
-  if (!recent.isEmpty()) return QFileInfo(recent.front()).absolutePath();
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // The folder of the last sheet opened or saved, while it is there; else the user's documents
+  // folder where the desktop has one; else home. A folder that does not exist would make the
+  // dialog's first answer a file that cannot be written.
+  QStringList candidates;
+  if (!sheet_path_.isEmpty()) candidates.append(QFileInfo(sheet_path_).absolutePath());
+  if (const QStringList recent = recent_sheets(); !recent.isEmpty()) {
+    candidates.append(QFileInfo(recent.front()).absolutePath());
+  }
+  candidates.append(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  for (const QString& folder : candidates) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  }
+  return QDir::homePath();
 }
 
 QString App::dropped_sheet(const QMimeData* mime) {

@@ -54,8 +54,14 @@ class AppTestAdapter;
 }
 
 inline constexpr const char* WINDOW_TITLE = "Smeltwise";
+// The window title's name of a sheet without a file.
+inline constexpr const char* UNTITLED_NAME = "Untitled";
 inline constexpr const char* HEADER_TEXT = "MOST ECONOMICAL SMELTWISE";
 inline constexpr const char* CALCULATE_TEXT = "CALCULATE MOST ECONOMICAL COMBINATION";
+
+// Under a refusal by an entry range: where the ranges are.
+inline constexpr const char* ENTRY_RANGE_NOTE =
+    "The ranges can be changed in Edit > Furnace Settings...";
 
 // The 29 lines of the "Excel Paste Help" box, joined by line feeds.
 [[nodiscard]] QString paste_help_text();
@@ -128,6 +134,10 @@ class App : public QObject {
   friend class testing::AppTestAdapter;
 
   void on_product_change();
+  // A value the calculation writes back into a target field (Fe by difference, the clamped C,
+  // the achieved Fe): like write_target, but no change of the sheet where the field held the
+  // text last opened or saved.
+  void write_back(const QString& title, const QString& text);
   void validate_startup_files();
   // Opens the results window of a solved charge (closing the one shown), or says why not.
   // With today's charge (`current_lines`, lines of ores then rfs) the window also shows it and

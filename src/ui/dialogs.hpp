@@ -27,6 +27,12 @@ class Dialogs {
     (void)details;
     error(parent, title, text);
   }
+  // An error box with a second, smaller line under its text (what the user can do about it). A
+  // Dialogs without such a line shows it after the text, apart by an empty line.
+  virtual void error_with_note(QWidget* parent, const QString& title, const QString& text,
+                               const QString& note) {
+    error(parent, title, text + QStringLiteral("\n\n") + note);
+  }
   // The save-file dialog; an empty string when the user cancelled. `default_suffix` without
   // the point ("csv"), `filter` in Qt's form ("CSV (*.csv)").
   virtual QString save_file_name(QWidget* parent, const QString& default_suffix,
@@ -70,6 +76,8 @@ class QtDialogs final : public Dialogs {
   void error(QWidget* parent, const QString& title, const QString& text) override;
   void error_with_details(QWidget* parent, const QString& title, const QString& text,
                           const QString& details) override;
+  void error_with_note(QWidget* parent, const QString& title, const QString& text,
+                       const QString& note) override;
   QString save_file_name(QWidget* parent, const QString& default_suffix,
                          const QString& filter) override;
   SaveChoice save_file_choice(QWidget* parent, const QStringList& filters) override;

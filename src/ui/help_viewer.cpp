@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/utf8.hpp"
+#include "ui/keys.hpp"
 
 namespace smeltwise::ui {
 
@@ -53,6 +54,7 @@ HelpViewer::HelpViewer(QWidget* parent, const QString& text)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Read Me"));
   resize(600, 400);
+  close_on_escape(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);

@@ -77,6 +77,14 @@ void QtDialogs::error_with_details(QWidget* parent, const QString& title, const 
   box.exec();
 }
 
+void QtDialogs::error_with_note(QWidget* parent, const QString& title, const QString& text,
+                                const QString& note) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(note);
+  box.exec();
+}
+
 QString QtDialogs::save_file_name(QWidget* parent, const QString& default_suffix,
                                   const QString& filter) {
   QFileDialog dialog(parent);

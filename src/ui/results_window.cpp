@@ -32,6 +32,7 @@
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/keys.hpp"
 #include "ui/style.hpp"
 #include "ui/why_window.hpp"
 
@@ -109,6 +110,7 @@ ResultsWindow::ResultsWindow(QWidget* parent, TargetPanelAccess panel, Dialogs& 
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Metal Composition & Slag Chemistry"));
   resize(kWidth, kHeight);
+  close_on_escape(this);
 
   // Every block spans the width less 10 px each side; vertical gaps are added per block.
   column_ = new QVBoxLayout(this);

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/keys.hpp"
+
 namespace smeltwise::ui {
 
 QFont font_of(int points, bool bold) {
@@ -32,6 +34,7 @@ void style_action_button(QPushButton* button) {
                      "QPushButton:pressed { background-color: #000050; }"
                      "QPushButton:focus { border: 1px dotted %2; }")
           .arg(QString::fromLatin1(BUTTON_BG), QString::fromLatin1(BUTTON_FG)));
+  click_on_enter(button);
 }
 
 }  // namespace smeltwise::ui

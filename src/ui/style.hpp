@@ -25,7 +25,8 @@ inline constexpr const char* BUTTON_FG = "white";
 
 // A heading or column title: LABEL_COLOR, FONT_BOLD.
 void style_label(QLabel* label);
-// An action button: BUTTON_BG background, BUTTON_FG text, FONT_BOLD, flat.
+// An action button: BUTTON_BG background, BUTTON_FG text, FONT_BOLD, flat; Enter presses it
+// while it has the focus.
 void style_action_button(QPushButton* button);
 
 }  // namespace smeltwise::ui

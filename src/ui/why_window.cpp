@@ -20,8 +20,13 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "ui/dialogs.hpp"
+#include "ui/keys.hpp"
+#include "ui/price_axis.hpp"
 #include "ui/style.hpp"
 
 namespace smeltwise::ui {
@@ -30,11 +35,13 @@ namespace {
 // Sorts by the number a cell was rounded from; text cells sort as text, after the numbers.
 class SortableItem final : public QTableWidgetItem {
  public:
-  explicit SortableItem(const calculation::WhyCell& cell)
+  // `figures`: the cell stands in a column of figures, where its words ("open") and an empty
+  // cell line up with the numbers.
+  SortableItem(const calculation::WhyCell& cell, bool figures)
       : QTableWidgetItem(QString::fromStdString(cell.text)) {
     if (cell.value) setData(Qt::UserRole, *cell.value);
     setFlags(flags() & ~Qt::ItemIsEditable);
-    if (cell.value) setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextAlignment((figures ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   }
   bool operator<(const QTableWidgetItem& other) const override {
     const QVariant a = data(Qt::UserRole);
@@ -44,6 +51,65 @@ class SortableItem final : public QTableWidgetItem {
     return text() < other.text();
   }
 };
+
+// Widens or narrows the columns of a table to the width it has: each column as wide as its
+// contents where they fit; where they do not, the wide columns give up width in proportion to
+// their excess over their title and their texts wrap, so no column needs a scroll bar.
+class ColumnFitter final : public QObject {
+ public:
+  explicit ColumnFitter(QTableWidget* table) : QObject(table), table_(table) {
+    table->viewport()->installEventFilter(this);
+  }
+
+  void fit() {
+    QHeaderView* header = table_->horizontalHeader();
+    const int columns = table_->columnCount();
+    if (columns == 0) return;
+    std::vector<int> wanted(static_cast<std::size_t>(columns));
+    std::vector<int> least(static_cast<std::size_t>(columns));
+    int total = 0;
+    int spare = 0;
+    for (int c = 0; c < columns; ++c) {
+      const auto i = static_cast<std::size_t>(c);
+      least[i] = header->sectionSizeHint(c);
+      // Public on the item view, protected on the table that overrides it.
+      wanted[i] =
+          std::max(least[i], static_cast<const QAbstractItemView*>(table_)->sizeHintForColumn(c));
+      total += wanted[i];
+      spare += wanted[i] - least[i];
+    }
+    const int width = table_->viewport()->width();
+    const int excess = total - width;
+    for (int c = 0; c < columns; ++c) {
+      const auto i = static_cast<std::size_t>(c);
+      int w = wanted[i];
+      if (excess > 0 && spare > 0) {
+        const double share = static_cast<double>(wanted[i] - least[i]) / spare;
+        w -= static_cast<int>(std::ceil(share * std::min(excess, spare)));
+      }
+      header->resizeSection(c, std::max(w, least[i]));
+    }
+    table_->resizeRowsToContents();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == table_->viewport() && event->type() == QEvent::Resize) fit();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QTableWidget* table_;
+};
+
+// A column title with its unit on a line of its own: "Cost/MT" stays, "Enters at or below
+// (per MT)" takes two lines, so the titles do not make the columns wider than their figures.
+QString column_title(const std::string& title) {
+  QString text = QString::fromStdString(title);
+  const qsizetype unit = text.lastIndexOf(QStringLiteral(" ("));
+  if (unit > 0) text[unit] = QLatin1Char('\n');
+  return text;
+}
 
 QLabel* heading(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
@@ -59,6 +125,7 @@ WhyWindow::WhyWindow(QWidget* parent, const optimiser::ChargeWhy& why, Dialogs& 
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Why This Charge"));
   resize(980, 760);
+  close_on_escape(this);
 
   auto* outer = new QVBoxLayout(this);
   auto* scroll = new QScrollArea(this);
@@ -105,39 +172,70 @@ void WhyWindow::add_table(const calculation::WhyTable& table) {
                                 static_cast<int>(table.columns.size()), body);
   view->setObjectName(QString::fromStdString(table.title));
   QStringList titles;
-  for (const auto& c : table.columns) titles.append(QString::fromStdString(c));
+  for (const auto& c : table.columns) titles.append(column_title(c));
   view->setHorizontalHeaderLabels(titles);
   view->verticalHeader()->setVisible(false);
+  // A column with a figure in any row is a column of figures.
+  std::vector<bool> figures(table.columns.size(), false);
+  for (const auto& row : table.rows) {
+    for (std::size_t c = 0; c < row.size() && c < figures.size(); ++c) {
+      if (row[c].value) figures[c] = true;
+    }
+  }
+  for (int c = 0; c < static_cast<int>(figures.size()); ++c) {
+    if (QTableWidgetItem* title = view->horizontalHeaderItem(c)) {
+      title->setTextAlignment(
+          (figures[static_cast<std::size_t>(c)] ? Qt::AlignRight : Qt::AlignLeft) |
+          Qt::AlignVCenter);
+    }
+  }
   for (int r = 0; r < static_cast<int>(table.rows.size()); ++r) {
     const auto& row = table.rows[static_cast<std::size_t>(r)];
-    for (int c = 0; c < static_cast<int>(row.size()); ++c)
-      view->setItem(r, c, new SortableItem(row[static_cast<std::size_t>(c)]));
+    for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+      const auto i = static_cast<std::size_t>(c);
+      view->setItem(r, c, new SortableItem(row[i], i < figures.size() && figures[i]));
+    }
   }
   // Rows come in the report's order (the model list, the rows of the model) until a column title
   // is clicked.
   view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   view->setSortingEnabled(true);
-  view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  view->setWordWrap(true);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // Tall enough for its rows, so that the window scrolls rather than each table.
-  const int rows_height = view->verticalHeader()->defaultSectionSize() * (view->rowCount() + 1);
+  (new ColumnFitter(view))->fit();
+  // Tall enough for its rows (two lines each, as wrapped texts take), so that the window scrolls
+  // rather than each table.
+  const int rows_height = view->verticalHeader()->defaultSectionSize() * (2 * view->rowCount() + 2);
   view->setMinimumHeight(std::min(rows_height + 8, 420));
   column_->addWidget(view);
   tables_.push_back(view);
 }
 
 void WhyWindow::add_chart(const optimiser::ChargeSensitivity& sensitivity) {
+  // An open end has no price to draw: its bar stays empty.
+  std::vector<std::optional<double>> prices;
+  for (const auto& m : sensitivity.materials) {
+    prices.emplace_back(m.cost_per_mt);
+    prices.push_back(m.in_charge ? m.keeps_makeup_to : m.enters_at_or_below);
+  }
+  const PriceAxis axis = price_axis(prices);
+  const auto decimals = [&axis] { return axis.step >= 1.0 ? 0 : 2; };
+
   auto* today = new QBarSet(QStringLiteral("Price today (per MT)"));
   auto* edge = new QBarSet(QStringLiteral("Enters (left out) or leaves (in charge) at (per MT)"));
   QStringList names;
-  double top = 0.0;
-  for (const auto& m : sensitivity.materials) {
-    names.append(QString::fromStdString(m.name));
-    // An open end has no price to draw: its bar stays empty.
-    const std::optional<double> at = m.in_charge ? m.keeps_makeup_to : m.enters_at_or_below;
-    *today << m.cost_per_mt;
-    *edge << at.value_or(0.0);
-    top = std::max({top, m.cost_per_mt, at.value_or(0.0)});
+  for (std::size_t i = 0; i < sensitivity.materials.size(); ++i) {
+    QString name = QString::fromStdString(sensitivity.materials[i].name);
+    // A bar past the cut ends at the axis; its name carries the price it stands for.
+    QStringList beyond;
+    for (const std::optional<double>& price : {prices[2 * i], prices[2 * i + 1]}) {
+      if (price && *price > axis.max) beyond.append(QString::number(*price, 'f', 2));
+    }
+    if (!beyond.isEmpty()) name += QStringLiteral(" \u00bb ") + beyond.join(QStringLiteral(" / "));
+    names.append(name);
+    *today << std::min(prices[2 * i].value_or(0.0), axis.max);
+    *edge << std::min(prices[2 * i + 1].value_or(0.0), axis.max);
   }
   auto* series = new QHorizontalBarSeries;
   series->append(today);
@@ -151,11 +249,19 @@ void WhyWindow::add_chart(const optimiser::ChargeSensitivity& sensitivity) {
   categories->append(names);
   chart->addAxis(categories, Qt::AlignLeft);
   series->attachAxis(categories);
-  auto* prices = new QValueAxis;
-  prices->setRange(0.0, top > 0 ? top * 1.05 : 1.0);
-  prices->setTitleText(QStringLiteral("Price per MT"));
-  chart->addAxis(prices, Qt::AlignBottom);
-  series->attachAxis(prices);
+  auto* price_scale = new QValueAxis;
+  price_scale->setRange(0.0, axis.max);
+  price_scale->setTickType(QValueAxis::TicksDynamic);
+  price_scale->setTickAnchor(0.0);
+  price_scale->setTickInterval(axis.step);
+  price_scale->setLabelFormat(QStringLiteral("%.%1f").arg(decimals()));
+  price_scale->setTitleText(
+      axis.cut ? QStringLiteral("Price per MT (axis cut at %1: a bar marked \u00bb is longer, "
+                                "its price follows the name)")
+                     .arg(QString::number(axis.max, 'f', decimals()))
+               : QStringLiteral("Price per MT"));
+  chart->addAxis(price_scale, Qt::AlignBottom);
+  series->attachAxis(price_scale);
   chart->legend()->setAlignment(Qt::AlignBottom);
 
   chart_view_ = new QChartView(chart, column_->parentWidget());

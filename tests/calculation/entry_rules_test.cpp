@@ -41,7 +41,9 @@ TEST_P(EntryRulesTable, FirstFailingRuleGivesItsValidationErrorBox) {
     EXPECT_FALSE(box.has_value()) << box->text;
   } else {
     ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(*box, (Box{Box::Kind::error, "Validation Error", row.message}));
+    // Every refusal but the fixed S is one of the entry ranges the furnace settings hold.
+    const bool range = !std::string(row.message).starts_with("Please Enter S as");
+    EXPECT_EQ(*box, (Box{Box::Kind::error, "Validation Error", row.message, range}));
   }
 }
 

@@ -58,6 +58,12 @@ class RecordingDialogs final : public Dialogs {
     box_details[boxes.size() - 1] = details;
     if (on_box) on_box(boxes.last());
   }
+  void error_with_note(QWidget* parent, const QString& title, const QString& text,
+                       const QString& note) override {
+    boxes.append({RecordedBox::Kind::error, title, text, parent});
+    box_notes[boxes.size() - 1] = note;
+    if (on_box) on_box(boxes.last());
+  }
   QString save_file_name(QWidget* /*parent*/, const QString& default_suffix,
                          const QString& filter) override {
     save_requests.append({default_suffix, filter});
@@ -110,6 +116,7 @@ class RecordingDialogs final : public Dialogs {
 
   QList<RecordedBox> boxes;
   QMap<qsizetype, QString> box_details;  // of the boxes shown with details, by position
+  QMap<qsizetype, QString> box_notes;    // of the boxes shown with a note, by position
   QQueue<QString> save_names;            // answers of the save dialog, first in first out
   QQueue<QString> chosen_filters;        // file types the user leaves selected, first in first out
   QList<SaveRequest> save_requests;

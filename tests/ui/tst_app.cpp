@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -97,7 +100,9 @@ class TestApp : public QObject {
     QTemporaryDir folder;
     AppFixture f(folder.path());
     App& app = *f.app;
-    QCOMPARE(f.root->windowTitle(), QString("Smeltwise"));
+    // A sheet without a file, unchanged.
+    QCOMPARE(f.root->windowTitle(), QString("Untitled[*] - Smeltwise"));
+    QVERIFY(!f.root->isWindowModified());
     QVERIFY(f.root->windowState() & Qt::WindowMaximized);
     QCOMPARE(target_texts(app),
              QStringList({"75", "", "1.5", "7.0", "0.20", "0.05", "0.6", "1.0"}));
@@ -130,7 +135,12 @@ class TestApp : public QObject {
     const QList<QAction*> menus = f.root->menuBar()->actions();
     QStringList titles;
     for (QAction* m : menus) titles << m->text();
-    QCOMPARE(titles, QStringList({"File", "About", "Edit", "Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&About", "&Edit", "&Help"}));
+    // Alt and the marked letter open each menu; no two menus share a letter.
+    QCOMPARE(QKeySequence::mnemonic(menus[0]->text()), QKeySequence(Qt::ALT | Qt::Key_F));
+    QCOMPARE(QKeySequence::mnemonic(menus[1]->text()), QKeySequence(Qt::ALT | Qt::Key_A));
+    QCOMPARE(QKeySequence::mnemonic(menus[2]->text()), QKeySequence(Qt::ALT | Qt::Key_E));
+    QCOMPARE(QKeySequence::mnemonic(menus[3]->text()), QKeySequence(Qt::ALT | Qt::Key_H));
     auto entries = [](QAction* menu) {
       QStringList names;
       for (QAction* a : menu->menu()->actions()) names << (a->isSeparator() ? "---" : a->text());
@@ -538,6 +548,94 @@ class TestApp : public QObject {
     QVERIFY(help.text.contains("CALCULATE MOST ECONOMICAL COMBINATION"));
     QVERIFY(help.text.contains("EXPORT TO EXCEL"));
     QVERIFY(!help.text.contains('\r'));
+  }
+
+  void enter_presses_the_focused_button_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("CALCULATE, Return") << "calculate" << int(Qt::Key_Return);
+    QTest::newRow("CALCULATE, keypad Enter") << "calculate" << int(Qt::Key_Enter);
+    QTest::newRow("Reset, Return") << "reset" << int(Qt::Key_Return);
+    QTest::newRow("Reset, keypad Enter") << "reset" << int(Qt::Key_Enter);
+    QTest::newRow("Enter in a target field runs CALCULATE") << "Total MT" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in a target field too") << "Mn %" << int(Qt::Key_Enter);
+  }
+
+  // A focused button outside a dialog takes only Space unless told otherwise; users press Enter.
+  void enter_presses_the_focused_button() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    f.root->setWindowState(Qt::WindowNoState);
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.root.get()));
+    QLineEdit* name = ui(app).ores_grid()->field(2, "Ore Name");
+    QTest::keyClicks(name, "Karoo");
+    QTest::keyClicks(ui(app).ores_grid()->field(2, "MnO %"), "40");
+    QWidget* target = button == "calculate" ? static_cast<QWidget*>(ui(app).calc_btn())
+                      : button == "reset"
+                          ? static_cast<QWidget*>(ui(*ui(app).ores_grid()).reset_buttons()[2])
+                          : static_cast<QWidget*>(ui(app).target_entries()[button]);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    const QString before = target_texts(app).join('|');
+    QTest::keyClick(target, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    if (button == "reset") {
+      QCOMPARE(name->text(), QString());
+      QVERIFY(f.dialogs.boxes.isEmpty());
+    } else {
+      // The calculation ran once: a named row without a cost stops it with its box.
+      QCOMPARE(f.dialogs.boxes,
+               QList({RecordingDialogs::error_box(
+                   "Validation Error", "Please Enter Cost For Optimization for ore: Karoo")}));
+      QCOMPARE(name->text(), QString("Karoo"));
+      QCOMPARE(target_texts(app).join('|'), before);  // Enter typed nothing into the field
+    }
+  }
+
+  // Enter with a modifier is not a press, and a disabled button stays unpressed.
+  void enter_leaves_other_keys_and_disabled_buttons() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    App& app = *f.app;
+    QPushButton* calc = ui(app).calc_btn();
+    QTest::keyClick(calc, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(ui(app).target_entries()["Mn %"], Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(calc, Qt::Key_A);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    calc->setEnabled(false);
+    QTest::keyClick(calc, Qt::Key_Return);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+  }
+
+  // Escape closes the Read Me viewer, wherever the focus is in it.
+  void escape_closes_the_read_me() {
+    QTemporaryDir folder;
+    write_file(folder.filePath("Read Me.txt"), "Help text\n");
+    AppFixture f(folder.path());
+    f.app->show_help();
+    QPointer<HelpViewer> viewer = f.root->findChild<HelpViewer*>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowActive(viewer.data()));
+    viewer->view()->setFocus();
+    QTest::keyClick(viewer->view(), Qt::Key_Escape);
+    QTRY_VERIFY(viewer.isNull() || !viewer->isVisible());
+  }
+
+  // The program's own logo is copied next to it as "Logo..png", so a start finds a logo and says
+  // nothing about missing files.
+  void the_program_folder_has_its_logo() {
+    const QString folder = QStringLiteral(SMELTWISE_PROGRAM_DIR);
+    QVERIFY2(QFileInfo(QDir(folder).filePath("Logo..png")).isFile(), qPrintable(folder));
+    AppFixture f(folder);
+    QCOMPARE(f.console.str(), std::string());
+    QLabel* logo = ui(*f.app).logo_label();
+    QVERIFY(logo != nullptr);
+    QVERIFY(logo->pixmap().width() <= 60 && logo->pixmap().height() <= 60);
+    QVERIFY(logo->pixmap().width() >= 48);
   }
 
   void accessibility_and_tab_order() {

@@ -229,9 +229,45 @@ class TestCalculate : public QObject {
     app.calculate();
     QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box(
                                   "Validation Error", "Please Enter Mn between 64 to 76")}));
+    QCOMPARE(f.dialogs.box_notes.value(0),
+             QStringLiteral("The ranges can be changed in Edit > Furnace Settings..."));
     QCOMPARE(f.dialogs.pause_count, 0);
     QVERIFY(!ui(app).results_window());
     QCOMPARE(ui(app).target_entries()["Fe %"]->text(), QString());
+  }
+
+  // A refusal by a range of the furnace settings says where the ranges are, under the message;
+  // the fixed S and the cost rule have no such range.
+  void range_refusals_point_to_the_settings_data() {
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("note");
+    // clang-format off
+    QTest::newRow("FeMn C")       << "HC FeMn" << "C %"  << "8"    << "Please Enter C between 7 & 7.5"                << true;
+    QTest::newRow("FeMn P")       << "HC FeMn" << "P %"  << "0.5"  << "Please Enter P between 0.2 to 0.3"             << true;
+    QTest::newRow("SiMn Si")      << "HC SiMn" << "Si %" << "20"   << "For Mn 60%+, Please Enter Si between 12 to 17" << true;
+    QTest::newRow("fixed S")      << "HC FeMn" << "S %"  << "0.06" << "Please Enter S as 0.05"                        << false;
+    // clang-format on
+  }
+  void range_refusals_point_to_the_settings() {
+    QFETCH(QString, product);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(bool, note);
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    ui(app).product_var()->set(product);
+    app.write_target(field, text);
+    app.calculate();
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box("Validation Error", message)}));
+    QCOMPARE(f.dialogs.box_notes.contains(0), note);
+    if (note) {
+      QCOMPARE(f.dialogs.box_notes.value(0),
+               QStringLiteral("The ranges can be changed in Edit > Furnace Settings..."));
+    }
   }
 
   void row_without_cost_is_named() {

@@ -23,7 +23,7 @@ class OneTypeDialogs final : public Dialogs {
  public:
   void information(QWidget*, const QString&, const QString&) override {}
   void warning(QWidget*, const QString&, const QString&) override {}
-  void error(QWidget*, const QString&, const QString&) override {}
+  void error(QWidget*, const QString&, const QString& text) override { last_error = text; }
   QString save_file_name(QWidget*, const QString& default_suffix, const QString& filter) override {
     asked_suffix = default_suffix;
     asked_filter = filter;
@@ -37,6 +37,7 @@ class OneTypeDialogs final : public Dialogs {
   }
   bool run_dialog(QDialog&) override { return false; }
 
+  QString last_error;
   QString answer;
   QString asked_suffix;
   QString asked_filter;
@@ -46,6 +47,7 @@ struct SeenBox {
   QString title;
   QString text;
   QString detailed_text;
+  QString informative_text;
   Qt::TextFormat format = Qt::AutoText;
   Qt::TextFormat label_format = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -63,6 +65,7 @@ SeenBox seen_box(const std::function<void()>& show) {
     seen.title = box->windowTitle();
     seen.text = box->text();
     seen.detailed_text = box->detailedText();
+    seen.informative_text = box->informativeText();
     seen.format = box->textFormat();
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
       seen.label_format = label->textFormat();
@@ -152,6 +155,30 @@ class TestDialogs : public QObject {
     QCOMPARE(seen.label_format, Qt::PlainText);
     QCOMPARE(int(seen.icon), icon);
     QVERIFY(seen.detailed_text.isEmpty());
+  }
+
+  // The note goes under the message as the box's second, smaller line; the message is as written.
+  void error_with_note_shows_the_note_apart() {
+    QWidget parent;
+    QtDialogs dialogs;
+    const SeenBox seen = seen_box([&] {
+      dialogs.error_with_note(
+          &parent, QStringLiteral("Validation Error"),
+          QStringLiteral("Please Enter Mn between 64 to 76"),
+          QStringLiteral("The ranges can be changed in Edit > Furnace Settings..."));
+    });
+    QCOMPARE(seen.title, QStringLiteral("Validation Error"));
+    QCOMPARE(seen.text, QStringLiteral("Please Enter Mn between 64 to 76"));
+    QCOMPARE(seen.informative_text,
+             QStringLiteral("The ranges can be changed in Edit > Furnace Settings..."));
+    QCOMPARE(int(seen.icon), int(QMessageBox::Critical));
+    QCOMPARE(seen.format, Qt::PlainText);
+
+    // A Dialogs without its own note line puts the note after the text.
+    OneTypeDialogs plain;
+    plain.error_with_note(nullptr, QStringLiteral("T"), QStringLiteral("text"),
+                          QStringLiteral("note"));
+    QCOMPARE(plain.last_error, QStringLiteral("text\n\nnote"));
   }
 
   // A box does not scroll: a text too long for the screen shows its start, and the whole of it

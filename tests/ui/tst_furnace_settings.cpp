@@ -64,7 +64,7 @@ class TestFurnaceSettings : public QObject {
     QCOMPARE(action->text(), QString("Furnace Settings..."));
     bool in_edit_menu = false;
     for (QAction* menu : f.root->menuBar()->actions()) {
-      if (menu->text() == "Edit") in_edit_menu = menu->menu()->actions().contains(action);
+      if (menu->text() == "&Edit") in_edit_menu = menu->menu()->actions().contains(action);
     }
     QVERIFY(in_edit_menu);
 

@@ -183,7 +183,7 @@ class TestSheets : public QObject {
     AppFixture f(QStringLiteral(SMELTWISE_SOURCE_DIR));
     QStringList menus;
     for (const QAction* a : f.root->menuBar()->actions()) menus << a->text();
-    QCOMPARE(menus, (QStringList{"File", "About", "Edit", "Help"}));
+    QCOMPARE(menus, (QStringList{"&File", "&About", "&Edit", "&Help"}));
     QCOMPARE(action_texts(ui(*f.app).file_menu()),
              (QStringList{"Open Sheet...", "Save Sheet", "Save Sheet As...", "-", "Open Example",
                           "Recent Sheets", "-", "Quit"}));
@@ -193,8 +193,9 @@ class TestSheets : public QObject {
     QCOMPARE(ui(*f.app).quit_action()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     QCOMPARE(action_texts(ui(*f.app).example_menu()), (QStringList{"HC FeMn", "HC SiMn"}));
     for (const QAction* a : ui(*f.app).example_menu()->actions()) QVERIFY(a->isEnabled());
-    // Start-up without a file is as before: the plain title, nothing changed.
-    QCOMPARE(f.root->windowTitle(), QStringLiteral("Smeltwise"));
+    // Start-up without a file: an untitled sheet, nothing changed.
+    QCOMPARE(f.root->windowTitle(), QStringLiteral("Untitled[*] - Smeltwise"));
+    QVERIFY(!f.root->isWindowModified());
     QVERIFY(!f.app->is_modified());
     QVERIFY(f.app->sheet_path().isEmpty());
     ui(*f.app).fill_recent_menu();
@@ -434,7 +435,8 @@ class TestSheets : public QObject {
     // Nothing counts as saved.
     QVERIFY(f.app->is_modified());
     QVERIFY(f.app->sheet_path().isEmpty());
-    QCOMPARE(f.root->windowTitle(), QStringLiteral("Smeltwise"));
+    QCOMPARE(f.root->windowTitle(), QStringLiteral("Untitled[*] - Smeltwise"));
+    QVERIFY(f.root->isWindowModified());
     QVERIFY(smeltwise::ui::recent_sheets().isEmpty());
   }
 
@@ -597,7 +599,6 @@ class TestSheets : public QObject {
     QTest::newRow("product pick") << "product";
     QTest::newRow("Clear All Data") << "clear";
     QTest::newRow("Reset of a row") << "reset";
-    QTest::newRow("calculation's write-back of Fe % and C %") << "calculate";
   }
   void changes_mark_the_sheet() {
     QFETCH(QString, change);
@@ -625,12 +626,8 @@ class TestSheets : public QObject {
       ui(*f.app).product_var()->set(QStringLiteral("HC SiMn"));
     } else if (change == "clear") {
       f.app->clear_all_data();
-    } else if (change == "reset") {
-      ui(*ui(*f.app).rf_grid()).reset_buttons()[1]->click();
     } else {
-      f.app->calculate();
-      QVERIFY(ui(*f.app).results_window());
-      QVERIFY(!f.app->target_text(QStringLiteral("Fe %")).isEmpty());
+      ui(*ui(*f.app).rf_grid()).reset_buttons()[1]->click();
     }
     QVERIFY(f.app->is_modified());
     QVERIFY(f.root->isWindowModified());
@@ -638,6 +635,106 @@ class TestSheets : public QObject {
     QVERIFY(f.app->save_sheet());
     QVERIFY(!f.app->is_modified());
     QVERIFY(!f.root->isWindowModified());
+  }
+
+  // What the calculation writes back into the target panel (Fe by difference, the clamped C, the
+  // achieved Fe) is derived from the sheet: no change to save, and the title says so. A value
+  // the user typed is still a change after the calculation overwrote it.
+  void calculation_write_backs_are_no_change_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("typed_c");  // typed into "C %" before calculating, or nothing
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("modified");
+    // clang-format off
+    QTest::newRow("example")                 << "example" << "" << "Untitled[*] - Smeltwise"       << false;
+    QTest::newRow("file, C clamped")          << "file"    << "" << "clamped.json[*] - Smeltwise" << false;
+    QTest::newRow("file, C typed, clamped")  << "file"    << "7.4" << "clamped.json[*] - Smeltwise" << true;
+    QTest::newRow("example, C typed, clamped") << "example" << "7.2" << "Untitled[*] - Smeltwise"   << true;
+    // clang-format on
+  }
+  void calculation_write_backs_are_no_change() {
+    QFETCH(QString, source);
+    QFETCH(QString, typed_c);
+    QFETCH(QString, title);
+    QFETCH(bool, modified);
+    AppFixture f(QStringLiteral(SMELTWISE_SOURCE_DIR));
+    if (source == "example") {
+      ui(*f.app).example_menu()->actions().front()->trigger();  // HC FeMn
+    } else {
+      // The example with a C above the saturation range, which the calculation clamps.
+      const QString path = dir_.filePath(QStringLiteral("clamped.json"));
+      QByteArray bytes = read_bytes(example_path("hc_femn.json"));
+      QVERIFY(bytes.contains("\"C %\": \"7.0\""));
+      bytes.replace("\"C %\": \"7.0\"", "\"C %\": \"7.3\"");
+      write_bytes(path, bytes);
+      QVERIFY(f.app->open_sheet_file(path));
+    }
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    if (!typed_c.isEmpty()) f.app->write_target(QStringLiteral("C %"), typed_c);
+    const QString fe_before = f.app->target_text(QStringLiteral("Fe %"));
+
+    f.app->calculate();
+    QVERIFY(ui(*f.app).results_window());
+    QVERIFY(f.app->target_text(QStringLiteral("Fe %")) != fe_before);
+    if (source == "file")
+      QCOMPARE(f.app->target_text(QStringLiteral("C %")), QStringLiteral("7.00"));
+    QCOMPARE(f.app->is_modified(), modified);
+    QCOMPARE(f.root->windowTitle(), title);
+    QCOMPARE(f.root->isWindowModified(), modified);
+    // Closing asks about changes exactly when the title shows some (the question is cancelled).
+    QCOMPARE(f.root->close(), !modified);
+    QCOMPARE(f.dialogs.unsaved_questions.size(), modified ? 1 : 0);
+  }
+
+  // Save As proposes "sheet.json" in the folder of the last sheet opened or saved while that
+  // folder is there, else in the documents folder where there is one, else at home: never in a
+  // folder that does not exist. Open starts in the same folder.
+  void save_as_proposes_a_folder_that_exists_data() {
+    QTest::addColumn<bool>("documents");    // the home folder holds a "Documents" folder
+    QTest::addColumn<QString>("last");      // the folder of the last sheet: "", "there", "gone"
+    QTest::addColumn<QString>("proposed");  // "home", "documents" or "last"
+    // clang-format off
+    QTest::newRow("no documents folder: home")        << false << ""      << "home";
+    QTest::newRow("documents folder")                 << true  << ""      << "documents";
+    QTest::newRow("last sheet's folder")              << false << "there" << "last";
+    QTest::newRow("last folder gone, documents")      << true  << "gone"  << "documents";
+    QTest::newRow("last folder gone, no documents")   << false << "gone"  << "home";
+    // clang-format on
+  }
+  void save_as_proposes_a_folder_that_exists() {
+    QFETCH(bool, documents);
+    QFETCH(QString, last);
+    QFETCH(QString, proposed);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString home = QDir(base.path()).filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    if (documents) QVERIFY(QDir(home).mkdir(QStringLiteral("Documents")));
+    const QString last_folder = QDir(base.path()).filePath(QStringLiteral("sheets"));
+    if (!last.isEmpty()) {
+      QVERIFY(QDir().mkpath(last_folder));
+      smeltwise::ui::remember_recent_sheet(QDir(last_folder).filePath(QStringLiteral("old.json")));
+      if (last == "gone") QVERIFY(QDir(last_folder).removeRecursively());
+    }
+    // The desktop's folders are those of this home alone.
+    const QByteArray saved_home = qgetenv("HOME");
+    const QByteArray saved_config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    qunsetenv("XDG_CONFIG_HOME");
+    AppFixture f(QStringLiteral(SMELTWISE_SOURCE_DIR));
+    ui(*f.app).example_menu()->actions().front()->trigger();  // a sheet without a file
+    QVERIFY(!f.app->save_sheet_as());                         // the dialog is cancelled
+    QVERIFY(!f.app->open_sheet());
+    qputenv("HOME", saved_home);
+    if (!saved_config.isEmpty()) qputenv("XDG_CONFIG_HOME", saved_config);
+
+    const QString folder = proposed == "home" ? home
+                           : proposed == "documents"
+                               ? QDir(home).filePath(QStringLiteral("Documents"))
+                               : last_folder;
+    QCOMPARE(f.dialogs.save_sheet_suggestions,
+             QStringList{QDir(folder).filePath(QStringLiteral("sheet.json"))});
+    QCOMPARE(f.dialogs.open_sheet_folders, QStringList{folder});
   }
 
   // The furnace settings of the sheet's product and the limits go into the file and come back
@@ -854,7 +951,8 @@ class TestSheets : public QObject {
     QVERIFY(example.has_value());
     QCOMPARE(ore_name(*f.app, 0), qs(example->ores[0].at("Ore Name")));
     QVERIFY(f.app->sheet_path().isEmpty());
-    QCOMPARE(f.root->windowTitle(), QStringLiteral("Smeltwise"));
+    QCOMPARE(f.root->windowTitle(), QStringLiteral("Untitled[*] - Smeltwise"));
+    QVERIFY(!f.root->isWindowModified());
     QVERIFY(!f.app->is_modified());
     QVERIFY(smeltwise::ui::recent_sheets().isEmpty());
     // Save never writes over the example: it asks for a name.

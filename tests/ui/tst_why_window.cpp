@@ -1,16 +1,24 @@
 // "WHY THIS CHARGE": the button next to the export, the why window's sortable tables, its chart
 // and its two exports, the note of a rule-based charge, and the details of "No solution found".
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
 #include <QChartView>
 #include <QFile>
 #include <QHeaderView>
+#include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest/QtTest>
 #include <string>
 #include <vector>
@@ -22,6 +30,7 @@
 #include "recording_dialogs.hpp"
 #include "support/worked_example.hpp"
 #include "ui/grid.hpp"
+#include "ui/price_axis.hpp"
 #include "ui/results_window.hpp"
 #include "ui/why_window.hpp"
 
@@ -56,6 +65,23 @@ ChargeWhy greedy_why() {
   e.greedy_misses = {{"Carbon supply", "%", 7.0, 0.0}};
   e.greedy_metal_total_pct = 124.4;
   return ChargeWhy{std::nullopt, e};
+}
+
+// Realistic names and a price far above the rest: what made the window scroll sideways and the
+// chart flatten every other bar.
+ChargeWhy wide_why() {
+  smeltwise::optimiser::ChargeSensitivity s;
+  s.materials = {
+      {"Karoo Ridge high-grade oxide ore, lump 10-50 mm", true, 41.25, 182.0, std::nullopt, 151.3,
+       25000.0},
+      {"Nsuta carbonate ore, fines", true, 12.5, 140.0, std::nullopt, std::nullopt, 166.0},
+      {"Metallurgical coke, 10-30 mm", true, 9.75, 310.0, std::nullopt, 280.0, 395.0},
+      {"Dolomite, 20-40 mm", false, 0.0, 42.0, std::nullopt, std::nullopt, std::nullopt},
+      {"Quartzite", false, 0.0, 35.0, 22.5, std::nullopt, std::nullopt}};
+  s.ranges_available = true;
+  s.windows = {{"Mn floor of the metal", true, 4.2, "0.1 % Mn", {"Mn target", "P target"}},
+               {"Slag basicity ceiling", false, 0.0, "0.01", {}}};
+  return ChargeWhy{s, std::nullopt};
 }
 
 struct Fixture {
@@ -230,6 +256,154 @@ class TestWhyWindow : public QObject {
     QVERIFY(!why->png_button());
     QCOMPARE(why->tables()[0]->objectName(), QStringLiteral("Broken windows"));
     QCOMPARE(why->tables()[0]->item(0, 3)->text(), QStringLiteral("71.80"));
+  }
+
+  void price_axis_data() {
+    QTest::addColumn<QList<double>>("prices");  // a negative entry stands for a missing price
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<bool>("cut");
+    // clang-format off
+    QTest::newRow("no price: 0 to 1")                << QList<double>{}                           << 1.0    << 0.2   << false;
+    QTest::newRow("missing and zero prices")         << QList<double>{-1, 0}                      << 1.0    << 0.2   << false;
+    QTest::newRow("round thousands")                 << QList<double>{950, 4500, 3800}            << 5000.0 << 1000.0 << false;
+    QTest::newRow("a top on a tick stays")           << QList<double>{1000}                       << 1000.0 << 200.0 << false;
+    QTest::newRow("steps of five")                   << QList<double>{1830, 1200, 900}            << 2000.0 << 500.0 << false;
+    QTest::newRow("within three medians: no cut")    << QList<double>{100, 120, 290}              << 300.0  << 100.0 << false;
+    QTest::newRow("far above the median: cut")       << QList<double>{60, 95, 100, 120, 25000}    << 300.0  << 100.0 << true;
+    QTest::newRow("missing prices are not counted")  << QList<double>{-1, 60, -1, 95, 100, 9000}  << 300.0  << 100.0 << true;
+    QTest::newRow("two prices: nothing to compare")  << QList<double>{10, 5000}                   << 5000.0 << 1000.0 << false;
+    QTest::newRow("prices below one")                << QList<double>{0.3, 0.1, 0.2}              << 0.3    << 0.1   << false;
+    // clang-format on
+  }
+  void price_axis() {
+    QFETCH(QList<double>, prices);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    QFETCH(bool, cut);
+    std::vector<std::optional<double>> values;
+    for (double p : prices) values.push_back(p < 0 ? std::nullopt : std::optional<double>(p));
+    const smeltwise::ui::PriceAxis axis = smeltwise::ui::price_axis(values);
+    QCOMPARE(axis.max, max);
+    QCOMPARE(axis.step, step);
+    QCOMPARE(axis.cut, cut);
+  }
+
+  // The axis starts at 0 on round ticks; the price far above the rest is cut off the axis, and
+  // its bar says so with the price it stands for.
+  void chart_axis_is_round_and_cut_above_the_rest() {
+    Fixture f(wide_why());
+    WhyWindow* why = f.window->show_why();
+    QVERIFY(why && why->chart_view());
+    QChart* chart = why->chart_view()->chart();
+    auto* prices = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(prices);
+    QCOMPARE(prices->min(), 0.0);
+    QCOMPARE(prices->tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(prices->tickAnchor(), 0.0);
+    // Three times the median price (166) rounded up to a tick: every price but the 25000 fits.
+    QCOMPARE(prices->tickInterval(), 100.0);
+    QCOMPARE(prices->max(), 500.0);
+    QVERIFY2(prices->titleText().contains(QStringLiteral("axis cut at 500")),
+             qPrintable(prices->titleText()));
+    auto* names = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(names);
+    QCOMPARE(names->at(0), QString::fromUtf8("Karoo Ridge high-grade oxide ore, lump 10-50 mm "
+                                             "\u00bb 25000.00"));
+    QCOMPARE(names->at(2), QStringLiteral("Metallurgical coke, 10-30 mm"));
+    auto* series = qobject_cast<QHorizontalBarSeries*>(chart->series().value(0));
+    QVERIFY(series);
+    for (const QBarSet* set : series->barSets())
+      for (int i = 0; i < set->count(); ++i) QVERIFY(set->at(i) <= prices->max());
+    QCOMPARE(series->barSets()[0]->at(2), 310.0);  // a price under the cut is drawn as it is
+
+    // Without an outlier: no cut, the axis ends on the round tick above the top.
+    ChargeWhy even = wide_why();
+    even.sensitivity->materials[0].keeps_makeup_to = 420.0;
+    Fixture plain(even);
+    WhyWindow* plain_why = plain.window->show_why();
+    auto* plain_axis =
+        qobject_cast<QValueAxis*>(plain_why->chart_view()->chart()->axes(Qt::Horizontal).value(0));
+    QCOMPARE(plain_axis->max(), 500.0);
+    QCOMPARE(plain_axis->tickInterval(), 100.0);
+    QCOMPARE(plain_axis->titleText(), QStringLiteral("Price per MT"));
+  }
+
+  // At the window's first size every column of every table shows, without a scroll bar.
+  void every_column_shows_at_the_default_size() {
+    Fixture f(wide_why());
+    WhyWindow* why = f.window->show_why();
+    QVERIFY(QTest::qWaitForWindowExposed(why));
+    QCOMPARE(why->size(), QSize(980, 760));
+    for (QTableWidget* table : why->tables()) {
+      QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+      int total = 0;
+      for (int c = 0; c < table->columnCount(); ++c) {
+        QVERIFY2(!table->isColumnHidden(c) && table->columnWidth(c) > 20,
+                 qPrintable(table->objectName()));
+        total += table->columnWidth(c);
+      }
+      QVERIFY2(total <= table->viewport()->width(),
+               qPrintable(QStringLiteral("%1: %2 > %3")
+                              .arg(table->objectName())
+                              .arg(total)
+                              .arg(table->viewport()->width())));
+      // Each column at least as wide as its title.
+      for (int c = 0; c < table->columnCount(); ++c) {
+        QVERIFY(table->columnWidth(c) >= table->horizontalHeader()->sectionSizeHint(c));
+      }
+    }
+    auto* scroll = why->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+  }
+
+  // "open", the words of a missing price and empty cells stand where the figures stand.
+  void words_and_empty_cells_align_with_the_figures() {
+    Fixture f(lp_why());
+    WhyWindow* why = f.window->show_why();
+    QTableWidget* materials = why->tables()[0];
+    const auto right = [materials](int r, int c) {
+      return (materials->item(r, c)->textAlignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight;
+    };
+    QCOMPARE(materials->item(1, 5)->text(), QStringLiteral("open"));
+    QVERIFY(right(1, 5));
+    QCOMPARE(materials->item(0, 4)->text(), QString());
+    QVERIFY(right(0, 4));
+    QVERIFY(right(0, 3));   // a figure
+    QVERIFY(!right(0, 0));  // a name
+    QVERIFY(!right(0, 1));  // "yes"
+    QTableWidget* windows = why->tables()[1];
+    QCOMPARE(windows->item(1, 2)->text(), QString());
+    QVERIFY((windows->item(1, 2)->textAlignment() & Qt::AlignHorizontal_Mask) == Qt::AlignRight);
+  }
+
+  void enter_presses_the_buttons_of_the_results() {
+    Fixture f(lp_why());
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window));
+    f.window->export_button()->setFocus();
+    QTest::keyClick(f.window->export_button(), Qt::Key_Return);
+    QCOMPARE(f.dialogs.save_requests.size(), 1);  // the save dialog was asked (and cancelled)
+    QVERIFY(!f.window->findChild<WhyWindow*>());
+    QTest::keyClick(f.window->why_button(), Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(f.window->findChild<WhyWindow*>());
+  }
+
+  // Escape closes the why window, then the results window, each on its own.
+  void escape_closes_the_why_and_results_windows() {
+    Fixture f(lp_why());
+    QPointer<ResultsWindow> results = f.window;
+    results->show();
+    QPointer<WhyWindow> why = results->show_why();
+    QVERIFY(QTest::qWaitForWindowActive(why.data()));
+    QTest::keyClick(why->tables()[0], Qt::Key_Escape);
+    QTRY_VERIFY(why.isNull() || !why->isVisible());
+    QVERIFY(results && results->isVisible());
+    results->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(results.data()));
+    QTest::keyClick(results->export_button(), Qt::Key_Escape);
+    QTRY_VERIFY(results.isNull() || !results->isVisible());
   }
 
   // The whole road in the window: an ore that cannot make manganese metal ends with "No solution
