@@ -19,7 +19,7 @@ ReportCell number(double value, int decimals) {
 
 }  // namespace
 
-std::string csv_cell(std::string_view text, bool is_text) {
+std::string csv_cell(std::string_view text, bool is_text, const CsvDialect& dialect) {
   std::string cell;
   // A spreadsheet would run such a name as a formula; the apostrophe keeps it text.
   if (is_text && !text.empty() &&
@@ -27,7 +27,10 @@ std::string csv_cell(std::string_view text, bool is_text) {
     cell += '\'';
   }
   cell += text;
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+  const bool needs_quotes = cell.find_first_of("\"\r\n") != std::string::npos ||
+                            cell.find(dialect.separator) != std::string::npos ||
+                            cell.find_first_of(dialect.also_quoted) != std::string::npos;
+  if (!needs_quotes) return cell;
   std::string quoted = "\"";
   for (const char ch : cell) {
     if (ch == '"') quoted += '"';
@@ -35,6 +38,16 @@ std::string csv_cell(std::string_view text, bool is_text) {
   }
   quoted += '"';
   return quoted;
+}
+
+std::string csv_number(double value, int decimals, const CsvDialect& dialect) {
+  std::string text = fixed(value, decimals);
+  if (dialect.decimal_mark != '.') {
+    for (char& ch : text) {
+      if (ch == '.') ch = dialect.decimal_mark;
+    }
+  }
+  return csv_cell(text, false, dialect);
 }
 
 ReportTargets read_report_targets(const std::function<std::string(std::string_view title)>& text_of,
@@ -102,25 +115,26 @@ std::vector<ReportRow> report_rows(const ReportInput& input) {
   return rows;
 }
 
-void write_csv_report(const ReportInput& input, std::ostream& out) {
+void write_csv_report(const ReportInput& input, std::ostream& out, const CsvDialect& dialect) {
+  if (dialect.byte_order_mark) out << "\xEF\xBB\xBF";
   for (const ReportRow& row : report_rows(input)) {
     bool first = true;
     for (const ReportCell& cell : row.cells) {
-      if (!first) out << ',';
+      if (!first) out << dialect.separator;
       first = false;
       if (cell.kind == ReportCell::Kind::number) {
-        out << csv_cell(fixed(cell.value, cell.decimals), false);
+        out << csv_number(cell.value, cell.decimals, dialect);
       } else {
-        out << csv_cell(cell.text, true);
+        out << csv_cell(cell.text, true, dialect);
       }
     }
     out << "\r\n";
   }
 }
 
-std::string csv_report(const ReportInput& input) {
+std::string csv_report(const ReportInput& input, const CsvDialect& dialect) {
   std::ostringstream out;
-  write_csv_report(input, out);
+  write_csv_report(input, out, dialect);
   return out.str();
 }
 

@@ -1,5 +1,7 @@
-// The report of a charge: its input, its rows (shared by the CSV file and the workbook) and the
-// CSV form of them: UTF-8 without BOM, CRLF after every row, minimal quoting.
+// The report of a charge: its input, its rows (shared by the CSV files and the workbook) and the
+// CSV forms of them: CRLF after every row, minimal quoting; the plain form in UTF-8 without BOM
+// with commas and a decimal point, the decimal-comma form with semicolons, a decimal comma and a
+// BOM.
 #pragma once
 
 #include <functional>
@@ -38,16 +40,38 @@ struct ReportCell {
 };
 
 struct ReportRow {
-  // title: a section's name; header: column titles; total: the "Grand Total" row.
-  enum class Kind { title, header, line, total, blank };
+  // title: a section's name; header: column titles; total: the "Grand Total" row; note: one
+  // sentence in the first cell, wrapped across the report's width (a warning, a setting).
+  enum class Kind { title, header, line, total, blank, note };
   Kind kind = Kind::line;
   std::vector<ReportCell> cells;
 };
 
-// One cell as written: quoted when it holds a comma, quote, CR or LF (quotes doubled). A text
-// cell that a spreadsheet would run as a formula (starts with =, +, -, @, tab or CR) gets a
-// leading apostrophe first.
-[[nodiscard]] std::string csv_cell(std::string_view text, bool is_text);
+// How a CSV file writes its cells.
+struct CsvDialect {
+  char separator = ',';
+  char decimal_mark = '.';
+  // Characters besides the separator, a quote, CR and LF that get a cell quoted: a spreadsheet's
+  // default import splits at commas, semicolons and tabs alike.
+  std::string_view also_quoted;
+  bool byte_order_mark = false;
+};
+
+// The plain report: what the report has always been.
+inline constexpr CsvDialect PLAIN_CSV{',', '.', "", false};
+// For spreadsheets that read "75.000" as seventy-five thousand: semicolons, decimal commas, and
+// a BOM so that the import takes the file for UTF-8. A number holds a comma, so it is quoted.
+inline constexpr CsvDialect DECIMAL_COMMA_CSV{';', ',', ",\t", true};
+
+// One cell as written: quoted when it holds the separator, a quote, CR, LF or one of
+// `also_quoted` (quotes doubled). A text cell that a spreadsheet would run as a formula (starts
+// with =, +, -, @, tab or CR) gets a leading apostrophe first.
+[[nodiscard]] std::string csv_cell(std::string_view text, bool is_text,
+                                   const CsvDialect& dialect = PLAIN_CSV);
+
+// A number as a CSV cell of `dialect`, with `decimals` decimals.
+[[nodiscard]] std::string csv_number(double value, int decimals,
+                                     const CsvDialect& dialect = PLAIN_CSV);
 
 // The six target fields as the export reads them: each text through read_float, in the order
 // Mn, Fe, Si, C, P, S (its console lines in that order). `text_of` gives a field's text by title.
@@ -65,7 +89,9 @@ struct ReportRow {
 
 // The whole report. A file stream should be opened in binary mode so that the CR LF row ends
 // reach the file unchanged. Write failures show in the stream's state.
-void write_csv_report(const ReportInput& input, std::ostream& out);
-[[nodiscard]] std::string csv_report(const ReportInput& input);
+void write_csv_report(const ReportInput& input, std::ostream& out,
+                      const CsvDialect& dialect = PLAIN_CSV);
+[[nodiscard]] std::string csv_report(const ReportInput& input,
+                                     const CsvDialect& dialect = PLAIN_CSV);
 
 }  // namespace smeltwise::calculation

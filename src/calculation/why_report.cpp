@@ -15,6 +15,11 @@ using optimiser::BrokenWindow;
 using optimiser::ChargeSensitivity;
 using optimiser::InfeasibilityExplanation;
 
+// Commas between cells as in the report, but a sentence such as "...; window 74.25 to 75.75 %"
+// or a name holding a semicolon or a tab is quoted too: a spreadsheet's default import splits
+// there as well.
+constexpr CsvDialect kWhyCsv{',', '.', ";\t", false};
+
 WhyCell text(std::string t) { return {std::move(t), std::nullopt}; }
 WhyCell number(double v, int decimals) { return {fixed(v, decimals), v}; }
 
@@ -203,23 +208,23 @@ std::string why_csv(const WhyReport& report) {
   for (std::size_t t = 0; t < report.tables.size(); ++t) {
     const WhyTable& table = report.tables[t];
     if (t > 0) out << "\r\n";
-    line({csv_cell(table.title, true)});
+    line({csv_cell(table.title, true, kWhyCsv)});
     std::vector<std::string> titles;
     titles.reserve(table.columns.size());
-    for (const auto& c : table.columns) titles.push_back(csv_cell(c, true));
+    for (const auto& c : table.columns) titles.push_back(csv_cell(c, true, kWhyCsv));
     line(titles);
     for (const auto& row : table.rows) {
       std::vector<std::string> cells;
       cells.reserve(row.size());
       // Numbers at full precision: the file is for further work, not for reading.
       for (const auto& cell : row)
-        cells.push_back(cell.value ? csv_cell(shortest(*cell.value), false)
-                                   : csv_cell(cell.text, true));
+        cells.push_back(cell.value ? csv_cell(shortest(*cell.value), false, kWhyCsv)
+                                   : csv_cell(cell.text, true, kWhyCsv));
       line(cells);
     }
   }
   if (!report.lines.empty()) out << "\r\n";
-  for (const auto& l : report.lines) line({csv_cell(l, true)});
+  for (const auto& l : report.lines) line({csv_cell(l, true, kWhyCsv)});
   return out.str();
 }
 

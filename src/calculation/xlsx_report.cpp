@@ -30,15 +30,38 @@ namespace fs = std::filesystem;
 constexpr std::size_t kSheetNameMax = 31;
 // Excel's widest column, in characters of the default font.
 constexpr double kWidestColumn = 255.0;
+// The height of a row of the default font, in points.
+constexpr double kRowHeight = 15.0;
 
-// Characters, not bytes: what a column's width is counted in. Text that is not UTF-8 never gets
-// here (it is refused first), so an odd byte simply counts as one.
-std::size_t characters(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); ++count) {
-    at += std::max<std::size_t>(1, utf8_sequence_at(text, at).length);
+// The width `text` takes, in the widths of a digit. The workbook names a default font, but the
+// reader shows it in whatever font the machine has in its place, in which capitals, "M", "W",
+// "%" and letters beyond ASCII run up to half again as wide as a digit; each counts so, whatever
+// the font. Text that is not UTF-8 never gets here (it is refused first), so an odd byte simply
+// counts as one character.
+double text_width(std::string_view text, bool bold) {
+  double width = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Sequence seq = utf8_sequence_at(text, at);
+    const unsigned char ch = static_cast<unsigned char>(text[at]);
+    const bool wide =
+        seq.length > 1 || (ch >= 'A' && ch <= 'Z') ||
+        std::string_view("mw%@&").find(static_cast<char>(ch)) != std::string_view::npos;
+    width += wide ? 1.5 : 1.0;
+    at += std::max<std::size_t>(1, seq.length);
   }
-  return count;
+  // Bold text runs about a tenth wider again.
+  return bold ? width * 1.1 : width;
+}
+
+bool is_bold(ReportRow::Kind kind) {
+  return kind == ReportRow::Kind::title || kind == ReportRow::Kind::header ||
+         kind == ReportRow::Kind::total;
+}
+
+// The text a cell shows: a number with the report's decimals (also one without a value, which
+// is written as the CSV writes it), a text as it is.
+std::string shown_text(const ReportCell& cell) {
+  return cell.kind == ReportCell::Kind::number ? fixed(cell.value, cell.decimals) : cell.text;
 }
 
 std::string cell_name(std::size_t row, std::size_t column) {
@@ -127,6 +150,17 @@ class Formats {
     return of(-1, true);
   }
   lxw_format* number(int decimals, bool bold) { return of(decimals, bold); }
+  // A sentence wrapped across the merged cells of its row, from the top.
+  lxw_format* note() {
+    if (note_ == nullptr) {
+      note_ = ::workbook_add_format(book_);
+      if (note_ != nullptr) {
+        ::format_set_text_wrap(note_);
+        ::format_set_align(note_, LXW_ALIGN_VERTICAL_TOP);
+      }
+    }
+    return note_;
+  }
 
  private:
   lxw_format* of(int decimals, bool bold) {
@@ -145,34 +179,62 @@ class Formats {
 
   lxw_workbook* book_;
   std::map<std::pair<int, bool>, lxw_format*> made_;
+  lxw_format* note_ = nullptr;
 };
+
+// Writes one sentence across the report's columns, its row as tall as its wrapped lines.
+lxw_error write_note(lxw_worksheet* sheet, Formats& formats, lxw_row_t row, const std::string& text,
+                     const std::vector<double>& widths) {
+  const std::string stored = stored_text(text);
+  const auto last = static_cast<lxw_col_t>(widths.empty() ? 0 : widths.size() - 1);
+  const lxw_error written =
+      last == 0 ? ::worksheet_write_string(sheet, row, 0, stored.c_str(), formats.note())
+                : ::worksheet_merge_range(sheet, row, 0, row, last, stored.c_str(), formats.note());
+  if (written != LXW_NO_ERROR) return written;
+  double across = 0;
+  for (const double width : widths) across += width;
+  // A merged cell does not grow with its text in every reader: the row is made tall enough.
+  const double lines =
+      std::max(1.0, std::ceil(text_width(text, false) / std::max(1.0, across - 2)));
+  if (lines <= 1) return LXW_NO_ERROR;
+  return ::worksheet_set_row(sheet, row, kRowHeight * lines, nullptr);
+}
 
 // Writes the rows into the sheet; the reason of the first failure, if any.
 std::optional<std::string> write_rows(lxw_worksheet* sheet, Formats& formats,
                                       const std::vector<ReportRow>& rows) {
-  std::vector<std::size_t> widths;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].cells.size(); ++c) {
+      const ReportCell& cell = rows[r].cells[c];
+      if (cell.kind == ReportCell::Kind::text && first_invalid_utf8(cell.text)) {
+        return "The text for cell " + cell_name(r, c) + " is not UTF-8 text";
+      }
+    }
+  }
+  const std::vector<double> widths = workbook_column_widths(rows);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const ReportRow& row = rows[r];
-    const bool bold = row.kind == ReportRow::Kind::title || row.kind == ReportRow::Kind::header ||
-                      row.kind == ReportRow::Kind::total;
+    const bool bold = is_bold(row.kind);
+    const auto at_row = static_cast<lxw_row_t>(r);
+    if (row.kind == ReportRow::Kind::note) {
+      if (row.cells.empty() || row.cells.front().text.empty()) continue;
+      const lxw_error written = write_note(sheet, formats, at_row, row.cells.front().text, widths);
+      if (written != LXW_NO_ERROR) {
+        return "Cannot write cell " + cell_name(r, 0) + ": " + why(written);
+      }
+      continue;
+    }
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
       const ReportCell& cell = row.cells[c];
-      const auto at_row = static_cast<lxw_row_t>(r);
       const auto at_col = static_cast<lxw_col_t>(c);
-      std::string shown;
       lxw_error written = LXW_NO_ERROR;
       if (cell.kind == ReportCell::Kind::number && std::isfinite(cell.value)) {
-        shown = fixed(cell.value, cell.decimals);
         written = ::worksheet_write_number(sheet, at_row, at_col, cell.value,
                                            formats.number(cell.decimals, bold));
       } else {
         // A number without a value (infinite, not a number) is written as the CSV writes it.
-        shown =
-            cell.kind == ReportCell::Kind::number ? fixed(cell.value, cell.decimals) : cell.text;
+        const std::string shown = shown_text(cell);
         if (shown.empty()) continue;
-        if (first_invalid_utf8(shown)) {
-          return "The text for cell " + cell_name(r, c) + " is not UTF-8 text";
-        }
         // A string cell, never a formula: "=1+2" and "0012" stay exactly as typed.
         written = ::worksheet_write_string(sheet, at_row, at_col, stored_text(shown).c_str(),
                                            formats.text(bold));
@@ -180,19 +242,17 @@ std::optional<std::string> write_rows(lxw_worksheet* sheet, Formats& formats,
       if (written != LXW_NO_ERROR) {
         return "Cannot write cell " + cell_name(r, c) + ": " + why(written);
       }
-      if (widths.size() <= c) widths.resize(c + 1, 0);
-      // Bold text runs about a tenth wider than the width is counted in.
-      const std::size_t width = characters(shown) + (bold ? (characters(shown) + 9) / 10 : 0);
-      widths[c] = std::max(widths[c], width);
     }
   }
   for (std::size_t c = 0; c < widths.size(); ++c) {
-    const double width = std::min(kWidestColumn, static_cast<double>(widths[c]) + 2.0);
     const auto column = static_cast<lxw_col_t>(c);
-    const lxw_error set = ::worksheet_set_column(sheet, column, column, width, nullptr);
+    const lxw_error set = ::worksheet_set_column(sheet, column, column, widths[c], nullptr);
     if (set != LXW_NO_ERROR)
       return "Cannot set the width of column " + cell_name(0, c) + ": " + why(set);
   }
+  // On paper the report is one page wide, as tall as it needs, upright.
+  ::worksheet_set_portrait(sheet);
+  ::worksheet_fit_to_pages(sheet, 1, 0);
   return std::nullopt;
 }
 
@@ -206,6 +266,23 @@ Result<std::string> read_bytes(const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<double> workbook_column_widths(const std::vector<ReportRow>& rows) {
+  std::vector<double> widths;
+  for (const ReportRow& row : rows) {
+    // A section's title runs on into the empty cells beside it; a sentence wraps.
+    if (row.kind == ReportRow::Kind::note || row.kind == ReportRow::Kind::title) continue;
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const std::string shown = shown_text(row.cells[c]);
+      if (shown.empty()) continue;
+      if (widths.size() <= c) widths.resize(c + 1, 0);
+      widths[c] = std::max(widths[c], text_width(shown, is_bold(row.kind)));
+    }
+  }
+  // A little room either side, whole characters, never wider than a column can be.
+  for (double& width : widths) width = std::min(kWidestColumn, std::ceil(width) + 2.0);
+  return widths;
+}
 
 std::string stored_text(std::string_view text) {
   const auto is_hex = [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; };
@@ -245,7 +322,8 @@ std::string worksheet_name(std::string_view name) {
   return result;
 }
 
-Result<std::string> xlsx_report(const ReportInput& input, std::string_view sheet_name) {
+Result<std::string> xlsx_report(const ReportInput& input, const std::vector<ReportRow>& below,
+                                std::string_view sheet_name) {
   using Bytes = Result<std::string>;
   const ScratchFile scratch;
   if (scratch.path().empty()) return Bytes::fail(scratch.error());
@@ -257,15 +335,18 @@ Result<std::string> xlsx_report(const ReportInput& input, std::string_view sheet
   if (sheet == nullptr) return Bytes::fail("Cannot add the worksheet '" + name + "'");
 
   Formats formats(book.get());
-  if (auto failed = write_rows(sheet, formats, report_rows(input))) return Bytes::fail(*failed);
+  std::vector<ReportRow> rows = report_rows(input);
+  rows.insert(rows.end(), below.begin(), below.end());
+  if (auto failed = write_rows(sheet, formats, rows)) return Bytes::fail(*failed);
   const lxw_error closed = book.close();
   if (closed != LXW_NO_ERROR) return Bytes::fail("Cannot make the workbook: " + why(closed));
   return read_bytes(scratch.path());
 }
 
 std::optional<std::string> write_xlsx_report(const fs::path& path, const ReportInput& input,
+                                             const std::vector<ReportRow>& below,
                                              std::string_view sheet_name) {
-  Result<std::string> bytes = xlsx_report(input, sheet_name);
+  Result<std::string> bytes = xlsx_report(input, below, sheet_name);
   if (!bytes) return "Error writing '" + path.string() + "': " + bytes.error();
   return write_whole_file(path, *bytes);
 }

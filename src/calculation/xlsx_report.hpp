@@ -1,13 +1,15 @@
 // The report of a charge as an Excel workbook: the CSV report's rows in one worksheet named after
-// the product. Unlike the CSV file, a spreadsheet cannot misread it: numbers are number cells
-// holding the full value and showing the report's decimals through their number format, in any
-// locale; names are text cells, never formulas, whatever character they start with.
+// the product, and below them whatever else the results showed (workbook_groups.hpp). Unlike the
+// CSV file, a spreadsheet cannot misread it: numbers are number cells holding the full value and
+// showing the report's decimals through their number format, in any locale; names are text
+// cells, never formulas, whatever character they start with. It prints upright, one page wide.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculation/csv_report.hpp"
 #include "common/result.hpp"
@@ -25,16 +27,25 @@ namespace smeltwise::calculation {
 // characters are escaped by the writer library itself.
 [[nodiscard]] std::string stored_text(std::string_view text);
 
-// The workbook's bytes. Fails, saying why, for a name that is not UTF-8 or longer than a cell
+// The width of each column, in digits of the default font: room for its widest cell, counted so
+// that it holds also in a wider font a reader may show in its place. Sentences (note rows) wrap
+// across the columns instead, and titles run on into the empty cells beside them: neither
+// widens a column.
+[[nodiscard]] std::vector<double> workbook_column_widths(const std::vector<ReportRow>& rows);
+
+// The workbook's bytes: the report's rows, then the rows `below` (an empty one and a title
+// before each group). Fails, saying why, for a name that is not UTF-8 or longer than a cell
 // holds (32,767 characters), or when the workbook cannot be made (no room for its scratch file in
 // the temporary folder).
 [[nodiscard]] Result<std::string> xlsx_report(const ReportInput& input,
+                                              const std::vector<ReportRow>& below,
                                               std::string_view sheet_name);
 
 // Writes the workbook as `path`, whole or not at all (see write_whole_file): nothing on success,
 // else the reason, as the window's "Export Error" box shows it.
 [[nodiscard]] std::optional<std::string> write_xlsx_report(const std::filesystem::path& path,
                                                            const ReportInput& input,
+                                                           const std::vector<ReportRow>& below,
                                                            std::string_view sheet_name);
 
 }  // namespace smeltwise::calculation

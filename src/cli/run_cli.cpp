@@ -15,6 +15,7 @@
 #include "calculation/csv_report.hpp"
 #include "calculation/target_preparation.hpp"
 #include "calculation/why_report.hpp"
+#include "calculation/workbook_groups.hpp"
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/product.hpp"
 #include "cli/cli_report.hpp"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr std::string_view USAGE =
     "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] [--xlsx REPORT.xlsx]\n"
-    "                     [--why] [--why-csv WHY.csv]\n"
+    "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
 
@@ -40,6 +41,7 @@ struct Arguments {
   std::string sheet;
   std::optional<std::string> csv;
   std::optional<std::string> xlsx;
+  std::optional<std::string> csv_semicolon;  // the report for decimal-comma spreadsheets
   bool why = false;
   std::optional<std::string> why_csv;
 };
@@ -123,6 +125,12 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
         if (path.empty()) return Result<Arguments>::fail("--xlsx needs a file name");
         if (parsed.xlsx) return Result<Arguments>::fail("--xlsx is given more than once");
         parsed.xlsx = std::move(path);
+      } else if (arg == "--csv-semicolon" || arg.rfind("--csv-semicolon=", 0) == 0) {
+        auto path = option_file(args, i, "--csv-semicolon");
+        if (!path) return Result<Arguments>::fail(path.error());
+        if (parsed.csv_semicolon)
+          return Result<Arguments>::fail("--csv-semicolon is given more than once");
+        parsed.csv_semicolon = std::move(path).value();
       } else if (arg == "--why") {
         parsed.why = true;
       } else if (arg == "--why-csv" || arg.rfind("--why-csv=", 0) == 0) {
@@ -166,7 +174,21 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
     return Result<Arguments>::fail("the workbook \"" + *parsed.xlsx +
                                    "\" and the CSV report are the same file");
   }
-  // The why tables may replace neither the sheet, nor the log, nor the report of this run.
+  // The decimal-comma report likewise, nor either other report of this run.
+  if (parsed.csv_semicolon) {
+    const std::string& path = *parsed.csv_semicolon;
+    if (same_file(*sheet, path))
+      return Result<Arguments>::fail("the decimal-comma CSV report \"" + path +
+                                     "\" would overwrite the sheet");
+    if (!log_file.empty() && same_file(log_file, path))
+      return Result<Arguments>::fail("the decimal-comma CSV report \"" + path +
+                                     "\" would overwrite the log file");
+    if (parsed.csv && same_file(*parsed.csv, path))
+      return Result<Arguments>::fail("--csv and --csv-semicolon name the same file");
+    if (parsed.xlsx && same_file(*parsed.xlsx, path))
+      return Result<Arguments>::fail("--xlsx and --csv-semicolon name the same file");
+  }
+  // The why tables may replace neither the sheet, nor the log, nor a report of this run.
   if (parsed.why_csv) {
     if (same_file(*sheet, *parsed.why_csv))
       return Result<Arguments>::fail("the why report \"" + *parsed.why_csv +
@@ -178,6 +200,8 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
       return Result<Arguments>::fail("--csv and --why-csv name the same file");
     if (parsed.xlsx && same_file(*parsed.xlsx, *parsed.why_csv))
       return Result<Arguments>::fail("--xlsx and --why-csv name the same file");
+    if (parsed.csv_semicolon && same_file(*parsed.csv_semicolon, *parsed.why_csv))
+      return Result<Arguments>::fail("--csv-semicolon and --why-csv name the same file");
   }
   parsed.sheet = std::move(*sheet);
   return Result<Arguments>::ok(std::move(parsed));
@@ -222,9 +246,10 @@ std::vector<Box> interrupting_boxes(const calculation::CalculationOutcome& outco
 // Writes the CSV report whole or not at all; the error text on failure, as the window's "Export
 // Error" box shows it.
 std::optional<std::string> write_report(const std::string& path,
-                                        const calculation::ReportInput& input) {
+                                        const calculation::ReportInput& input,
+                                        const calculation::CsvDialect& dialect) {
   try {
-    return write_whole_file(path, calculation::csv_report(input));
+    return write_whole_file(path, calculation::csv_report(input, dialect));
   } catch (const std::exception& ex) {
     return "Error writing '" + path + "': " + ex.what();
   }
@@ -234,9 +259,11 @@ std::optional<std::string> write_report(const std::string& path,
 // Error" box shows it.
 std::optional<std::string> write_workbook(const std::string& path,
                                           const calculation::ReportInput& input,
+                                          const calculation::ChargeResults& shown, double T,
                                           chemistry::Product product) {
   try {
-    return calculation::write_xlsx_report(path, input, chemistry::product_name(product));
+    return calculation::write_xlsx_report(path, input, calculation::workbook_groups(shown, T),
+                                          chemistry::product_name(product));
   } catch (const std::exception& ex) {
     return "Error writing '" + path + "': " + ex.what();
   }
@@ -398,20 +425,29 @@ class Command {
     why_ = outcome.result.why;
     std::optional<std::string> export_error;
     bool csv_failed = false;
+    bool semicolon_failed = false;
     bool workbook_failed = false;
-    if (args_.csv || args_.xlsx) {
+    if (args_.csv || args_.xlsx || args_.csv_semicolon) {
       const calculation::ReportTargets report_targets = calculation::read_report_targets(
           [&](std::string_view title) { return std::string(entry::text_of(targets, title)); },
           err_);
       const calculation::ReportInput report = calculation::make_report_input(
           report_targets, outcome.result.lines, outcome.T, charge.shown.assessment);
       if (args_.csv) {
-        export_error = write_report(*args_.csv, report);
+        export_error = write_report(*args_.csv, report, calculation::PLAIN_CSV);
         csv_failed = export_error.has_value();
+      }
+      if (args_.csv_semicolon) {
+        // Written also when another report failed: each file is the user's.
+        if (auto failed =
+                write_report(*args_.csv_semicolon, report, calculation::DECIMAL_COMMA_CSV)) {
+          export_error = export_error ? *export_error + "\n" + *failed : *failed;
+          semicolon_failed = true;
+        }
       }
       if (args_.xlsx) {
         // The workbook is written also when the CSV report failed: each file is the user's.
-        if (auto failed = write_workbook(*args_.xlsx, report, product)) {
+        if (auto failed = write_workbook(*args_.xlsx, report, charge.shown, outcome.T, product)) {
           export_error = export_error ? *export_error + "\n" + *failed : *failed;
           workbook_failed = true;
         }
@@ -443,6 +479,10 @@ class Command {
     // Each file written is confirmed, also when the other one failed.
     if (args_.csv && !csv_failed) {
       (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.csv << ")\n";
+    }
+    if (args_.csv_semicolon && !semicolon_failed) {
+      (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.csv_semicolon
+                                 << ")\n";
     }
     if (args_.xlsx && !workbook_failed) {
       (args_.json ? err_ : out_) << "Saved: Report exported successfully! (" << *args_.xlsx
@@ -495,6 +535,11 @@ Options
                   named after the product: numbers as number cells with the report's
                   decimals as their format, names as text cells (never formulas). Written
                   like --csv: whole or not at all.
+  --csv-semicolon FILE
+                  also write the same report as CSV for spreadsheets that take a comma for
+                  the decimal mark (as set up in German, French and many other languages):
+                  ";" between cells, "," as the decimal mark (such numbers are quoted),
+                  UTF-8 with a byte-order mark. Written like --csv: whole or not at all.
   --why           also say why: for an LP charge, the price at which each material left out
                   would enter, the price range over which each material in the charge keeps
                   the charge's make-up, and what one step of each hard window costs (per 0.1 %
@@ -540,7 +585,7 @@ Output
     "Please Enter Mn between 64 to 76", "Error" / "No ores provided", "Error" / "No solution
     found", "Sheet Error" / why the sheet cannot be read. "warnings" lists the validation
     warnings and any message shown before the final one (e.g. "No Data: ...").
-    When the CSV report or the workbook cannot be written the document carries the whole charge, but its
+    When a CSV report or the workbook cannot be written the document carries the whole charge, but its
     "status" is "error" with the title "Export Error".
   Diagnostic lines and log records go to stderr; the log is also appended to
   varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
@@ -599,15 +644,15 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
   Unknown keys or columns, repeated keys, and values that are not texts or numbers are refused.
 
 Exit codes
-  0   a charge was found (and the CSV report and the workbook written, when asked for)
-  1   a charge was found, but the CSV report or the workbook could not be written ("Export Error: ..." on
+  0   a charge was found (and the CSV reports and the workbook written, when asked for)
+  1   a charge was found, but a CSV report or the workbook could not be written ("Export Error: ..." on
       stderr; the report is still printed), or the charge could not be assessed
       ("Popup Error: ...")
   2   the sheet cannot be used: unreadable file, bad JSON, unknown product, key or column, a
       text a field would refuse, a failed entry rule or cost rule, no usable ore
   3   no solution found
-  64  the command line is not understood, or --csv, --xlsx or --why-csv names the sheet itself
-      or the log file, or two of them name the same file
+  64  the command line is not understood, or --csv, --csv-semicolon, --xlsx or --why-csv names
+      the sheet itself or the log file, or two of them name the same file
   70  an internal failure (a fault of the program, not of the sheet)
   74  standard output could not be written (full disk, closed output); a command that failed
       for another reason keeps that reason's code

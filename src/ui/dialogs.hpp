@@ -43,11 +43,12 @@ class Dialogs {
     QString path;
     QString filter;
   };
-  // The save-file dialog offering several file types in Qt's form ("CSV (*.csv)"), the first
-  // preselected; a name typed without an extension gets that of the type selected. The default
-  // asks save_file_name with the first type's extension and reports no filter, so the name's
-  // extension decides.
-  virtual SaveChoice save_file_choice(QWidget* parent, const QStringList& filters);
+  // The save-file dialog offering several file types in Qt's form ("CSV (*.csv)"), `selected`
+  // preselected (the first type when it is empty or not among them); a name typed without an
+  // extension gets that of the type selected. The default asks save_file_name with the
+  // preselected type's extension and reports no filter, so the name's extension decides.
+  virtual SaveChoice save_file_choice(QWidget* parent, const QStringList& filters,
+                                      const QString& selected);
   // One step of the progress animation: waits `milliseconds` (the real one sleeps).
   virtual void pause(int milliseconds) = 0;
   // The open-file dialog for sheet files, starting in `folder`; an empty string when the user
@@ -68,6 +69,9 @@ class Dialogs {
 // "Excel workbook (*.xlsx)"; empty when the filter names none.
 [[nodiscard]] QString file_type_suffix(const QString& filter);
 
+// `selected` when it is one of `filters`, else the first of them (empty when there is none).
+[[nodiscard]] QString preselected_type(const QStringList& filters, const QString& selected);
+
 // Real Qt boxes, which show their text as plain text, QFileDialog and a sleeping pause.
 class QtDialogs final : public Dialogs {
  public:
@@ -80,7 +84,8 @@ class QtDialogs final : public Dialogs {
                        const QString& note) override;
   QString save_file_name(QWidget* parent, const QString& default_suffix,
                          const QString& filter) override;
-  SaveChoice save_file_choice(QWidget* parent, const QStringList& filters) override;
+  SaveChoice save_file_choice(QWidget* parent, const QStringList& filters,
+                              const QString& selected) override;
   void pause(int milliseconds) override;
   QString open_sheet_name(QWidget* parent, const QString& folder) override;
   QString save_sheet_name(QWidget* parent, const QString& suggested) override;

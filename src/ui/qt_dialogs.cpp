@@ -52,9 +52,15 @@ QString file_type_suffix(const QString& filter) {
   return filter.mid(start, end - start);
 }
 
-Dialogs::SaveChoice Dialogs::save_file_choice(QWidget* parent, const QStringList& filters) {
-  const QString first = filters.isEmpty() ? QString() : filters.front();
-  return {save_file_name(parent, file_type_suffix(first), filters.join(QStringLiteral(";;"))), {}};
+QString preselected_type(const QStringList& filters, const QString& selected) {
+  if (filters.contains(selected)) return selected;
+  return filters.isEmpty() ? QString() : filters.front();
+}
+
+Dialogs::SaveChoice Dialogs::save_file_choice(QWidget* parent, const QStringList& filters,
+                                              const QString& selected) {
+  const QString type = preselected_type(filters, selected);
+  return {save_file_name(parent, file_type_suffix(type), filters.join(QStringLiteral(";;"))), {}};
 }
 
 void QtDialogs::information(QWidget* parent, const QString& title, const QString& text) {
@@ -97,12 +103,17 @@ QString QtDialogs::save_file_name(QWidget* parent, const QString& default_suffix
   return chosen.isEmpty() ? QString() : chosen.front();
 }
 
-Dialogs::SaveChoice QtDialogs::save_file_choice(QWidget* parent, const QStringList& filters) {
+Dialogs::SaveChoice QtDialogs::save_file_choice(QWidget* parent, const QStringList& filters,
+                                                const QString& selected) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);
-  if (!filters.isEmpty()) dialog.setDefaultSuffix(file_type_suffix(filters.front()));
+  const QString type = preselected_type(filters, selected);
+  if (!type.isEmpty()) {
+    dialog.selectNameFilter(type);
+    dialog.setDefaultSuffix(file_type_suffix(type));
+  }
   // The extension added to a bare name follows the type the user picks.
   QObject::connect(
       &dialog, &QFileDialog::filterSelected, &dialog,

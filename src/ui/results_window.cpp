@@ -27,11 +27,13 @@
 
 #include "calculation/csv_report.hpp"
 #include "calculation/why_report.hpp"
+#include "calculation/workbook_groups.hpp"
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/product.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/export_type.hpp"
 #include "ui/keys.hpp"
 #include "ui/style.hpp"
 #include "ui/why_window.hpp"
@@ -403,13 +405,18 @@ void ResultsWindow::export_popup_data() {
   if (!built_) return;
   const QString csv_type = QStringLiteral("CSV (*.csv)");
   const QString workbook_type = QStringLiteral("Excel workbook (*.xlsx)");
-  const Dialogs::SaveChoice choice = dialogs_.save_file_choice(this, {csv_type, workbook_type});
+  const QString decimal_comma_type = QStringLiteral("CSV for decimal-comma spreadsheets (*.csv)");
+  const Dialogs::SaveChoice choice = dialogs_.save_file_choice(
+      this, {csv_type, workbook_type, decimal_comma_type}, remembered_export_type());
   QString path = choice.path;
   if (path.isEmpty()) return;
-  // A name that says what it is wins over the type left selected in the dialog.
+  if (!choice.filter.isEmpty()) remember_export_type(choice.filter);
+  // A name that says what it is wins over the type left selected in the dialog; both CSV forms
+  // end in ".csv", and the type selected tells them apart.
   const QString suffix = QFileInfo(path).suffix().toLower();
   const bool workbook = suffix == QStringLiteral("xlsx") ||
                         (suffix != QStringLiteral("csv") && choice.filter == workbook_type);
+  const bool decimal_comma = !workbook && choice.filter == decimal_comma_type;
   // The real dialog adds the default suffix itself; a name that arrives without one gets it here.
   if (QFileInfo(path).suffix().isEmpty()) {
     path += workbook ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
@@ -442,7 +449,8 @@ void ResultsWindow::export_popup_data() {
   try {
     if (workbook) {
       Result<std::string> made =
-          calculation::xlsx_report(report_input(), chemistry::product_name(results_.product));
+          calculation::xlsx_report(report_input(), calculation::workbook_groups(results_, T_),
+                                   chemistry::product_name(results_.product));
       if (!made) {
         if (!in_place) whole.cancelWriting();
         fail(QString::fromStdString(made.error()));
@@ -450,7 +458,8 @@ void ResultsWindow::export_popup_data() {
       }
       report = std::move(made).value();
     } else {
-      report = report_bytes();
+      report =
+          report_bytes(decimal_comma ? calculation::DECIMAL_COMMA_CSV : calculation::PLAIN_CSV);
     }
   } catch (const std::exception& failure) {
     if (!in_place) whole.cancelWriting();
@@ -496,7 +505,9 @@ calculation::ReportInput ResultsWindow::report_input() const {
   return calculation::make_report_input(targets, lines_, T_, results_.assessment);
 }
 
-std::string ResultsWindow::report_bytes() const { return calculation::csv_report(report_input()); }
+std::string ResultsWindow::report_bytes(const calculation::CsvDialect& dialect) const {
+  return calculation::csv_report(report_input(), dialect);
+}
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {
   emit closed(this);

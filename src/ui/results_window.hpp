@@ -52,9 +52,11 @@ class ResultsWindow : public QWidget {
                            calculation::ChargeResults results, QString& error);
 
   // The export button's command: save dialog, report bytes, "Saved" / "Export Error" boxes.
-  // The dialog offers the CSV report (preselected) and the Excel workbook; a name ending in
-  // ".csv" or ".xlsx" decides the writer, any other name the type selected, and a name without
-  // an extension gets that type's. Does nothing before build() has kept a charge.
+  // The dialog offers the CSV report, the Excel workbook and the CSV report for decimal-comma
+  // spreadsheets, the type last chosen preselected (the CSV report at first); a name ending in
+  // ".xlsx" makes a workbook, one ending in ".csv" the CSV form selected (the plain one unless
+  // the decimal-comma one is), any other name the type selected, and a name without an
+  // extension gets that type's. Does nothing before build() has kept a charge.
   void export_popup_data();
 
   // The "EXPORT TO EXCEL" button once built, otherwise nullptr.
@@ -92,7 +94,7 @@ class ResultsWindow : public QWidget {
   [[nodiscard]] QString read_field(const QString& title) const;
   // The report for the kept charge with the target fields as they read now.
   [[nodiscard]] calculation::ReportInput report_input() const;
-  [[nodiscard]] std::string report_bytes() const;
+  [[nodiscard]] std::string report_bytes(const calculation::CsvDialect& dialect) const;
 
   QVBoxLayout* column_ = nullptr;
   QPushButton* export_button_ = nullptr;

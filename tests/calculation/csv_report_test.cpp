@@ -55,6 +55,80 @@ TEST(CsvReport, ThreeLineChargeGivesTheExpectedBytes) {
   EXPECT_EQ(stream.str(), expected);
 }
 
+// For spreadsheets that take "75.000" for seventy-five thousand: the same rows with semicolons
+// and decimal commas, after a byte-order mark. Numbers hold a comma and are quoted, since the
+// default import splits at commas as well as at semicolons; the plain report stays as it is.
+TEST(CsvReport, DecimalCommaFormGivesTheExpectedBytes) {
+  const std::string expected =
+      "\xEF\xBB\xBF"
+      "METAL COMPOSITION\r\n"
+      "Element;Target %;Achieved %\r\n"
+      "Mn;\"75,000\";\"74,257\"\r\n"
+      "Fe;\"16,250\";\"16,123\"\r\n"
+      "Si;\"1,500\";\"1,100\"\r\n"
+      "C;\"7,000\";\"7,000\"\r\n"
+      "P;\"0,200\";\"0,190\"\r\n"
+      "S;\"0,050\";\"0,012\"\r\n"
+      "\r\n"
+      "SLAG CHEMISTRY\r\n"
+      "Total Slag (MT);\"1,235\"\r\n"
+      "Slag/Metal Ratio;\"0,617\"\r\n"
+      "Basicity;\"0,600\"\r\n"
+      "Mn/Fe Ratio (Ores Blend);\"7,891\"\r\n"
+      "MnO in Slag (%);\"32,40\"\r\n"
+      "\r\n"
+      "MATERIAL BALANCE\r\n"
+      "Material;Weight (MT);Cost/MT;Total Cost\r\n"
+      "\"Ore, A\";\"2,500\";\"120,40\";\"301,00\"\r\n"
+      "\"Coke \"\"Premium\"\"\";\"0,750\";\"300,00\";\"225,00\"\r\n"
+      "Lime;\"0,123\";\"95,50\";\"11,79\"\r\n"
+      "Grand Total;;;\"537,79\"\r\n";
+  EXPECT_EQ(csv_report(three_line_report(), DECIMAL_COMMA_CSV), expected);
+
+  std::ostringstream stream;
+  write_csv_report(three_line_report(), stream, DECIMAL_COMMA_CSV);
+  EXPECT_EQ(stream.str(), expected);
+}
+
+struct DialectCell {
+  const char* why;
+  std::string text;
+  bool is_text;
+  std::string plain;          // as the plain report writes it
+  std::string decimal_comma;  // as the decimal-comma form writes it
+};
+
+std::ostream& operator<<(std::ostream& os, const DialectCell& row) { return os << row.why; }
+
+class CsvDialectCell : public ::testing::TestWithParam<DialectCell> {};
+
+TEST_P(CsvDialectCell, QuotesWhatTheImportWouldSplit) {
+  EXPECT_EQ(csv_cell(GetParam().text, GetParam().is_text, PLAIN_CSV), GetParam().plain);
+  EXPECT_EQ(csv_cell(GetParam().text, GetParam().is_text, DECIMAL_COMMA_CSV),
+            GetParam().decimal_comma);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rules, CsvDialectCell, ::testing::Values(
+    DialectCell{"bare_name",          "Coke",        true,  "Coke",            "Coke"},
+    DialectCell{"semicolon",          "Ore;A",       true,  "Ore;A",           "\"Ore;A\""},
+    DialectCell{"comma",              "Ore, A",      true,  "\"Ore, A\"",       "\"Ore, A\""},
+    DialectCell{"tab_inside",         "Ore\tA",      true,  "Ore\tA",          "\"Ore\tA\""},
+    DialectCell{"quote",              "6\" lump",    true,  "\"6\"\" lump\"",   "\"6\"\" lump\""},
+    DialectCell{"formula_guarded",    "=1;2",        true,  "'=1;2",           "\"'=1;2\""},
+    DialectCell{"empty",              "",            true,  "",                ""}),
+    [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
+
+// Numbers take the dialect's decimal mark, signs and all; nothing else of them changes.
+TEST(CsvNumber, TakesTheDecimalMark) {
+  EXPECT_EQ(csv_number(75.0, 3), "75.000");
+  EXPECT_EQ(csv_number(75.0, 3, DECIMAL_COMMA_CSV), "\"75,000\"");
+  EXPECT_EQ(csv_number(-1.5, 2, DECIMAL_COMMA_CSV), "\"-1,50\"");
+  EXPECT_EQ(csv_number(1234567.891, 2, DECIMAL_COMMA_CSV), "\"1234567,89\"");
+  EXPECT_EQ(csv_number(7.0, 0, DECIMAL_COMMA_CSV), "7");
+}
+
 TEST(CsvReport, EveryLineIsListedAlsoWhenNamesRepeat) {
   ReportInput in = three_line_report();
   in.lines = {{"Coke", 1.0, 10.0}, {"Coke", 2.0, 10.0}};

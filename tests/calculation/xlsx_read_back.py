@@ -1,10 +1,13 @@
 """Reads the workbook of smeltwise-cli back with openpyxl and checks it against the CSV report and
 the JSON document of the same run: every cell's type, value and number format, the bold rows,
-the worksheet's name, column widths that fit, and material names that a spreadsheet would take
-for formulas or numbers coming back as the very same text.
+the worksheet's name, column widths that fit, material names that a spreadsheet would take
+for formulas or numbers coming back as the very same text, the groups below the report (the
+slag's oxide shares, today's charge, the settings that differ, the warnings) and a page set-up
+that prints upright and one page wide.
 
 usage: xlsx_read_back.py CLI EXAMPLES_FOLDER WORKDIR
-Runs hc_femn.json with its charged materials renamed (see RENAMED) and hc_simn.json as it is.
+Runs hc_femn.json with its charged materials renamed (see RENAMED), hc_simn.json as it is, and
+hc_femn.json with today's charge and a furnace setting that differs (see TODAY).
 """
 
 import csv
@@ -29,6 +32,13 @@ RENAMED = {
     "Metallurgical coke 40-80 mm": "0012",
     "Dolomite": "1e5",
 }
+# Today's charge for the HC FeMn example and a Mn recovery that differs from the default.
+TODAY = {
+    "limits": {"ores": [{"current_mt": 0.6}, {"current_mt": 0.6}, {"current_mt": 0.2}, {}],
+               "reductants_fluxes": [{"current_mt": 0.5}, {}, {"current_mt": 0.2}, {}, {}],
+               "production_mt_per_month": 12000},
+    "furnace": {"recovery": {"Mn": 0.8}},
+}
 NUMBER = re.compile(r"^-?\d+\.(\d+)$")
 BOLD_TITLES = {"METAL COMPOSITION", "SLAG CHEMISTRY", "MATERIAL BALANCE", "Element", "Material",
                "Grand Total"}
@@ -46,9 +56,10 @@ def close(a, b):
     return math.isclose(a, b, rel_tol=1e-15, abs_tol=1e-300)
 
 
-def check_example(cli, example, renamed):
+def check_example(cli, example, renamed, extra_keys=None):
     with open(example, encoding="utf-8") as f:
         sheet = json.load(f)
+    sheet.update(extra_keys or {})
     for group in ("ores", "reductants_fluxes"):
         for row in sheet.get(group, []):
             for key in ("Ore Name", "Reductants & Fluxs Names"):
@@ -71,7 +82,7 @@ def check_example(cli, example, renamed):
     book = openpyxl.load_workbook("report.xlsx")
     check(book.sheetnames == [doc["product"]], f"sheet names {book.sheetnames}")
     ws = book[book.sheetnames[0]]
-    check(ws.max_row == len(csv_rows), f"{ws.max_row} rows, the CSV report has {len(csv_rows)}")
+    check(ws.max_row > len(csv_rows), f"{ws.max_row} rows, the CSV report alone has {len(csv_rows)}")
 
     widest = {}
     for r, csv_row in enumerate(csv_rows, start=1):
@@ -103,7 +114,7 @@ def check_example(cli, example, renamed):
         check(shown is not None and shown >= width, f"column {letter}: width {shown} < {width}")
 
     # The cells against the charge itself, at full precision.
-    values = {ws.cell(row=r, column=1).value: r for r in range(1, ws.max_row + 1)}
+    values = {ws.cell(row=r, column=1).value: r for r in range(1, len(csv_rows) + 1)}
     assessment = doc["assessment"]
     for element in ("Mn", "Fe", "Si", "C", "P", "S"):
         r = values[element]
@@ -128,7 +139,77 @@ def check_example(cli, example, renamed):
     if renamed:
         names = [ws.cell(row=first + i, column=1).value for i in range(len(doc["lines"]))]
         check(sorted(names) == sorted(renamed.values()), f"charged names {names}")
+    check_groups(ws, len(csv_rows), doc)
+    check_page(ws)
     print(f"{os.path.basename(example)}: workbook of {ws.max_row} rows, sheet {ws.title!r}")
+
+
+def check_groups(ws, report_rows, doc):
+    """The rows below the report: each group after an empty row, titled in bold."""
+    titles = {}
+    for r in range(report_rows + 1, ws.max_row + 1):
+        value = ws.cell(row=r, column=1).value
+        if ws.cell(row=r, column=1).font.b and value and value.isupper():
+            titles[value] = r
+            check(all(ws.cell(row=r - 1, column=c).value is None for c in range(1, 5)),
+                  f"row {r - 1}: not empty before the group {value!r}")
+    expected = ["SLAG OXIDES"]
+    if "current" in doc:
+        expected.append("AGAINST TODAY'S CHARGE")
+    if "furnace_settings" in doc:
+        expected.append("FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)")
+    check(list(titles) == expected + (["WARNINGS"] if "WARNINGS" in titles else []),
+          f"groups {list(titles)}")
+
+    r = titles.get("SLAG OXIDES", 0) + 1
+    check([ws.cell(row=r, column=c).value for c in (1, 2)] == ["Oxide", "Share %"], "oxide header")
+    for i, (oxide, share) in enumerate(doc["assessment"]["oxide_shares_pct"].items(), start=1):
+        check(ws.cell(row=r + i, column=1).value == oxide, f"oxide row {i}")
+        check(close(ws.cell(row=r + i, column=2).value, share), f"share of {oxide}")
+        check(ws.cell(row=r + i, column=2).number_format == "0.00", f"format of {oxide}")
+
+    if "current" in doc:
+        current = doc["current"]
+        r = titles["AGAINST TODAY'S CHARGE"] + 1
+        rows = {ws.cell(row=k, column=1).value: k for k in range(r, ws.max_row + 1)}
+        check(ws.cell(row=r, column=2).value == "Today", "today's header")
+        k = rows.get("Total Cost")
+        check(k and close(ws.cell(row=k, column=2).value, current["total_cost"]), "today's cost")
+        check(k and close(ws.cell(row=k, column=3).value, doc["assessment"]["grand_total"]),
+              "optimised cost")
+        for element in ("Mn", "Fe", "Si", "C", "P", "S"):
+            k = rows.get(f"{element} %")
+            check(k and close(ws.cell(row=k, column=2).value,
+                              current["assessment"]["achieved"][element]), f"today's {element}")
+        k = rows.get("Saving per MT of metal")
+        check(k and close(ws.cell(row=k, column=2).value, current["saving_per_mt"]), "saving")
+        k = rows.get("Saving per month")
+        check(k and close(ws.cell(row=k, column=2).value, current["saving_per_month"]),
+              "saving per month")
+
+    sentences = []
+    for title in ("FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)", "WARNINGS"):
+        if title not in titles:
+            continue
+        r = titles[title] + 1
+        while r <= ws.max_row and ws.cell(row=r, column=1).value is not None:
+            sentences.append(ws.cell(row=r, column=1).value)
+            # A sentence wraps across the report's four columns instead of widening the first.
+            check(f"A{r}:D{r}" in {str(m) for m in ws.merged_cells.ranges}, f"row {r} not merged")
+            check(ws.cell(row=r, column=1).alignment.wrap_text, f"row {r} does not wrap")
+            r += 1
+    for setting in doc.get("furnace_settings", []):
+        check(setting in sentences, f"setting {setting!r} missing")
+
+
+def check_page(ws):
+    """Printed upright, one page wide and as many tall as it takes."""
+    check(ws.page_setup.orientation == "portrait", f"orientation {ws.page_setup.orientation}")
+    check(ws.sheet_properties.pageSetUpPr is not None and ws.sheet_properties.pageSetUpPr.fitToPage,
+          "not fitted to the page")
+    # One page wide is the file format's default: a writer may leave the attribute out.
+    check(ws.page_setup.fitToWidth in (None, 1, "1"), f"fit to width {ws.page_setup.fitToWidth}")
+    check(ws.page_setup.fitToHeight in (0, "0"), f"fit to height {ws.page_setup.fitToHeight}")
 
 
 def main():
@@ -137,6 +218,7 @@ def main():
     os.chdir(workdir)
     check_example(cli, os.path.join(examples, "hc_femn.json"), RENAMED)
     check_example(cli, os.path.join(examples, "hc_simn.json"), {})
+    check_example(cli, os.path.join(examples, "hc_femn.json"), {}, TODAY)
     if failures:
         sys.exit("workbook does not match:\n  " + "\n  ".join(failures))
 

@@ -120,7 +120,7 @@ class XlsxReport : public ::testing::Test {
 };
 
 TEST_F(XlsxReport, MakesAZipAndLeavesNoScratchFile) {
-  const Result<std::string> bytes = xlsx_report(small_report({{"=1+2", 1.0, 10.0}}), "HC FeMn");
+  const Result<std::string> bytes = xlsx_report(small_report({{"=1+2", 1.0, 10.0}}), {}, "HC FeMn");
   ASSERT_TRUE(bytes) << bytes.error();
   EXPECT_THAT(*bytes, StartsWith(std::string("PK\x03\x04", 4)));
   EXPECT_TRUE(names(scratch_).empty());
@@ -129,7 +129,7 @@ TEST_F(XlsxReport, MakesAZipAndLeavesNoScratchFile) {
 // The grid only takes UTF-8, but a name that is not would make a workbook no reader opens.
 TEST_F(XlsxReport, NameThatIsNotUtf8IsRefusedNamingItsCell) {
   const Result<std::string> bytes =
-      xlsx_report(small_report({{"Coke", 1.0, 10.0}, {"Ore \xFF", 1.0, 10.0}}), "HC FeMn");
+      xlsx_report(small_report({{"Coke", 1.0, 10.0}, {"Ore \xFF", 1.0, 10.0}}), {}, "HC FeMn");
   ASSERT_FALSE(bytes);
   EXPECT_EQ(bytes.error(), "The text for cell A20 is not UTF-8 text");
   EXPECT_TRUE(names(scratch_).empty());
@@ -137,7 +137,7 @@ TEST_F(XlsxReport, NameThatIsNotUtf8IsRefusedNamingItsCell) {
 
 TEST_F(XlsxReport, NameLongerThanACellHoldsIsRefused) {
   const Result<std::string> bytes =
-      xlsx_report(small_report({{std::string(32768, 'x'), 1.0, 10.0}}), "HC FeMn");
+      xlsx_report(small_report({{std::string(32768, 'x'), 1.0, 10.0}}), {}, "HC FeMn");
   ASSERT_FALSE(bytes);
   EXPECT_THAT(bytes.error(), StartsWith("Cannot write cell A19: "));
   EXPECT_THAT(bytes.error(), HasSubstr("32,767 characters"));
@@ -146,7 +146,7 @@ TEST_F(XlsxReport, NameLongerThanACellHoldsIsRefused) {
 
 TEST_F(XlsxReport, MissingTemporaryFolderIsSaid) {
   ::setenv("TMPDIR", (folder_ / "gone").c_str(), 1);
-  const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
+  const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, "HC FeMn");
   ASSERT_FALSE(bytes);
   EXPECT_THAT(bytes.error(), StartsWith("Cannot find the temporary folder"));
 }
@@ -184,7 +184,7 @@ TEST_F(XlsxReport, AStopSignalPartWayRemovesTheScratchFile) {
 TEST_F(XlsxReport, WritesTheWorkbookAsTheFile) {
   const fs::path file = folder_ / "report.xlsx";
   const ReportInput input = small_report({{"Coke", 1.0, 10.0}});
-  EXPECT_EQ(write_xlsx_report(file, input, "HC SiMn"), std::nullopt);
+  EXPECT_EQ(write_xlsx_report(file, input, {}, "HC SiMn"), std::nullopt);
   EXPECT_THAT(read_file(file), StartsWith(std::string("PK\x03\x04", 4)));
   EXPECT_EQ(names(folder_), (std::vector<std::string>{"report.xlsx", "tmp"}));
   EXPECT_TRUE(names(scratch_).empty());
@@ -195,7 +195,7 @@ TEST_F(XlsxReport, RefusedWorkbookKeepsTheOldFile) {
   const fs::path file = folder_ / "report.xlsx";
   std::ofstream(file, std::ios::binary) << "the old report";
   const std::optional<std::string> failed =
-      write_xlsx_report(file, small_report({{"Ore \xFF", 1.0, 10.0}}), "HC FeMn");
+      write_xlsx_report(file, small_report({{"Ore \xFF", 1.0, 10.0}}), {}, "HC FeMn");
   ASSERT_TRUE(failed);
   EXPECT_EQ(*failed,
             "Error writing '" + file.string() + "': The text for cell A19 is not UTF-8 text");
@@ -206,7 +206,7 @@ TEST_F(XlsxReport, RefusedWorkbookKeepsTheOldFile) {
 TEST_F(XlsxReport, MissingFolderIsSaid) {
   const fs::path file = folder_ / "missing" / "report.xlsx";
   const std::optional<std::string> failed =
-      write_xlsx_report(file, small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
+      write_xlsx_report(file, small_report({{"Coke", 1.0, 10.0}}), {}, "HC FeMn");
   ASSERT_TRUE(failed);
   EXPECT_EQ(*failed, "Cannot open '" + file.string() + "' for writing: No such file or directory");
   EXPECT_TRUE(names(scratch_).empty());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -563,6 +564,56 @@ TEST_F(Cli, WorkbookIsWrittenBesideTheCsvReport) {
   EXPECT_THAT(json.err, HasSubstr("Saved: Report exported successfully! (" + xlsx.string() + ")"));
 }
 
+// The report for decimal-comma spreadsheets beside the plain one: the same rows with ";" and
+// ",", after a byte-order mark; the plain report keeps its bytes. Both are confirmed.
+TEST_F(Cli, DecimalCommaReportIsWrittenBesideThePlainOne) {
+  const fs::path csv = temp_path("report.csv");
+  const fs::path semicolon = temp_path("report-de.csv");
+  const CliRun text = run({"solve", example("hc_femn.json"), "--csv", csv.string(),
+                           "--csv-semicolon", semicolon.string()});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_THAT(text.out,
+              EndsWith("Saved: Report exported successfully! (" + csv.string() +
+                       ")\nSaved: Report exported successfully! (" + semicolon.string() + ")\n"));
+  const std::string plain = read_file(csv);
+  const std::string comma = read_file(semicolon);
+  EXPECT_THAT(plain, ::testing::StartsWith("METAL COMPOSITION\r\nElement,Target %,Achieved %\r\n"
+                                           "Mn,75.000,"));
+  EXPECT_THAT(comma, ::testing::StartsWith("\xEF\xBB\xBFMETAL COMPOSITION\r\n"
+                                           "Element;Target %;Achieved %\r\nMn;\"75,000\";\""));
+  // Cell for cell the same report: only the separator, the decimal mark and the quotes differ.
+  std::string back = comma.substr(3);
+  back.erase(std::remove(back.begin(), back.end(), '"'), back.end());
+  for (char& ch : back) {
+    if (ch == ',') ch = '.';
+    if (ch == ';') ch = ',';
+  }
+  EXPECT_EQ(back, plain);
+
+  // Alone, and with --json: confirmed on standard error.
+  const CliRun json =
+      run({"solve", example("hc_femn.json"), "--json", "--csv-semicolon=" + semicolon.string()});
+  EXPECT_EQ(json.code, EXIT_CHARGE_FOUND);
+  EXPECT_THAT(json.err,
+              HasSubstr("Saved: Report exported successfully! (" + semicolon.string() + ")"));
+  EXPECT_EQ(read_file(semicolon), comma);
+}
+
+// A decimal-comma report that cannot be written is an "Export Error" and keeps neither other
+// report from being written.
+TEST_F(Cli, DecimalCommaReportThatCannotBeWrittenFailsWithExportError) {
+  const fs::path csv = temp_path("report.csv");
+  const fs::path semicolon = temp_path("no such folder") / "report.csv";
+  const CliRun result = run({"solve", example("hc_femn.json"), "--csv-semicolon",
+                             semicolon.string(), "--csv", csv.string()});
+  EXPECT_EQ(result.code, EXIT_REPORT_FAILED);
+  EXPECT_THAT(result.err, EndsWith("Export Error: Cannot open '" + semicolon.string() +
+                                   "' for writing: No such file or directory\n"));
+  EXPECT_THAT(result.out, HasSubstr("Saved: Report exported successfully! (" + csv.string() + ")"));
+  EXPECT_THAT(result.out, Not(HasSubstr(semicolon.string())));
+  EXPECT_FALSE(fs::exists(semicolon));
+}
+
 // A workbook that cannot be written is an "Export Error" like the CSV report's, and does not
 // keep the CSV report from being written.
 TEST_F(Cli, WorkbookThatCannotBeWrittenFailsWithExportError) {
@@ -725,9 +776,9 @@ TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
   EXPECT_THAT(help, ::testing::StartsWith(
                         "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] "
                         "[--xlsx REPORT.xlsx]\n"));
-  for (const char* part :
-       {"--json", "--csv FILE", "--xlsx FILE", "Exit codes", "\"reductants_fluxes\"",
-        "\"Total MT\"", "Export Error", "no solution found", "\"backend\"", "\"greedy\""}) {
+  for (const char* part : {"--json", "--csv FILE", "--xlsx FILE", "--csv-semicolon FILE",
+                           "Exit codes", "\"reductants_fluxes\"", "\"Total MT\"", "Export Error",
+                           "no solution found", "\"backend\"", "\"greedy\""}) {
     EXPECT_THAT(help, HasSubstr(part));
   }
   EXPECT_TRUE(log.records().empty());
@@ -783,6 +834,12 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::Values(
   UsageCase{"xlsx_empty",      {"solve", "a.json", "--xlsx="},              "--xlsx needs a file name"},
   UsageCase{"xlsx_twice",      {"solve", "a.json", "--xlsx", "x", "--xlsx=y"}, "--xlsx is given more than once"},
   UsageCase{"xlsx_is_the_csv", {"solve", "a.json", "--csv", "r.x", "--xlsx", "./r.x"}, "the workbook \"./r.x\" and the CSV report are the same file"},
+  UsageCase{"semicolon_no_file", {"solve", "a.json", "--csv-semicolon"},    "--csv-semicolon needs a file name"},
+  UsageCase{"semicolon_empty", {"solve", "a.json", "--csv-semicolon="},     "--csv-semicolon needs a file name"},
+  UsageCase{"semicolon_twice", {"solve", "a.json", "--csv-semicolon", "x", "--csv-semicolon=y"}, "--csv-semicolon is given more than once"},
+  UsageCase{"semicolon_is_the_csv",  {"solve", "a.json", "--csv", "r.x", "--csv-semicolon", "./r.x"}, "--csv and --csv-semicolon name the same file"},
+  UsageCase{"semicolon_is_the_xlsx", {"solve", "a.json", "--xlsx", "r.x", "--csv-semicolon=r.x"}, "--xlsx and --csv-semicolon name the same file"},
+  UsageCase{"semicolon_is_the_why",  {"solve", "a.json", "--why-csv", "r.x", "--csv-semicolon", "r.x"}, "--csv-semicolon and --why-csv name the same file"},
   UsageCase{"unknown_option",  {"solve", "a.json", "--verbose"},            "unknown option \"--verbose\""}
 ), usage_name);
 // clang-format on
@@ -842,6 +899,35 @@ TEST_F(Cli, RefusesToWriteTheWorkbookOverTheSheetOrTheLog) {
   EXPECT_THAT(err.str(),
               ::testing::StartsWith("smeltwise-cli: the workbook \"" + log_file.string() +
                                     "\" would overwrite the log file\n"));
+  EXPECT_EQ(read_file(log_file), log_before);
+  EXPECT_TRUE(log.records().empty());
+}
+
+// The decimal-comma report is refused over the sheet and over the log like the CSV report.
+TEST_F(Cli, RefusesToWriteTheDecimalCommaReportOverTheSheetOrTheLog) {
+  const std::string sheet = write_sheet(read_file(example("hc_femn.json")));
+  const std::string before = read_file(sheet);
+  const fs::path same = fs::path(sheet).parent_path() / "." / fs::path(sheet).filename();
+  const CliRun over_sheet = run({"solve", sheet, "--csv-semicolon", same.string()});
+  EXPECT_EQ(over_sheet.code, EXIT_USAGE);
+  EXPECT_THAT(over_sheet.err,
+              ::testing::StartsWith("smeltwise-cli: the decimal-comma CSV report \"" +
+                                    same.string() + "\" would overwrite the sheet\n"));
+  EXPECT_EQ(read_file(sheet), before);
+
+  const fs::path log_file = temp_path("varkel_calculator.log");
+  std::ofstream(log_file) << "2025-03-01 09:15:02,417 - INFO - Application startup complete\n";
+  const std::string log_before = read_file(log_file);
+  std::ostringstream out;
+  std::ostringstream err;
+  CliServices services{log};
+  services.log_file = log_file;
+  const int code =
+      run_cli({"solve", sheet, "--csv-semicolon=" + log_file.string()}, out, err, services);
+  EXPECT_EQ(code, EXIT_USAGE);
+  EXPECT_THAT(err.str(),
+              ::testing::StartsWith("smeltwise-cli: the decimal-comma CSV report \"" +
+                                    log_file.string() + "\" would overwrite the log file\n"));
   EXPECT_EQ(read_file(log_file), log_before);
   EXPECT_TRUE(log.records().empty());
 }

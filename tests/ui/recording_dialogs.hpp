@@ -35,7 +35,8 @@ struct UnsavedQuestion {
 
 struct SaveRequest {
   QString default_suffix;
-  QString filter;  // several file types joined by ";;" as Qt writes them
+  QString filter;    // several file types joined by ";;" as Qt writes them
+  QString selected;  // the file type preselected, when the dialog offers several
 };
 
 class RecordingDialogs final : public Dialogs {
@@ -66,17 +67,19 @@ class RecordingDialogs final : public Dialogs {
   }
   QString save_file_name(QWidget* /*parent*/, const QString& default_suffix,
                          const QString& filter) override {
-    save_requests.append({default_suffix, filter});
+    save_requests.append({default_suffix, filter, {}});
     return save_names.isEmpty() ? QString() : save_names.dequeue();
   }
-  // Recorded like save_file_name (the first type's extension, the types joined by ";;"); the
-  // name comes from save_names, the type from chosen_filters, else the first type offered, as
-  // the real dialog preselects it.
-  SaveChoice save_file_choice(QWidget* /*parent*/, const QStringList& filters) override {
+  // Recorded like save_file_name (the preselected type's extension, the types joined by ";;")
+  // with the type preselected; the name comes from save_names, the type from chosen_filters,
+  // else the type preselected, as the real dialog leaves it.
+  SaveChoice save_file_choice(QWidget* /*parent*/, const QStringList& filters,
+                              const QString& selected) override {
+    const QString type = smeltwise::ui::preselected_type(filters, selected);
     save_requests.append(
-        {smeltwise::ui::file_type_suffix(filters.value(0)), filters.join(QStringLiteral(";;"))});
+        {smeltwise::ui::file_type_suffix(type), filters.join(QStringLiteral(";;")), type});
     const QString path = save_names.isEmpty() ? QString() : save_names.dequeue();
-    const QString filter = chosen_filters.isEmpty() ? filters.value(0) : chosen_filters.dequeue();
+    const QString filter = chosen_filters.isEmpty() ? type : chosen_filters.dequeue();
     return {path, path.isEmpty() ? QString() : filter};
   }
   void pause(int milliseconds) override {

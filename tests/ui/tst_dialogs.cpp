@@ -114,11 +114,20 @@ class TestDialogs : public QObject {
     OneTypeDialogs dialogs;
     dialogs.answer = QStringLiteral("/tmp/report.xlsx");
     const Dialogs::SaveChoice choice = dialogs.save_file_choice(
-        nullptr, {QStringLiteral("CSV (*.csv)"), QStringLiteral("Excel workbook (*.xlsx)")});
+        nullptr, {QStringLiteral("CSV (*.csv)"), QStringLiteral("Excel workbook (*.xlsx)")}, {});
     QCOMPARE(dialogs.asked_suffix, QStringLiteral("csv"));
     QCOMPARE(dialogs.asked_filter, QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
     QCOMPARE(choice.path, QStringLiteral("/tmp/report.xlsx"));
     QCOMPARE(choice.filter, QString());
+
+    // A preselected type lends its extension; one not offered is as none.
+    (void)dialogs.save_file_choice(
+        nullptr, {QStringLiteral("CSV (*.csv)"), QStringLiteral("Excel workbook (*.xlsx)")},
+        QStringLiteral("Excel workbook (*.xlsx)"));
+    QCOMPARE(dialogs.asked_suffix, QStringLiteral("xlsx"));
+    (void)dialogs.save_file_choice(nullptr, {QStringLiteral("CSV (*.csv)")},
+                                   QStringLiteral("Excel workbook (*.xlsx)"));
+    QCOMPARE(dialogs.asked_suffix, QStringLiteral("csv"));
   }
 
   void boxes_show_plain_text_data() {

@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,6 +42,8 @@
 #include "result_cells.hpp"
 #include "support/worked_example.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/export_type.hpp"
+#include "ui/recent_sheets.hpp"
 #include "ui/results_window.hpp"
 #include "ui/style.hpp"
 
@@ -205,14 +209,27 @@ ChargeAssessment assessment_with_total(double grand_total) {
 
 }  // namespace
 
+void forget_export_type() {
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromLatin1(smeltwise::ui::SETTINGS_ORGANIZATION),
+                     QString::fromLatin1(smeltwise::ui::SETTINGS_APPLICATION));
+  settings.remove(QString::fromLatin1(smeltwise::ui::EXPORT_TYPE_KEY));
+  settings.sync();
+}
+
 class TestResultsWindow : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     smeltwise::ui::testing::pin_c_locale();
+    // The file type last chosen is kept in the settings: the test's own, emptied before each test.
+    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
   }
+
+  void init() { forget_export_type(); }
+  void cleanupTestCase() { forget_export_type(); }
 
   void an_unbuilt_window_is_an_empty_titled_top_level() {
     ResultsFixture f;
@@ -587,8 +604,10 @@ class TestResultsWindow : public QObject {
 
     QCOMPARE(dialogs.save_requests.size(), 1);
     QCOMPARE(dialogs.save_requests[0].default_suffix, QStringLiteral("csv"));
-    QCOMPARE(dialogs.save_requests[0].filter,
-             QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
+    QCOMPARE(
+        dialogs.save_requests[0].filter,
+        QStringLiteral(
+            "CSV (*.csv);;Excel workbook (*.xlsx);;CSV for decimal-comma spreadsheets (*.csv)"));
     QCOMPARE(dialogs.boxes, QList<smeltwise::ui::testing::RecordedBox>({RecordingDialogs::info_box(
                                 "Saved", "Report exported successfully!")}));
     QCOMPARE(dialogs.boxes[0].parent, static_cast<QWidget*>(window));
@@ -633,19 +652,31 @@ class TestResultsWindow : public QObject {
   void export_type_decides_the_writer_data() {
     const QString csv = QStringLiteral("CSV (*.csv)");
     const QString xlsx = QStringLiteral("Excel workbook (*.xlsx)");
+    const QString comma = QStringLiteral("CSV for decimal-comma spreadsheets (*.csv)");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("filter");   // the file type left selected in the dialog
     QTest::addColumn<QString>("written");  // the one file that appears
     QTest::addColumn<bool>("workbook");
-    QTest::newRow("workbook type, bare name") << "bare" << xlsx << "bare.xlsx" << true;
-    QTest::newRow("workbook type, .xlsx name") << "book.xlsx" << xlsx << "book.xlsx" << true;
+    QTest::addColumn<bool>("decimal_comma");
+    QTest::newRow("workbook type, bare name") << "bare" << xlsx << "bare.xlsx" << true << false;
+    QTest::newRow("workbook type, .xlsx name")
+        << "book.xlsx" << xlsx << "book.xlsx" << true << false;
     QTest::newRow("CSV type, .xlsx name: the name wins")
-        << "named.xlsx" << csv << "named.xlsx" << true;
+        << "named.xlsx" << csv << "named.xlsx" << true << false;
     QTest::newRow("workbook type, .csv name: the name wins")
-        << "named.csv" << xlsx << "named.csv" << false;
-    QTest::newRow("upper-case extension") << "UPPER.XLSX" << csv << "UPPER.XLSX" << true;
-    QTest::newRow("workbook type, other extension") << "report.dat" << xlsx << "report.dat" << true;
-    QTest::newRow("CSV type, bare name") << "plain" << csv << "plain.csv" << false;
+        << "named.csv" << xlsx << "named.csv" << false << false;
+    QTest::newRow("upper-case extension") << "UPPER.XLSX" << csv << "UPPER.XLSX" << true << false;
+    QTest::newRow("workbook type, other extension")
+        << "report.dat" << xlsx << "report.dat" << true << false;
+    QTest::newRow("CSV type, bare name") << "plain" << csv << "plain.csv" << false << false;
+    QTest::newRow("decimal-comma type, bare name")
+        << "komma" << comma << "komma.csv" << false << true;
+    QTest::newRow("decimal-comma type, .csv name")
+        << "de.csv" << comma << "de.csv" << false << true;
+    QTest::newRow("decimal-comma type, .xlsx name: the name wins")
+        << "book.xlsx" << comma << "book.xlsx" << true << false;
+    QTest::newRow("decimal-comma type, other extension")
+        << "report.txt" << comma << "report.txt" << false << true;
   }
 
   // The second file type of the save dialog writes a workbook; CSV stays the first, preselected
@@ -655,6 +686,7 @@ class TestResultsWindow : public QObject {
     QFETCH(QString, filter);
     QFETCH(QString, written);
     QFETCH(bool, workbook);
+    QFETCH(bool, decimal_comma);
     QTemporaryDir here;
     ResultsFixture f;
     RecordingDialogs& dialogs = f.dialogs;
@@ -666,8 +698,10 @@ class TestResultsWindow : public QObject {
 
     QCOMPARE(dialogs.save_requests.size(), 1);
     QCOMPARE(dialogs.save_requests[0].default_suffix, QStringLiteral("csv"));
-    QCOMPARE(dialogs.save_requests[0].filter,
-             QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
+    QCOMPARE(
+        dialogs.save_requests[0].filter,
+        QStringLiteral(
+            "CSV (*.csv);;Excel workbook (*.xlsx);;CSV for decimal-comma spreadsheets (*.csv)"));
     QCOMPARE(dialogs.boxes, QList<smeltwise::ui::testing::RecordedBox>({RecordingDialogs::info_box(
                                 "Saved", "Report exported successfully!")}));
     QCOMPARE(QDir(here.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
@@ -681,8 +715,51 @@ class TestResultsWindow : public QObject {
       QVERIFY(bytes.contains("xl/sharedStrings.xml"));
     } else {
       QCOMPARE(bytes, bytes_of(smeltwise::calculation::csv_report(
-                          expected_report(f.example, 75, 9.0, 1.5, 7.0, 0.2, 0.05))));
+                          expected_report(f.example, 75, 9.0, 1.5, 7.0, 0.2, 0.05),
+                          decimal_comma ? smeltwise::calculation::DECIMAL_COMMA_CSV
+                                        : smeltwise::calculation::PLAIN_CSV)));
     }
+  }
+
+  // The file type chosen is offered first by the next export, also of another results window;
+  // a cancelled dialog changes nothing, and at first the CSV report is preselected.
+  void export_remembers_the_file_type_chosen() {
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString xlsx = QStringLiteral("Excel workbook (*.xlsx)");
+    const QString comma = QStringLiteral("CSV for decimal-comma spreadsheets (*.csv)");
+    QTemporaryDir here;
+    {
+      ResultsFixture f;
+      QString error;
+      QVERIFY(f.build_example(error));
+      f.dialogs.save_names.enqueue(here.filePath("first"));
+      f.dialogs.chosen_filters.enqueue(comma);
+      f.window->export_popup_data();
+      f.window->export_popup_data();  // cancelled
+      QCOMPARE(f.dialogs.save_requests.size(), 2);
+      QCOMPARE(f.dialogs.save_requests[0].selected, csv);
+      QCOMPARE(f.dialogs.save_requests[0].default_suffix, QStringLiteral("csv"));
+      QCOMPARE(f.dialogs.save_requests[1].selected, comma);
+      QVERIFY(file_bytes(here.filePath("first.csv")).startsWith("\xEF\xBB\xBFMETAL COMPOSITION"));
+    }
+    ResultsFixture f;
+    QString error;
+    QVERIFY(f.build_example(error));
+    f.dialogs.save_names.enqueue(here.filePath("second"));  // the type left as preselected
+    f.dialogs.save_names.enqueue(here.filePath("third"));
+    f.dialogs.chosen_filters.enqueue(comma);
+    f.dialogs.chosen_filters.enqueue(xlsx);
+    f.window->export_popup_data();
+    f.window->export_popup_data();
+    f.window->export_popup_data();  // cancelled
+    QCOMPARE(f.dialogs.save_requests.size(), 3);
+    QCOMPARE(f.dialogs.save_requests[0].selected, comma);
+    QCOMPARE(f.dialogs.save_requests[1].selected, comma);
+    QCOMPARE(f.dialogs.save_requests[2].selected, xlsx);
+    QCOMPARE(f.dialogs.save_requests[2].default_suffix, QStringLiteral("xlsx"));
+    QVERIFY(file_bytes(here.filePath("second.csv")).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(file_bytes(here.filePath("third.xlsx")).startsWith(QByteArray("PK\x03\x04", 4)));
+    QCOMPARE(smeltwise::ui::remembered_export_type(), xlsx);
   }
 
   // A workbook that cannot be made (no temporary folder for its scratch file) is an "Export
@@ -867,7 +944,10 @@ class TestResultsWindow : public QObject {
 
     QCOMPARE(dialog_mode, QFileDialog::AcceptSave);
     QCOMPARE(dialog_suffix, QStringLiteral("csv"));
-    QCOMPARE(dialog_filter, QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
+    QCOMPARE(
+        dialog_filter,
+        QStringLiteral(
+            "CSV (*.csv);;Excel workbook (*.xlsx);;CSV for decimal-comma spreadsheets (*.csv)"));
     QCOMPARE(box_title, QStringLiteral("Saved"));
     QCOMPARE(box_text, QStringLiteral("Report exported successfully!"));
     QCOMPARE(box_icon, QMessageBox::Information);
@@ -919,8 +999,9 @@ class TestResultsWindow : public QObject {
     window->export_popup_data();
     driver.stop();
 
-    QCOMPARE(offered, QStringList({QStringLiteral("CSV (*.csv)"),
-                                   QStringLiteral("Excel workbook (*.xlsx)")}));
+    QCOMPARE(offered,
+             QStringList({QStringLiteral("CSV (*.csv)"), QStringLiteral("Excel workbook (*.xlsx)"),
+                          QStringLiteral("CSV for decimal-comma spreadsheets (*.csv)")}));
     QCOMPARE(suffix_after_pick, QStringLiteral("xlsx"));
     QCOMPARE(box_title, QStringLiteral("Saved"));
     QVERIFY(!QFile::exists(here.filePath("from_dialog.csv")));

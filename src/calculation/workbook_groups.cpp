@@ -1,0 +1,93 @@
+#include "calculation/workbook_groups.hpp"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "common/number_text.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+using Kind = ReportRow::Kind;
+
+ReportCell text(std::string value) {
+  return ReportCell{ReportCell::Kind::text, std::move(value), 0, 0};
+}
+
+ReportCell number(double value, int decimals) {
+  return ReportCell{ReportCell::Kind::number, {}, value, decimals};
+}
+
+std::vector<ReportRow> slag_oxides(const ChargeResults& results, double /*T*/) {
+  std::vector<ReportRow> rows;
+  if (results.slag.empty()) return rows;
+  rows.push_back({Kind::header, {text("Oxide"), text("Share %")}});
+  for (const SlagRow& row : results.slag) {
+    rows.push_back({Kind::line, {text(row.oxide), number(row.share_pct, 2)}});
+  }
+  return rows;
+}
+
+std::vector<ReportRow> todays_charge(const ChargeResults& results, double T) {
+  std::vector<ReportRow> rows;
+  if (!results.current) return rows;
+  const CurrentChargeComparison& current = *results.current;
+  rows.push_back({Kind::header, {text("Figure"), text("Today"), text("Optimised")}});
+  for (const ComparisonRow& row : comparison_rows(current, results.assessment)) {
+    rows.push_back(
+        {Kind::line,
+         {text(row.label), number(row.today, row.decimals), number(row.optimised, row.decimals)}});
+  }
+  rows.push_back(
+      {Kind::line, {text("Saving for " + fixed(T, 3) + " MT"), number(current.saving, 2)}});
+  rows.push_back({Kind::line, {text("Saving per MT of metal"), number(current.saving_per_mt, 2)}});
+  if (current.saving_per_month) {
+    rows.push_back({Kind::line, {text("Saving per month"), number(*current.saving_per_month, 2)}});
+  }
+  return rows;
+}
+
+std::vector<ReportRow> sentences(const std::vector<std::string>& lines) {
+  std::vector<ReportRow> rows;
+  rows.reserve(lines.size());
+  for (const std::string& line : lines) rows.push_back({Kind::note, {text(line)}});
+  return rows;
+}
+
+std::vector<ReportRow> furnace_settings(const ChargeResults& results, double /*T*/) {
+  return sentences(results.furnace_differences);
+}
+
+std::vector<ReportRow> warnings(const ChargeResults& results, double /*T*/) {
+  return sentences(results.plausibility);
+}
+
+// The groups in the order the window shows them. A new group is a function and one entry here.
+struct Group {
+  const char* title;
+  std::vector<ReportRow> (*rows)(const ChargeResults& results, double T);
+};
+
+constexpr std::array<Group, 4> kGroups{{
+    {"SLAG OXIDES", slag_oxides},
+    {"AGAINST TODAY'S CHARGE", todays_charge},
+    {"FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)", furnace_settings},
+    {"WARNINGS", warnings},
+}};
+
+}  // namespace
+
+std::vector<ReportRow> workbook_groups(const ChargeResults& results, double T) {
+  std::vector<ReportRow> rows;
+  for (const Group& group : kGroups) {
+    std::vector<ReportRow> content = group.rows(results, T);
+    if (content.empty()) continue;
+    rows.push_back({Kind::blank, {}});
+    rows.push_back({Kind::title, {text(group.title)}});
+    for (ReportRow& row : content) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace smeltwise::calculation

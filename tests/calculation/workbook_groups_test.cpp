@@ -1,0 +1,147 @@
+// The groups the workbook adds below the report: what the results window shows besides the
+// report's rows, in the window's order, each group only when it has something to say. The
+// workbook itself is read back by a real reader in the CTest check xlsx_read_back.
+#include "calculation/workbook_groups.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "calculation/xlsx_report.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+using Kind = ReportRow::Kind;
+
+// A row as one line of text: its kind, then each cell ("7.000" for a number of three decimals).
+std::string row_text(const ReportRow& row) {
+  static const char* const kinds[] = {"title", "header", "line", "total", "blank", "note"};
+  std::ostringstream out;
+  out << kinds[static_cast<int>(row.kind)];
+  for (const ReportCell& cell : row.cells) {
+    if (cell.kind == ReportCell::Kind::number) {
+      out << " | #" << csv_number(cell.value, cell.decimals);
+    } else {
+      out << " | " << cell.text;
+    }
+  }
+  return out.str();
+}
+
+std::vector<std::string> texts(const std::vector<ReportRow>& rows) {
+  std::vector<std::string> out;
+  out.reserve(rows.size());
+  for (const ReportRow& row : rows) out.push_back(row_text(row));
+  return out;
+}
+
+ChargeResults shown_results() {
+  ChargeResults results;
+  results.assessment.grand_total = 500.0;
+  results.assessment.achieved = AchievedMetal{75.0, 1.5, 0.2, 0.05, 16.25, 7.0};
+  results.assessment.slag_mass = 0.5;
+  results.assessment.basicity = 0.6;
+  results.assessment.mn_fe_ratio = 7.5;
+  results.slag = {{"CaO", 20.0},   {"MgO", 5.0},  {"SiO2", 30.0},
+                  {"Al2O3", 10.0}, {"MnO", 30.0}, {"FeO", 5.0}};
+  return results;
+}
+
+TEST(WorkbookGroups, SlagOxidesAloneWhenNothingElseIsShown) {
+  EXPECT_EQ(texts(workbook_groups(shown_results(), 1.0)),
+            (std::vector<std::string>{"blank", "title | SLAG OXIDES", "header | Oxide | Share %",
+                                      "line | CaO | #20.00", "line | MgO | #5.00",
+                                      "line | SiO2 | #30.00", "line | Al2O3 | #10.00",
+                                      "line | MnO | #30.00", "line | FeO | #5.00"}));
+}
+
+// Every group the window can show, in its order: today's charge figure by figure with the
+// saving, the settings that differ and the warnings as sentences.
+TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
+  ChargeResults results = shown_results();
+  results.slag = {{"MnO", 30.0}};
+  CurrentChargeComparison current;
+  current.total_cost = 6200.0;
+  current.assessment.achieved = AchievedMetal{74.0, 1.4, 0.21, 0.05, 17.0, 7.0};
+  current.assessment.slag_mass = 0.6;
+  current.assessment.basicity = 0.55;
+  current.assessment.mn_fe_ratio = 7.1;
+  current.saving = 1200.0;
+  current.saving_per_mt = 120.0;
+  current.saving_per_month = 1440000.0;
+  results.current = current;
+  results.furnace_differences = {"Mn recovery 0.78 (default 0.82)"};
+  results.plausibility = {"Carbon charged is more than half above the need; the C target holds"};
+
+  EXPECT_EQ(texts(workbook_groups(results, 10.0)),
+            (std::vector<std::string>{
+                "blank",
+                "title | SLAG OXIDES",
+                "header | Oxide | Share %",
+                "line | MnO | #30.00",
+                "blank",
+                "title | AGAINST TODAY'S CHARGE",
+                "header | Figure | Today | Optimised",
+                "line | Total Cost | #6200.00 | #500.00",
+                "line | Mn % | #74.000 | #75.000",
+                "line | Fe % | #17.000 | #16.250",
+                "line | Si % | #1.400 | #1.500",
+                "line | C % | #7.000 | #7.000",
+                "line | P % | #0.210 | #0.200",
+                "line | S % | #0.050 | #0.050",
+                "line | Total Slag (MT) | #0.600 | #0.500",
+                "line | Basicity | #0.550 | #0.600",
+                "line | Mn/Fe | #7.100 | #7.500",
+                "line | Saving for 10.000 MT | #1200.00",
+                "line | Saving per MT of metal | #120.00",
+                "line | Saving per month | #1440000.00",
+                "blank",
+                "title | FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)",
+                "note | Mn recovery 0.78 (default 0.82)",
+                "blank",
+                "title | WARNINGS",
+                "note | Carbon charged is more than half above the need; the C target holds"}));
+
+  // Without a production rate there is no monthly saving.
+  results.current->saving_per_month.reset();
+  const std::vector<std::string> rows = texts(workbook_groups(results, 10.0));
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "line | Saving per month | #1440000.00"), 0);
+}
+
+TEST(WorkbookGroups, NothingWhenTheResultsShowNothingMore) {
+  ChargeResults results;
+  results.slag.clear();
+  EXPECT_TRUE(workbook_groups(results, 1.0).empty());
+}
+
+// The widths hold also in a wider font than the workbook's own: a capital counts half again as
+// much as a digit, bold a tenth more; a sentence wraps across the columns and a title runs on
+// beside its cell, so neither widens a column.
+TEST(WorkbookColumnWidths, AllowForWideLettersAndIgnoreSentences) {
+  const auto text = [](std::string t) {
+    return ReportCell{ReportCell::Kind::text, std::move(t), 0, 0};
+  };
+  const auto number = [](double v, int d) {
+    return ReportCell{ReportCell::Kind::number, {}, v, d};
+  };
+  const std::vector<ReportRow> rows{
+      {Kind::line, {text("Coke"), number(1234.5, 3)}},
+      {Kind::header, {text("MATERIAL")}},
+      {Kind::title, {text("FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)")}},
+      {Kind::note, {text(std::string(300, 'x'))}},
+      {Kind::line, {text(""), text(""), text("x")}},
+  };
+  // "MATERIAL" bold: 8 x 1.5 x 1.1 = 13.2; "1234.500": 8; "x": 1; each rounded up, plus 2.
+  EXPECT_EQ(workbook_column_widths(rows), (std::vector<double>{16, 10, 3}));
+  // A cell wider than any column may be is cut to the widest.
+  EXPECT_EQ(workbook_column_widths({{Kind::line, {text(std::string(400, 'x'))}}}),
+            (std::vector<double>{255}));
+}
+
+}  // namespace
+}  // namespace smeltwise::calculation
