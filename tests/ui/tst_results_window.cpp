@@ -1008,6 +1008,51 @@ class TestResultsWindow : public QObject {
     QVERIFY(file_bytes(here.filePath("from_dialog.xlsx")).startsWith(QByteArray("PK\x03\x04", 4)));
   }
 
+  // The real dialog opens on the type last chosen, with its extension for a bare name: here the
+  // decimal-comma CSV, which a bare name then gets.
+  void real_dialog_opens_on_the_type_last_chosen() {
+    const QString comma = QStringLiteral("CSV for decimal-comma spreadsheets (*.csv)");
+    smeltwise::ui::remember_export_type(comma);
+    const WorkedExample example = worked_example();
+    QWidget main;
+    FakePanel panel;
+    panel.fields = femn_fields();
+    QtDialogs dialogs;
+    auto* window = new ResultsWindow(&main, panel.access(), dialogs);
+    QString error;
+    QVERIFY(window->build(example.lines, 1.0, example.results, error));
+    window->show();
+
+    QTemporaryDir here;
+    QString selected;
+    QString suffix;
+    QTimer driver;
+    driver.setInterval(20);
+    connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        selected = files->selectedNameFilter();
+        suffix = files->defaultSuffix();
+        auto* name_field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name_field != nullptr);
+        name_field->setText(here.filePath("from_dialog"));
+        static_cast<QDialog*>(files)->done(QDialog::Accepted);
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        box->buttons().front()->click();
+      }
+    });
+    driver.start();
+    window->export_popup_data();
+    driver.stop();
+
+    QCOMPARE(selected, comma);
+    QCOMPARE(suffix, QStringLiteral("csv"));
+    QCOMPARE(file_bytes(here.filePath("from_dialog.csv")),
+             bytes_of(smeltwise::calculation::csv_report(
+                 expected_report(example, 75, 9.0, 1.5, 7.0, 0.2, 0.05),
+                 smeltwise::calculation::DECIMAL_COMMA_CSV)));
+  }
+
   void real_boxes_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("title");
