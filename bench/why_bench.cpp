@@ -1,11 +1,14 @@
 // Speed of "why this charge": the sensitivity of the 1000-material generated sheet against its
 // plain solve (the figures come from the same solve, plus CLP's cost ranging), and the
-// explanation of a 13-material sheet that no charge can satisfy against a single solve of it.
+// explanation of a 13-material sheet that no charge can satisfy against a single solve of it,
+// and that explanation again for sheets of up to 10,000 materials with a limit on each (as many
+// limit entries as a sheet takes), where the deletion filter must stay within seconds.
 // Run: build/bench/smeltwise_bench --benchmark_filter=Why --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +22,7 @@
 #include "lp/linear_solver.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/infeasibility.hpp"
+#include "optimiser/material_limits.hpp"
 #include "optimiser/model_list.hpp"
 #include "optimiser/sensitivity.hpp"
 #include "sheet/sheet.hpp"
@@ -77,14 +81,14 @@ Model generated(std::size_t count) {
   return model_of(*sheet);
 }
 
-// 13 materials whose manganese comes with too much iron: the example's ores with a tenth of
+// `count` materials whose manganese comes with too much iron: the example's ores with a tenth of
 // their Mn.
-Model impossible_mn() {
+Model impossible_mn(std::size_t count = 13) {
   auto sheet = sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json");
   if (!sheet) throw std::runtime_error(sheet.error());
   Model m = model_of(*sheet);
   auto& mats = m.lists.lp_mats;
-  for (std::size_t i = 0; mats.size() < 13; ++i) mats.push_back(mats[i % mats.size()]);
+  for (std::size_t i = 0; mats.size() < count; ++i) mats.push_back(mats[i % mats.size()]);
   for (auto& [material, k] : mats) {
     if (material->group != chemistry::Group::ore) continue;
     k.Mn *= 0.1;
@@ -137,8 +141,31 @@ void BM_WhyImpossibleExplanation(benchmark::State& state) {
   }
 }
 
+// Every material limited to at most 100 MT, a limit the conflict has no part in, and every
+// tenth to at least 1 g: each limit is a member the deletion filter must consider.
+void BM_WhyImpossibleExplanationWithLimits(benchmark::State& state) {
+  const Model m = impossible_mn(static_cast<std::size_t>(state.range(0)));
+  optimiser::ChargeModelInputs inputs = m.inputs();
+  for (std::size_t j = 0; j < m.lists.lp_mats.size(); ++j) {
+    const std::optional<double> min = j % 10 == 0 ? std::optional(1e-6) : std::nullopt;
+    inputs.bounds.push_back(optimiser::bound_of({min, 100.0, std::nullopt, std::nullopt}));
+  }
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
+  for (auto _ : state) {
+    auto e = optimiser::explain_infeasibility(inputs);
+    if (e.conflicting.empty()) state.SkipWithError("no conflicting set found");
+    benchmark::DoNotOptimize(e);
+  }
+  state.counters["materials"] = static_cast<double>(m.lists.lp_mats.size());
+}
+
 }  // namespace
 
+BENCHMARK(BM_WhyImpossibleExplanationWithLimits)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhyLargeSolve)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhyLargeSolveWithSensitivity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhyImpossibleSolve)->Unit(benchmark::kMicrosecond);

@@ -65,6 +65,11 @@ std::optional<Box> check_limits(const optimiser::ChargeLimits& limits,
         Box::Kind::error, "Validation Error",
         "The production rate " + shortest(*rate) + " MT per month is not a number of 0 or more"};
   }
+  if (const auto& rate = limits.production_mt_per_month) {
+    if (auto range = optimiser::limit_range_fault(*rate, "MT per month")) {
+      return Box{Box::Kind::error, "Validation Error", "The production rate " + *range};
+    }
+  }
   return std::nullopt;
 }
 
@@ -125,6 +130,11 @@ Result<std::optional<double>> read_limit_field(std::string_view text) {
     return Read::fail("'" + std::string(trimmed) + "' is not a number");
   }
   if (*value < 0.0) return Read::fail(std::string(trimmed) + " is below 0");
+  // A number too close to 0 for a double reads as 0; it was not written as 0.
+  const std::string_view mantissa = trimmed.substr(0, trimmed.find_first_of("eE"));
+  if (*value == 0.0 && mantissa.find_first_of("123456789") != std::string_view::npos) {
+    return Read::fail(std::string(trimmed) + " is out of range");
+  }
   return Read::ok(*value);
 }
 

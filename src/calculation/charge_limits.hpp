@@ -45,8 +45,9 @@ struct AppliedLimits {
                                          const std::vector<entry::FieldTexts>& rf_rows);
 
 // A limit field of the limits window as typed: empty (after trimming) is no limit; otherwise a
-// decimal number of 0 or more (no separators, no sign but an exponent's). The error says what
-// is wrong with the text ("'1,5' is not a number", "-2 is below 0").
+// decimal number of 0 or more (no separators, no sign but an exponent's); the range of a limit
+// is the caller's to check (limit_fault, limit_range_fault). The error says what is wrong with
+// the text ("'1,5' is not a number", "-2 is below 0", "1e-400 is out of range").
 [[nodiscard]] Result<std::optional<double>> read_limit_field(std::string_view text);
 
 }  // namespace smeltwise::calculation

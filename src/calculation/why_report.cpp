@@ -139,7 +139,10 @@ std::string trimmed(double value, int decimals) {
 
 std::vector<std::string> explanation_lines(const InfeasibilityExplanation& e) {
   std::vector<std::string> lines;
-  if (!e.elastic_solved) {
+  if (!e.refused.empty()) {
+    lines.push_back("The windows could not be examined: the model was refused, as " + e.refused +
+                    ".");
+  } else if (!e.elastic_solved) {
     lines.emplace_back("The windows could not be examined: the solver failed on the model itself.");
   } else if (e.broken.empty()) {
     lines.emplace_back(

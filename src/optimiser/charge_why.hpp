@@ -85,6 +85,9 @@ struct InfeasibilityExplanation {
   std::vector<std::string> conflicting;
   // Whether the LP could be solved at all once every window could be broken.
   bool elastic_solved = false;
+  // Why the model was not built at all ("the Total MT 1e-25 MT is below ..."): a tonnage or a
+  // weight bound outside what the engine takes safely; empty when it was built.
+  std::string refused;
   // The windows the rule-based charge misses, when one was made; then also whether its metal
   // adds up to more than 100 % and to what.
   std::vector<MissedWindow> greedy_misses;

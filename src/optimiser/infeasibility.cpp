@@ -1,12 +1,16 @@
 #include "optimiser/infeasibility.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "common/number_text.hpp"
@@ -55,6 +59,19 @@ const char* limit_word(BoundKind kind) {
   return "";
 }
 
+// A limit as the names show it: two decimals, or as many more as it needs to be read back
+// exactly (0.001, not 0.00), up to nine, a thousandth of the smallest limit above 0.
+std::string limit_text(double limit) {
+  constexpr int kMostDecimals = 9;
+  for (int d = 2; d < kMostDecimals; ++d) {
+    std::string text = fixed(limit, d);
+    double back = 0.0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+    if (read.ec == std::errc{} && back == limit) return text;
+  }
+  return fixed(limit, kMostDecimals);
+}
+
 std::vector<LimitSide> limit_sides(const ChargeModelInputs& inputs) {
   std::vector<LimitSide> sides;
   for (std::size_t j = 0; j < inputs.bounds.size() && j < inputs.lp_mats.size(); ++j) {
@@ -63,7 +80,7 @@ std::vector<LimitSide> limit_sides(const ChargeModelInputs& inputs) {
     const auto side = [&](BoundKind kind, bool floor, double limit) {
       if (kind == BoundKind::none) return;
       sides.push_back(
-          {j, floor, limit, material + " " + limit_word(kind) + " " + fixed(limit, 2) + " MT"});
+          {j, floor, limit, material + " " + limit_word(kind) + " " + limit_text(limit) + " MT"});
     };
     side(b.lower_kind, true, b.lower);
     side(b.upper_kind, false, b.upper);
@@ -167,9 +184,27 @@ bool infeasible_with(lp::MPSolver& solver, const ChargeModelHandles& model,
   return solver.Solve() == lp::MPSolver::INFEASIBLE;
 }
 
-// Deletion filter: each window, then each limit, is taken out in turn and stays out when the
-// model is still infeasible without it; those left conflict, and each is needed for the
-// conflict. The limits come last so that a conflict a limit takes part in names it.
+// The deletion filter over the members [begin, end) of `hard`: the whole block is taken out at
+// once and stays out when the model is still infeasible without it; otherwise it goes back and
+// its halves are tried in turn, down to single members. A block stays out only when each of its
+// members, taken out one after another, would, so this keeps exactly the members the filter
+// that tries one member at a time keeps, with a number of solves that grows with the size of
+// the conflict times the logarithm of the member count rather than with the member count.
+void drop_spare(const std::function<bool()>& infeasible, std::vector<bool>& hard, std::size_t begin,
+                std::size_t end) {
+  if (begin >= end) return;
+  for (std::size_t i = begin; i < end; ++i) hard[i] = false;
+  if (infeasible()) return;
+  for (std::size_t i = begin; i < end; ++i) hard[i] = true;
+  if (end - begin == 1) return;
+  const std::size_t middle = begin + (end - begin) / 2;
+  drop_spare(infeasible, hard, begin, middle);
+  drop_spare(infeasible, hard, middle, end);
+}
+
+// Deletion filter: each window, then each limit, is taken out and stays out when the model is
+// still infeasible without it; those left conflict, and each is needed for the conflict. The
+// limits come last so that a conflict a limit takes part in names it.
 void find_conflict(const ChargeModelInputs& inputs, InfeasibilityExplanation& out) {
   const std::unique_ptr<lp::MPSolver> solver = lp::MPSolver::CreateSolver("CLP");
   if (!solver) return;
@@ -183,15 +218,33 @@ void find_conflict(const ChargeModelInputs& inputs, InfeasibilityExplanation& ou
 
   std::vector<bool> hard(model.windows.size() + sides.size(), true);
   if (!infeasible_with(*solver, model, bounds, sides, hard)) return;
-  for (std::size_t i = 0; i < hard.size(); ++i) {
-    hard[i] = false;
-    if (!infeasible_with(*solver, model, bounds, sides, hard)) hard[i] = true;
-  }
+  drop_spare([&] { return infeasible_with(*solver, model, bounds, sides, hard); }, hard, 0,
+             hard.size());
   for (std::size_t i = 0; i < hard.size(); ++i) {
     if (!hard[i]) continue;
     out.conflicting.push_back(i < model.windows.size() ? model.windows[i].name
                                                        : sides[i - model.windows.size()].name);
   }
+}
+
+// Why the model of `inputs` is not to be built, or an empty text: the tonnage and every finite
+// bound must lie in the range of a limit; the windows' break prices are 1000 / T per MT.
+std::string model_refusal(const ChargeModelInputs& inputs) {
+  const auto fault = [](double value) -> std::optional<std::string> {
+    if (!std::isfinite(value)) return "is not a number";
+    if (value < 0.0) return shortest(value) + " MT is below 0";
+    return limit_range_fault(value);
+  };
+  if (!(inputs.T > 0.0)) return "the Total MT " + shortest(inputs.T) + " MT is not above 0";
+  if (auto f = fault(inputs.T)) return "the Total MT " + *f;
+  for (std::size_t j = 0; j < inputs.bounds.size() && j < inputs.lp_mats.size(); ++j) {
+    const VariableBound& b = inputs.bounds[j];
+    const std::string& material = inputs.lp_mats[j].first->name;
+    if (auto f = fault(b.lower)) return "the lower bound of " + material + " " + *f;
+    if (b.upper == kInf) continue;
+    if (auto f = fault(b.upper)) return "the upper bound of " + material + " " + *f;
+  }
+  return {};
 }
 
 }  // namespace
@@ -203,6 +256,8 @@ double break_unit(Measure m, double T) {
 
 InfeasibilityExplanation explain_infeasibility(const ChargeModelInputs& inputs) {
   InfeasibilityExplanation out;
+  out.refused = model_refusal(inputs);
+  if (!out.refused.empty()) return out;
   try {
     solve_elastic(inputs, out);
     find_conflict(inputs, out);

@@ -19,7 +19,9 @@ namespace smeltwise::optimiser {
 [[nodiscard]] double break_unit(Measure m, double T);
 
 // Solves the elastic copy and runs the deletion filter on CLP. Never throws; a solve that fails
-// leaves `elastic_solved` false or the conflicting set empty.
+// leaves `elastic_solved` false or the conflicting set empty. A Total MT or a weight bound
+// outside the range of a limit (material_limits.hpp) is refused before any model is built, with
+// `refused` saying which: the engine aborts the process on bounds and costs far outside it.
 [[nodiscard]] InfeasibilityExplanation explain_infeasibility(const ChargeModelInputs& inputs);
 
 // The windows that a charge of `lines` (a rule-based one: each line's `source` is its place in

@@ -56,6 +56,18 @@ const char* bound_kind_name(BoundKind kind) {
   return "";
 }
 
+std::optional<std::string> limit_range_fault(double value, const char* unit) {
+  const std::string u = std::string(" ") + unit;
+  if (value > MAX_LIMIT_MT) {
+    return shortest(value) + u + " is above the largest limit, " + fixed(MAX_LIMIT_MT, 0) + u;
+  }
+  if (value > 0.0 && value < MIN_LIMIT_MT) {
+    return shortest(value) + u + " is below the smallest limit above 0, " + shortest(MIN_LIMIT_MT) +
+           u;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> limit_fault(const MaterialLimit& limit) {
   const std::pair<const std::optional<double>*, const char*> fields[] = {
       {&limit.min_mt, "minimum"},
@@ -68,6 +80,7 @@ std::optional<std::string> limit_fault(const MaterialLimit& limit) {
     if (**value < 0.0) {
       return std::string("the ") + what + " " + shortest(**value) + " MT is below 0";
     }
+    if (auto range = limit_range_fault(**value)) return std::string("the ") + what + " " + *range;
   }
   if (limit.min_mt && limit.max_mt && *limit.min_mt > *limit.max_mt) {
     return "the minimum " + shortest(*limit.min_mt) + " MT is above the maximum " +

@@ -10,6 +10,17 @@
 
 namespace smeltwise::optimiser {
 
+// The range of a limit value (a weight in MT, or the production rate in MT per month): 0, or a
+// value from MIN_LIMIT_MT up to MAX_LIMIT_MT. A gram and a thousand million tonnes lie far
+// below and above any plant, and far from where the LP engine takes a bound for infinite (1e30)
+// or aborts the process (1e100).
+inline constexpr double MIN_LIMIT_MT = 1e-6;
+inline constexpr double MAX_LIMIT_MT = 1e9;
+
+// Why `value` is outside the range of a limit, or nullopt: "1e+101 MT is above the largest
+// limit, 1000000000 MT". `unit` follows each number ("MT", "MT per month").
+[[nodiscard]] std::optional<std::string> limit_range_fault(double value, const char* unit = "MT");
+
 // Every field is optional; an absent one is no limit (no current weight: not in today's charge).
 struct MaterialLimit {
   std::optional<double> min_mt, max_mt, stock_mt;
@@ -56,8 +67,8 @@ struct VariableBound {
 [[nodiscard]] const char* bound_kind_name(BoundKind kind);
 
 // Why a limit cannot be met by any weight, or nullopt when it can: a negative or non-finite
-// value, a minimum above the maximum or above the stock. The text names the fields ("the
-// minimum 0.9 MT is above the maximum 0.8 MT").
+// value, one outside the range of a limit, a minimum above the maximum or above the stock. The text
+// names the fields ("the minimum 0.9 MT is above the maximum 0.8 MT").
 [[nodiscard]] std::optional<std::string> limit_fault(const MaterialLimit& limit);
 
 }  // namespace smeltwise::optimiser

@@ -160,7 +160,8 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   if (result.success) result.bounds = inputs.bounds;
   if (services.explain) {
     InfeasibilityExplanation explanation = explain_infeasibility(inputs);
-    if (result.success) add_charge_misses(inputs, result.lines, explanation);
+    if (result.success && explanation.refused.empty())
+      add_charge_misses(inputs, result.lines, explanation);
     result.why = ChargeWhy{{}, std::move(explanation)};
   }
   return result;

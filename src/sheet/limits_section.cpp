@@ -123,8 +123,12 @@ Result<optimiser::ChargeLimits> parse_limits_section(const Json& section, std::s
       if (!grid) return Fail::fail(grid.error());
       (ores ? limits.ores : limits.reductants_fluxes) = std::move(grid).value();
     } else if (key == LIMITS_KEYS[2]) {
-      auto rate = amount(value, "limits, \"" + key + "\"");
+      const std::string place = "limits, \"" + key + "\"";
+      auto rate = amount(value, place);
       if (!rate) return Fail::fail(rate.error());
+      if (auto range = optimiser::limit_range_fault(*rate, "MT per month")) {
+        return Fail::fail(place + ": " + *range);
+      }
       limits.production_mt_per_month = *rate;
     } else {
       return Fail::fail("limits: unknown key \"" + key + "\" (the keys are " +

@@ -125,11 +125,35 @@ std::optional<std::string> encoding_fault(std::string_view text) {
          place_of(text, at) + (text[at] == '\0' ? " is a zero byte" : " starts no UTF-8 character");
 }
 
+// The UTF-8 bytes of the character that the four hex digits of a \u escape stand for (each half
+// of a surrogate pair counts for two of the pair's four), or 0 when they are no hex digits.
+std::size_t escaped_utf8_bytes(std::string_view hex) {
+  if (hex.size() < 4) return 0;
+  unsigned code = 0;
+  for (const char h : hex) {
+    unsigned digit = 0;
+    if (h >= '0' && h <= '9') {
+      digit = static_cast<unsigned>(h - '0');
+    } else if (h >= 'a' && h <= 'f') {
+      digit = static_cast<unsigned>(h - 'a' + 10);
+    } else if (h >= 'A' && h <= 'F') {
+      digit = static_cast<unsigned>(h - 'A' + 10);
+    } else {
+      return 0;
+    }
+    code = code * 16 + digit;
+  }
+  if (code < 0x80) return 1;
+  if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return 2;
+  return 3;
+}
+
 // The limits of nesting and of one text (or number), found in one pass before parsing, so that
 // the parser never holds more than a real sheet needs.
 std::optional<std::string> shape_fault(std::string_view text) {
   std::size_t depth = 0;
   std::size_t token_start = 0;
+  std::size_t text_bytes = 0;  // of the text being read, as its escapes decode
   bool in_string = false;
   bool in_number = false;
   const auto too_long = [&] {
@@ -140,12 +164,26 @@ std::optional<std::string> shape_fault(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (in_string) {
+      if (c == '"') {
+        in_string = false;
+        continue;
+      }
+      // A text is measured as it is read, not as it is written: an escape is the bytes of the
+      // character it stands for (a name of accented letters saved as \u00e9 escapes is as
+      // long as the same name saved as UTF-8).
       if (c == '\\') {
         ++i;
-      } else if (c == '"') {
-        in_string = false;
+        if (i < text.size() && text[i] == 'u') {
+          const auto bytes = escaped_utf8_bytes(text.substr(i + 1, 4));
+          if (bytes > 0) i += 4;
+          text_bytes += bytes > 0 ? bytes : 1;
+        } else {
+          text_bytes += 1;
+        }
+        if (text_bytes > MAX_TEXT_BYTES) return too_long();
+        continue;
       }
-      if (i - token_start > MAX_TEXT_BYTES + 1) return too_long();
+      if (++text_bytes > MAX_TEXT_BYTES) return too_long();
       continue;
     }
     const bool number_char =
@@ -160,6 +198,7 @@ std::optional<std::string> shape_fault(std::string_view text) {
     if (c == '"') {
       in_string = true;
       token_start = i;
+      text_bytes = 0;
     } else if (number_char) {
       in_number = true;
       token_start = i;
@@ -573,6 +612,14 @@ class SheetReader {
       if (ec == std::errc{} && stop == end) {
         add_captured(Json(number));
       } else {
+        // A number too close to 0 for a double (1e-400) is refused as what it is, a number out
+        // of range, not taken as 0 and not called a text.
+        if (number_ && ec == std::errc::result_out_of_range) {
+          const bool furnace = capture_keys_.front() == KEY_FURNACE;
+          keep_first(furnace ? furnace_fault_ : limits_fault_, [&] {
+            return section_place(child_path()) + ": the number " + value + " is out of range";
+          });
+        }
         // Kept as written: a number past the range of a double is refused as no number.
         add_captured(Json(value));
       }
@@ -673,6 +720,17 @@ class SheetReader {
   }
 
   [[nodiscard]] bool capturing() const { return !capture_.empty(); }
+  // A place inside the "limits" section as the section's own messages name it: its grids
+  // without quotes ("limits, ores, row 1, \"min_mt\"").
+  static std::string section_place(std::string place) {
+    for (const std::string_view grid : {KEY_ORES, KEY_REDUCTANTS_FLUXES}) {
+      const std::string quoted = std::string(KEY_LIMITS) + ", \"" + std::string(grid) + "\"";
+      if (place.rfind(quoted, 0) == 0) {
+        place.replace(0, quoted.size(), std::string(KEY_LIMITS) + ", " + std::string(grid));
+      }
+    }
+    return place;
+  }
   // The sections read whole are kept as JSON values, which take far more memory than their
   // text: past what any real sheet holds, reading stops.
   bool room_to_capture() {

@@ -68,7 +68,7 @@ inline constexpr std::string_view KEY_FURNACE = "furnace";
 // or memory out of proportion.
 inline constexpr std::size_t MAX_SHEET_BYTES = 16U << 20;  // the whole file
 inline constexpr std::size_t MAX_NESTING = 32;             // lists and objects inside each other
-inline constexpr std::size_t MAX_TEXT_BYTES = 4096;        // one text or number, as written
+inline constexpr std::size_t MAX_TEXT_BYTES = 4096;        // one text as read, or number as written
 inline constexpr std::size_t MAX_ROWS = 5000;              // rows of one grid
 // Values of the "limits" and "furnace" sections together (lists and objects count as one):
 // five per row of both grids, and room to spare for the furnace settings.

@@ -182,6 +182,15 @@ bool LimitsWindow::apply() {
     production_->setFocus();
     return false;
   }
+  if (*rate) {
+    if (const auto range = optimiser::limit_range_fault(**rate, "MT per month")) {
+      dialogs_.error(this, QString::fromUtf8(LIMITS_TITLE),
+                     QStringLiteral("Production (MT of metal per month): %1")
+                         .arg(QString::fromStdString(*range)));
+      production_->setFocus();
+      return false;
+    }
+  }
   read.production_mt_per_month = *rate;
   limits_ = read;
   emit applied(limits_);

@@ -50,6 +50,19 @@ TEST(CheckLimits, NamesTheFirstRowWhoseLimitNoWeightCanMeet) {
   EXPECT_EQ(check_limits(limits, ores, rfs),
             (Box{Box::Kind::error, "Validation Error",
                  "The production rate -5.0 MT per month is not a number of 0 or more"}));
+  // A limit far past any plant is refused here too, as a sheet of an older version may hold one.
+  limits.production_mt_per_month = std::nullopt;
+  limits.ores = {limit(1e101, NONE, 1e101)};
+  EXPECT_EQ(
+      check_limits(limits, ores, rfs),
+      (Box{Box::Kind::error, "Validation Error",
+           "Ore row 1 'A': the minimum 1e+101 MT is above the largest limit, 1000000000 MT"}));
+  limits.ores.clear();
+  limits.production_mt_per_month = 2e9;
+  EXPECT_EQ(check_limits(limits, ores, rfs),
+            (Box{Box::Kind::error, "Validation Error",
+                 "The production rate 2000000000.0 MT per month is above the largest limit, "
+                 "1000000000 MT per month"}));
 }
 
 // Row 2 of the ores has no name and is left out, so the ore of row 3 is the model's second
@@ -133,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadLimitField, ::testing::Values(
   FieldCase{"1,5",     std::nullopt, "'1,5' is not a number"},
   FieldCase{"abc",     std::nullopt, "'abc' is not a number"},
   FieldCase{"1e999",   std::nullopt, "'1e999' is not a number"},
-  FieldCase{"-2",      std::nullopt, "-2 is below 0"}));
+  FieldCase{"-2",      std::nullopt, "-2 is below 0"},
+  // A number too close to 0 for a double is out of range, not silently 0.
+  FieldCase{"1e-400",  std::nullopt, "1e-400 is out of range"},
+  FieldCase{"0.0e-400", 0.0,         ""},
+  FieldCase{"0e5",     0.0,          ""}));
 // clang-format on
 
 }  // namespace

@@ -1025,6 +1025,44 @@ TEST_F(Cli, ImpossibleMnWindowIsExplainedByName) {
   EXPECT_THAT(text.out, HasSubstr("These windows cannot hold together: Mn floor and Fe ceiling."));
 }
 
+// The explanation of a sheet without a charge took the LP engine to bounds and tonnages far from
+// any plant, where it aborted the process without a word of JSON (a minimum of 1e101, a Total MT
+// of 1e-25), or to a tonnage so small that its windows drowned in the engine's tolerances (1e-8:
+// "No solution found" beside "every window can be met"). Such sheets end with the box that
+// names the place, the document written.
+TEST_F(Cli, WhyOnASheetPastTheRangesEndsWithTheBoxThatNamesThePlace) {
+  const std::string iron_ore = R"("ores": [{"Ore Name": "Iron ore", "MnO %": "45",
+      "Fe2O3 %": "20", "SiO2 %": "8", "Cost/MT": "180"}],
+      "reductants_fluxes": [{"Reductants & Fluxs Names": "Coke", "FC %": "85", "Ash %": "12",
+      "SiO2 %": "50", "Cost/MT": "400"}])";
+  struct Case {
+    const char* name;
+    std::string extra;
+    Doc document;
+  };
+  const std::vector<Case> cases{
+      {"minimum_1e101", R"("limits": {"ores": [{"min_mt": 1e101}]})",
+       failure("error", "Sheet Error",
+               "limits, ores, row 1: the minimum 1e+101 MT is above the largest limit, "
+               "1000000000 MT")},
+      {"minimum_and_stock_1e308", R"("limits": {"ores": [{"min_mt": 1e308, "stock_mt": 1e308}]})",
+       failure("error", "Sheet Error",
+               "limits, ores, row 1: the minimum 1e+308 MT is above the largest limit, "
+               "1000000000 MT")},
+      {"total_mt_1e-25", R"("targets": {"Total MT": "1e-25"})",
+       failure("error", "Validation Error", "Please Enter Total MT from 0.001 up to 1000000")},
+      {"total_mt_1e-8", R"("targets": {"Total MT": "1e-8"})",
+       failure("error", "Validation Error", "Please Enter Total MT from 0.001 up to 1000000")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sheet =
+        write_sheet("{" + iron_ore + ", " + c.extra + "}", std::string(c.name) + ".json");
+    const CliRun json = run({"solve", sheet, "--json", "--why"});
+    EXPECT_EQ(json.code, EXIT_BAD_SHEET) << json.err;
+    EXPECT_EQ(document(json), c.document);
+  }
+}
+
 TEST_F(Cli, NoSolutionStillExplainsWithWhy) {
   const CliRun result =
       run({"solve", write_sheet(std::string("{") + BARREN_ORE + "}"), "--json", "--why"});

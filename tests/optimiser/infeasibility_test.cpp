@@ -71,6 +71,26 @@ TEST(Infeasibility, MnWindowAgainstTheFeWindowIsNamed) {
     }
     EXPECT_TRUE(b.window == "Mn floor" || b.window == "Fe ceiling");
   }
+  // The Fe window's two ends, each on its own side: the floor's limit low, the ceiling's high.
+  const auto fe = std::find_if(e.broken.begin(), e.broken.end(),
+                               [](const BrokenWindow& b) { return b.window == "Fe ceiling"; });
+  ASSERT_NE(fe, e.broken.end());
+  ASSERT_TRUE(fe->low && fe->high);
+  EXPECT_DOUBLE_EQ(*fe->low, 12.1875);
+  EXPECT_DOUBLE_EQ(*fe->high, 20.3125);
+}
+
+// A limit that has nothing to do with the conflict is taken out by the deletion filter like any
+// window that can be spared.
+TEST(Infeasibility, LimitUnrelatedToTheConflictIsNotNamed) {
+  const IronRichFurnace f;
+  ChargeModelInputs inputs = f.inputs();
+  ASSERT_EQ(inputs.lp_mats[1].first->name, "Coke");
+  inputs.bounds = {VariableBound{}, bound_of({std::nullopt, 100.0, std::nullopt, std::nullopt}),
+                   VariableBound{}};
+  const InfeasibilityExplanation e = explain_infeasibility(inputs);
+  EXPECT_EQ(e.conflicting, (std::vector<std::string>{"Mn floor", "Fe ceiling"}));
+  for (const BrokenWindow& b : e.broken) EXPECT_FALSE(b.material_limit) << b.window;
 }
 
 TEST(Infeasibility, ConflictingSetIsIrreducible) {
@@ -109,6 +129,11 @@ TEST(Infeasibility, MinimumThatBreaksTheFeWindowIsNamed) {
   ASSERT_TRUE(e.elastic_solved);
   ASSERT_FALSE(e.broken.empty());
   const std::string name = f.ores[1].name + " minimum 3.00 MT";
+  // A limit is the plant's own word and dearer to break than a furnace window: the least
+  // breaking charge keeps the minimum and breaks the windows it pushes out.
+  std::vector<std::string> broken;
+  for (const BrokenWindow& b : e.broken) broken.push_back(b.window);
+  EXPECT_EQ(broken, (std::vector<std::string>{"Mn ceiling", "Fe ceiling"}));
   EXPECT_NE(std::find(e.conflicting.begin(), e.conflicting.end(), name), e.conflicting.end())
       << ::testing::PrintToString(e.conflicting);
   EXPECT_GE(e.conflicting.size(), 2U);
@@ -171,6 +196,19 @@ TEST(Infeasibility, OptimizeExplainsAndListsTheGreedyChargesMisses) {
   EXPECT_GT(*e.greedy_metal_total_pct, 100.0);
 }
 
+// The rule-based charge's metal total includes the target's carbon: the iron-rich ore weighed
+// for the Mn alone makes Mn, Fe, Si and P of about 96 %, and the 7 % C tips it over 100 %.
+TEST(Infeasibility, CarbonTipsTheRuleBasedMetalOver100Percent) {
+  const IronRichFurnace f;
+  std::vector<ChargeLine> lines{{"Fe-Rich", 2.4285, 180, 0}};
+  InfeasibilityExplanation e;
+  add_charge_misses(f.inputs(), lines, e);
+  ASSERT_TRUE(e.greedy_metal_total_pct);
+  EXPECT_GT(*e.greedy_metal_total_pct, 100.0);
+  EXPECT_LT(*e.greedy_metal_total_pct - f.target.C, 100.0);
+  EXPECT_NEAR(*e.greedy_metal_total_pct, 103.0, 0.5);
+}
+
 TEST(Infeasibility, ChargeWithoutReductantMissesTheCarbonSupply) {
   IronRichFurnace f;
   f.rfs = {fixtures::limestone()};
@@ -184,6 +222,90 @@ TEST(Infeasibility, ChargeWithoutReductantMissesTheCarbonSupply) {
   ASSERT_NE(carbon, e.greedy_misses.end());
   EXPECT_DOUBLE_EQ(carbon->limit, 7.0);
   EXPECT_LT(carbon->achieved, 0.0);  // the ore's oxides need carbon that nothing brings
+}
+
+struct LimitNameCase {
+  const char* why;
+  double stock;
+  const char* shown;  // the stock as the conflict names it
+};
+
+class LimitNames : public ::testing::TestWithParam<LimitNameCase> {};
+
+// The conflict names each limit with the digits it needs: a stock of 0.001 MT is not "0.00".
+TEST_P(LimitNames, ConflictShowsTheLimitAsGiven) {
+  IronRichFurnace f;
+  f.ores = {fixtures::high_grade_ore(), fixtures::ferruginous_ore()};
+  f.lists = compose_material_lists(f.ores, f.rfs);
+  ChargeModelInputs inputs = f.inputs();
+  const VariableBound scarce =
+      bound_of({std::nullopt, std::nullopt, GetParam().stock, std::nullopt});
+  inputs.bounds = {scarce, scarce};
+  const InfeasibilityExplanation e = explain_infeasibility(inputs);
+  const std::string name = f.ores[0].name + " stock " + GetParam().shown + " MT";
+  EXPECT_NE(std::find(e.conflicting.begin(), e.conflicting.end(), name), e.conflicting.end())
+      << GetParam().why << ": " << ::testing::PrintToString(e.conflicting);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Stocks, LimitNames, ::testing::Values(
+  LimitNameCase{"two decimals stay",       0.5,       "0.50"},
+  LimitNameCase{"a kilogram",              0.001,     "0.001"},
+  LimitNameCase{"four decimals",           0.0125,    "0.0125"},
+  LimitNameCase{"a gram",                  1e-6,      "0.000001"},
+  LimitNameCase{"no exact binary value",   0.1 + 0.2, "0.300000000"}));
+// clang-format on
+
+struct RefusedCase {
+  const char* why;
+  double T;
+  VariableBound bound;  // of the iron-rich ore
+  const char* refused;
+};
+
+class RefusedModel : public ::testing::TestWithParam<RefusedCase> {};
+
+// Bounds and tonnages far outside any plant made the engine abort the whole process (a bound of
+// 1e100 or more, break prices from a Total MT near 1e-25); the explanation refuses to build such
+// a model and says why instead.
+TEST_P(RefusedModel, IsNotBuiltAndSaysWhy) {
+  IronRichFurnace f;
+  f.T = GetParam().T;
+  ChargeModelInputs inputs = f.inputs();
+  inputs.bounds = {GetParam().bound, VariableBound{}, VariableBound{}};
+  const InfeasibilityExplanation e = explain_infeasibility(inputs);
+  EXPECT_EQ(e.refused, GetParam().refused) << GetParam().why;
+  EXPECT_FALSE(e.elastic_solved);
+  EXPECT_TRUE(e.broken.empty());
+  EXPECT_TRUE(e.conflicting.empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Guard, RefusedModel, ::testing::Values(
+  RefusedCase{"minimum of 1e101",   1.0,   {1e101, kInf, BoundKind::min, BoundKind::none},
+              "the lower bound of Fe-Rich 1e+101 MT is above the largest limit, 1000000000 MT"},
+  RefusedCase{"minimum and stock of the largest double", 1.0, {1e308, 1e308, BoundKind::min, BoundKind::stock},
+              "the lower bound of Fe-Rich 1e+308 MT is above the largest limit, 1000000000 MT"},
+  RefusedCase{"maximum the engine takes for infinite", 1.0, {0.0, 1e30, BoundKind::none, BoundKind::max},
+              "the upper bound of Fe-Rich 1e+30 MT is above the largest limit, 1000000000 MT"},
+  RefusedCase{"Total MT of 1e-25",  1e-25, {},
+              "the Total MT 1e-25 MT is below the smallest limit above 0, 1e-06 MT"},
+  RefusedCase{"Total MT of 0",      0.0,   {},
+              "the Total MT 0.0 MT is not above 0"},
+  RefusedCase{"Total MT of 1e101",  1e101, {},
+              "the Total MT 1e+101 MT is above the largest limit, 1000000000 MT"}));
+// clang-format on
+
+// At the ends of the range the model is built and explained as any other.
+TEST(Infeasibility, ModelAtTheEndsOfTheRangeIsExplained) {
+  IronRichFurnace f;
+  ChargeModelInputs inputs = f.inputs();
+  inputs.bounds = {VariableBound{}, bound_of({1e-6, 1e9, std::nullopt, std::nullopt}),
+                   VariableBound{}};
+  const InfeasibilityExplanation e = explain_infeasibility(inputs);
+  EXPECT_EQ(e.refused, "");
+  EXPECT_TRUE(e.elastic_solved);
+  EXPECT_EQ(e.conflicting, (std::vector<std::string>{"Mn floor", "Fe ceiling"}));
 }
 
 }  // namespace

@@ -77,7 +77,15 @@ INSTANTIATE_TEST_SUITE_P(Limits, LimitFault, ::testing::Values(
   FaultCase{"negative minimum",      limit(-0.1, NONE, NONE),                    "the minimum -0.1 MT is below 0"},
   FaultCase{"negative current",      limit(NONE, NONE, NONE, -1.0),                "the current weight -1.0 MT is below 0"},
   FaultCase{"not a number",          limit(NONE, std::nan(""), NONE),            "the maximum is not a number"},
-  FaultCase{"infinite stock",        limit(NONE, NONE, INF),                   "the stock is not a number"}));
+  FaultCase{"infinite stock",        limit(NONE, NONE, INF),                   "the stock is not a number"},
+  FaultCase{"largest limit",         limit(NONE, 1e9, 1e9, 1e9),               std::nullopt},
+  FaultCase{"smallest limit",        limit(1e-6, 1e-6, NONE, 1e-6),            std::nullopt},
+  FaultCase{"minimum of 1e101",      limit(1e101, NONE, NONE),                 "the minimum 1e+101 MT is above the largest limit, 1000000000 MT"},
+  FaultCase{"largest double",        limit(1e308, NONE, 1e308),                "the minimum 1e+308 MT is above the largest limit, 1000000000 MT"},
+  FaultCase{"maximum just past",     limit(NONE, 1.000001e9, NONE),            "the maximum 1000001000.0 MT is above the largest limit, 1000000000 MT"},
+  FaultCase{"stock below a gram",    limit(NONE, NONE, 9.99e-7),               "the stock 9.99e-07 MT is below the smallest limit above 0, 1e-06 MT"},
+  FaultCase{"tiny current weight",   limit(NONE, NONE, NONE, 1e-25),           "the current weight 1e-25 MT is below the smallest limit above 0, 1e-06 MT"},
+  FaultCase{"range before order",    limit(1e101, 0.5, NONE),                  "the minimum 1e+101 MT is above the largest limit, 1000000000 MT"}));
 // clang-format on
 
 TEST(BoundAt, NamesTheBoundAWeightSitsAt) {

@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, FurnaceRefusals, ::testing::Values(
              "furnace, \"windows\": unknown key \"slag_mt\" for HC FeMn (the keys are \"Mn\", \"Fe\", \"basicity\")"},
   RefusalRow{"text_value",      R"({"furnace": {"recovery": {"Mn": "0.8"}}})",
              "furnace, \"recovery\", \"Mn\": expected a number, found a text"},
+  // A number too close to 0 for a double is a number out of range, not a text.
+  RefusalRow{"rate_underflows", R"({"furnace": {"recovery": {"Mn": 1e-400}}})",
+             "furnace, \"recovery\", \"Mn\": the number 1e-400 is out of range"},
   RefusalRow{"null_value",      R"({"furnace": {"carbon_excess": null}})",
              "furnace, \"carbon_excess\": expected a number, found null"},
   RefusalRow{"group_number",    R"({"furnace": {"recovery": 0.8}})",

@@ -378,6 +378,54 @@ TEST(SheetLimits, ALongTextOrNumberIsRefusedWithItsPlace) {
       "field holds at most 4096 bytes)");
 }
 
+struct EscapedName {
+  const char* why;
+  const char* escape;     // one character as a JSON writer escapes it
+  const char* character;  // the same in UTF-8
+  std::size_t count;
+  bool taken;
+};
+
+std::ostream& operator<<(std::ostream& os, const EscapedName& row) { return os << row.why; }
+
+class EscapedNames : public ::testing::TestWithParam<EscapedName> {};
+
+// Many JSON writers save every letter beyond ASCII as a \u escape: the text is measured as it
+// reads, so 683 e-acute (1366 bytes, 4098 as written) are a name like any other.
+TEST_P(EscapedNames, AreMeasuredAsTheyRead) {
+  const EscapedName& row = GetParam();
+  std::string written;
+  std::string read;
+  for (std::size_t i = 0; i < row.count; ++i) {
+    written += row.escape;
+    read += row.character;
+  }
+  const auto sheet = parse_sheet(R"({"ores": [{"Ore Name": ")" + written + R"("}]})");
+  if (row.taken) {
+    ASSERT_TRUE(sheet.has_value()) << sheet.error();
+    EXPECT_EQ(entry::text_of(sheet->ores.at(0), "Ore Name"), read);
+  } else {
+    ASSERT_FALSE(sheet.has_value());
+    EXPECT_EQ(sheet.error(),
+              "The sheet holds a text or number of more than 4096 bytes at line 1, column 24 (a "
+              "field holds at most 4096 bytes)");
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Sheet, EscapedNames, ::testing::Values(
+  EscapedName{"e-acute, a third of the limit",    "\\u00e9",       "\u00e9",     683,  true},
+  EscapedName{"e-acute at the limit",             "\\u00E9",       "\u00e9",     2048, true},
+  EscapedName{"e-acute past the limit",           "\\u00e9",       "\u00e9",     2049, false},
+  EscapedName{"ASCII escaped at the limit",       "\\u0041",       "A",          4096, true},
+  EscapedName{"ASCII escaped past the limit",     "\\u0041",       "A",          4097, false},
+  EscapedName{"three-byte letters at the limit",  "\\u20ac",       "\u20ac",     1365, true},
+  EscapedName{"three-byte letters past the limit","\\u20ac",       "\u20ac",     1366, false},
+  EscapedName{"surrogate pairs at the limit",     "\\ud83d\\ude00", "\U0001F600", 1024, true},
+  EscapedName{"surrogate pairs past the limit",   "\\ud83d\\ude00", "\U0001F600", 1025, false},
+  EscapedName{"short escapes past the limit",     "\\n",           "\n",         4097, false}));
+// clang-format on
+
 // 100,000 empty rows took 456 MB as a document and rows of text maps.
 TEST(SheetLimits, RowsPastTheLimitAreRefusedNamingTheGrid) {
   std::string rows;

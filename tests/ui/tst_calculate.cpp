@@ -270,6 +270,35 @@ class TestCalculate : public QObject {
     }
   }
 
+  void pasted_tonnage_past_the_range_is_refused_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("where the engine aborted") << "1e-25";
+    QTest::newRow("drowned in the tolerances") << "1e-8";
+    QTest::newRow("just below a kilogram") << "9e-4";
+  }
+
+  // Typing cannot give the Total MT an exponent, a paste can: with a tonnage far below any plant
+  // the explanation of a charge that cannot be made aborted the process and the edits were lost.
+  // The Calculate command refuses the tonnage, naming the field, and the grids keep their data.
+  void pasted_tonnage_past_the_range_is_refused() {
+    QFETCH(QString, pasted);
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    fill_hopeless_ore(app);
+    QLineEdit* total = ui(app).target_entries()["Total MT"];
+    total->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(total, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(total->text(), pasted);
+    app.calculate();
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::error_box(
+                 "Validation Error", "Please Enter Total MT from 0.001 up to 1000000")}));
+    QCOMPARE(f.dialogs.pause_count, 0);
+    QVERIFY(!ui(app).results_window());
+    QCOMPARE(ui(app).ores_grid()->field(0, "Ore Name")->text(), QString("Sand"));
+  }
+
   void row_without_cost_is_named() {
     AppFixture f(folder_.path());
     App& app = *f.app;

@@ -138,6 +138,34 @@ class TestLimits : public QObject {
     QTest::newRow("minimum above maximum")
         << 1 << 0 << "2"
         << "Ore row 3 'Ore C': the minimum 2.0 MT is above the maximum 1.0 MT";
+    // Far above and below any plant: the explanation of a sheet without a charge aborted the
+    // process on such limits, and the unsaved sheet was lost.
+    QTest::newRow("minimum far above any plant")
+        << 0 << 0 << "1e101"
+        << "Ore row 1 'Ore A': the minimum 1e+101 MT is above the largest limit, 1000000000 MT";
+    QTest::newRow("stock below a gram")
+        << 2 << 2 << "1e-7"
+        << "Reductant/Flux row 1 'Coke': the stock 1e-07 MT is below the smallest limit above 0, "
+           "1e-06 MT";
+    QTest::newRow("too close to 0 for a number")
+        << 0 << 1 << "1e-400"
+        << "Ore row 1 'Ore A', Max (MT): 1e-400 is out of range";
+  }
+
+  void refuses_a_production_rate_past_any_plant() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    name_rows(app);
+    LimitsWindow* window = open_limits(app);
+    QTest::keyClicks(AppTestAdapter::production_field(*window), "2e9");
+    QVERIFY(!window->apply());
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0],
+             RecordingDialogs::error_box(
+                 QStringLiteral("Material Limits"),
+                 QStringLiteral("Production (MT of metal per month): 2000000000.0 MT per month is "
+                                "above the largest limit, 1000000000 MT per month")));
+    QVERIFY(app.material_limits() == ChargeLimits{});
   }
 
   void refuses_a_bad_field_and_changes_nothing() {
