@@ -127,7 +127,8 @@ TEST_F(CalculateCommand, AFailingEntryRuleShowsOneBoxAndChangesNothing) {
 
   EXPECT_EQ(out.status, Status::stopped);
   EXPECT_THAT(hooks.events, ElementsAre("box: Validation Error"));
-  const Box expected{Box::Kind::error, "Validation Error", "Please Enter Mn between 64 to 76"};
+  const Box expected{Box::Kind::error, "Validation Error", "Please Enter Mn between 64 to 76",
+                     true};
   EXPECT_THAT(out.boxes, ElementsAre(expected));
   EXPECT_EQ(out.final_box, expected);
   EXPECT_THAT(log.records(),

@@ -47,7 +47,10 @@ TEST_P(TargetLimitsTable, EntryRulesRefuseWhatTheModelCannotTake) {
     EXPECT_FALSE(box.has_value()) << box->text;
   } else {
     ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(*box, (Box{Box::Kind::error, "Validation Error", row.message}));
+    // A range of the furnace settings ("between") can be widened there; the model's own limits
+    // ("up to") cannot.
+    const bool range = std::string(row.message).find(" between ") != std::string::npos;
+    EXPECT_EQ(*box, (Box{Box::Kind::error, "Validation Error", row.message, range}));
   }
 }
 
