@@ -155,7 +155,7 @@ TEST_F(XlsxReport, MissingTemporaryFolderIsSaid) {
 // does not exist; an empty variable counts as not set.
 TEST_F(XlsxReport, AnEmptyTemporaryFolderVariableMeansTheSystemsFolder) {
   ::setenv("TMPDIR", "", 1);
-  const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
+  const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, "HC FeMn");
   ASSERT_TRUE(bytes) << bytes.error();
   EXPECT_THAT(*bytes, StartsWith(std::string("PK\x03\x04", 4)));
 }
@@ -172,7 +172,7 @@ TEST_F(XlsxReport, AStopSignalPartWayRemovesTheScratchFile) {
     ::getrlimit(RLIMIT_FSIZE, &limited);
     limited.rlim_cur = 200;
     ::setrlimit(RLIMIT_FSIZE, &limited);
-    (void)xlsx_report(small_report({{"Coke", 1.0, 10.0}}), "HC FeMn");
+    (void)xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, "HC FeMn");
     ::_exit(0);  // not reached when the stop signal ends the process
   }
   int status = 0;
