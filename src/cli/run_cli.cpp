@@ -613,12 +613,12 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
   limits    optional: {"ores": [{"min_mt": 0.2, "max_mt": 0.8, "stock_mt": 5.0,
             "current_mt": 0.6}, {}, ...], "reductants_fluxes": [...],
             "production_mt_per_month": 12000}. One entry per grid row in grid order, every key
-            optional, numbers of 0 or more in MT for the sheet's Total MT: the least and most
-            of the material the charge may take, the stock on hand (a second maximum) and
-            today's charge. With today's charge the report adds "Against Today's Charge" and
-            the saving per MT of metal (and per month at the production rate), and names the
-            furnace windows today's charge misses. A minimum above
-            the maximum or the stock is refused. The limits of a row that is left out are not
+            optional, numbers of 0 or from 0.000001 up to 1000000000 in MT for the sheet's Total
+            MT: the least and most of the material the charge may take, the stock on hand (a
+            second maximum) and today's charge. With today's charge the report adds "Against
+            Today's Charge" and the saving per MT of metal (and per month at the production
+            rate, in the same range), and names the furnace windows today's charge misses. A
+            minimum above the maximum or the stock is refused. The limits of a row that is left out are not
             applied, and today's charge is then not compared; the warnings say so.
   furnace   the furnace settings that differ from the product's defaults, all numbers:
             "recovery" {"Mn", "Fe", "Si", "P", "S"} (fractions to the metal; for HC SiMn a

@@ -462,18 +462,21 @@ class TestSheets : public QObject {
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(f.app->is_modified());
     QVERIFY(f.app->sheet_path().isEmpty());
-    // Quotes take two bytes each once written: the reader's own words say where.
-    smeltwise::ui::clear_and_write(
-        ui(*f.app).rf_grid()->field(1, QStringLiteral("Reductants & Fluxs Names")),
-        QString(4000, QLatin1Char('n')) + QString(60, QLatin1Char('"')));
-    f.dialogs.save_sheet_names.enqueue(path);
-    QVERIFY(!f.app->save_sheet());
-    QCOMPARE(f.dialogs.boxes.size(), 2);
-    QVERIFY2(f.dialogs.boxes[1].text.contains(
-                 QStringLiteral("could not be opened again:\n\nThe sheet holds a text or number "
-                                "of more than 4096 bytes at line ")),
-             qPrintable(f.dialogs.boxes[1].text));
-    QVERIFY(!QFileInfo::exists(path));
+    // Quotes take two bytes each once written, but a text is measured as it reads: a name of
+    // 4060 bytes with 60 quotes is within the limit, saved and opened again as it was.
+    {
+      const QString quoted_path = dir_.filePath(QStringLiteral("quoted.json"));
+      AppFixture h(dir_.path());
+      smeltwise::ui::clear_and_write(
+          ui(*h.app).rf_grid()->field(1, QStringLiteral("Reductants & Fluxs Names")),
+          QString(4000, QLatin1Char('n')) + QString(60, QLatin1Char('"')));
+      h.dialogs.save_sheet_names.enqueue(quoted_path);
+      QVERIFY(h.app->save_sheet());
+      QVERIFY(h.dialogs.boxes.isEmpty());
+      AppFixture q(dir_.path());
+      QVERIFY(q.app->open_sheet_file(quoted_path));
+      QCOMPARE(ui(*q.app).field_snapshot(), ui(*h.app).field_snapshot());
+    }
     // At the limit it is saved and opens again.
     smeltwise::ui::clear_and_write(
         ui(*f.app).rf_grid()->field(1, QStringLiteral("Reductants & Fluxs Names")),
