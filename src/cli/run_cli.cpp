@@ -618,8 +618,8 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             second maximum) and today's charge. With today's charge the report adds "Against
             Today's Charge" and the saving per MT of metal (and per month at the production
             rate, in the same range), and names the furnace windows today's charge misses. A
-            minimum above the maximum or the stock is refused. The limits of a row that is left out are not
-            applied, and today's charge is then not compared; the warnings say so.
+            minimum above the maximum or the stock is refused. The limits of a row that is left
+            out are not applied, and today's charge is then not compared; the warnings say so.
   furnace   the furnace settings that differ from the product's defaults, all numbers:
             "recovery" {"Mn", "Fe", "Si", "P", "S"} (fractions to the metal; for HC SiMn a
             Mn or Si rate replaces the one stepped by the target), "recovery_steps" {"Mn_64",
