@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      }},
                       DescriptorPath{"user_link_to_proc",
                                      [](int fd, const fs::path& folder) {
-                                       const fs::path link = folder / "link.csv";
+                                       fs::path link = folder / "link.csv";
                                        fs::create_symlink(
                                            fs::path("/proc/self/fd") / std::to_string(fd), link);
                                        return link;
