@@ -36,6 +36,7 @@ inline constexpr std::array<std::string_view, 20> ORE_COLUMNS{
     "Mn %",     "Fe %", "SiO2 %", "Si %",  "Al2O3 %", "CaO %",  "MgO %",
     "P2O5 %",   "P %",  "SO3 %",  "S %",   "Mn/Fe",   "Cost/MT"};
 
+// "Reductants & Fluxs Names" is kept as spelled: saved sheets use it as their reductant row key.
 inline constexpr std::array<std::string_view, 18> RF_COLUMNS{"Reductants & Fluxs Names",
                                                              "Moi %",
                                                              "VM %",

@@ -115,7 +115,7 @@ inline constexpr GridLayout RF_GRID{
     .title = "REDUCTANTS AND FLUXES",
     .columns = RF_COLUMNS,
     .rows = 6,
-    .name_column = "Reductants & Fluxs Names",
+    .name_column = "Reductants & Fluxs Names",  // kept: the key of saved sheets (RF_COLUMNS)
     .ratio_column = std::nullopt,
     .derives_from_oxides = true,
     .cost_column = "Cost/MT",

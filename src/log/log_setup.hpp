@@ -7,6 +7,7 @@
 
 namespace smeltwise::log {
 
+// Kept as it is: users, their scripts and support read the log under this name.
 inline constexpr const char* LOG_FILE_NAME = "varkel_calculator.log";
 
 enum class RunMode { packaged, development };

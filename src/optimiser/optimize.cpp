@@ -42,6 +42,7 @@ void write_start_block(std::ostream& out, const std::vector<chemistry::Material>
 }
 
 // Which reductants/fluxes bring lime or magnesia, and what a unit of basic oxide costs in each.
+// Kept on every solve: users read the block on the console to see which materials count as flux.
 void write_flux_debug(std::ostream& out, std::span<const MaterialContributions> rf_ct) {
   // Made whole, then written at once: a thousand materials are two thousand lines.
   std::string block = "=== FLUX MATERIALS DEBUG ===\nTotal flux materials: ";

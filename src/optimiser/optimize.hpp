@@ -23,6 +23,7 @@
 
 namespace smeltwise::optimiser {
 
+// "SCIP" and "GLOP" stay though no build has them: logs and users rely on every backend tried.
 inline constexpr std::array<std::string_view, 3> BACKEND_CHAIN{"SCIP", "GLOP", "CBC"};
 inline constexpr long long TIME_LIMIT_MS = 30000;
 

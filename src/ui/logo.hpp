@@ -10,6 +10,7 @@
 
 namespace smeltwise::ui {
 
+// "Logo..png" is kept among the names: installations and users put their logo under it.
 inline constexpr std::array<const char*, 6> LOGO_FILE_NAMES{"logo.png", "logo.jpg", "logo.jpeg",
                                                             "logo.gif", "Logo.png", "Logo..png"};
 inline constexpr int LOGO_BOX = 60;
