@@ -1,6 +1,8 @@
 // smeltwise-cli: sets up the log like the window program, then hands over to run_cli.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -19,6 +21,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // A standard stream the program was started without would be taken by the next file opened
 // (the log), and what was meant for it would land in that file. Such a slot is held by
 // /dev/null; true when standard output was among them.
@@ -32,6 +35,7 @@ bool hold_closed_standard_streams() {
   }
   return out_closed;
 }
+#endif
 
 }  // namespace
 
@@ -44,10 +48,12 @@ int main(int argc, char** argv) {
   }
   // The report's output then ends with a refused write (an error, reported) rather than the
   // signal that ends the process when a file size limit is reached.
+#ifndef _WIN32
   std::signal(SIGXFSZ, SIG_IGN);
   // Likewise a reader that went away (`smeltwise-cli solve s.json | head -1`): the refused write
   // is reported with exit code 74, where the signal would end the process without a word.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
 #if defined(__GLIBC__)
   // The process lives for milliseconds: what one stage frees (the sheet's text, its rows) is kept
   // for the next stage rather than handed back to the system and faulted in afresh, which on a
@@ -55,7 +61,9 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 8 << 20);
   mallopt(M_TRIM_THRESHOLD, 32 << 20);
 #endif
+#ifndef _WIN32
   if (hold_closed_standard_streams()) std::cout.setstate(std::ios::badbit);
+#endif
 
   const std::filesystem::path exe = log::start_program_log(argc > 0 ? argv[0] : "smeltwise-cli");
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -9,7 +9,8 @@ packages=(g++ cmake ninja-build pkg-config
   fonts-dejavu-core libxlsxwriter-dev)
 if [[ "${1:-run}" == test ]]; then
   packages+=(clang libclang-rt-14-dev clang-format clang-tidy valgrind python3
-    dpkg-dev lintian desktop-file-utils appstream xvfb xauth xdotool python3-openpyxl)
+    dpkg-dev lintian desktop-file-utils appstream xvfb xauth xdotool python3-openpyxl
+    g++-mingw-w64-x86-64-posix)
 fi
 
 missing=()

@@ -4,6 +4,7 @@
 #   format    clang-format layout of every C++ file              (scripts/ci/format.sh)
 #   plain     build and the whole test suite, valgrind run included (scripts/ci/plain.sh)
 #   tidy      clang-tidy over the project's sources               (scripts/ci/tidy.sh, after plain)
+#   windows   the core and the CLI compiled for Windows, syntax only (scripts/ci/windows.sh, after plain)
 #   sanitize  the whole test suite under ASan + UBSan             (scripts/ci/sanitize.sh)
 #   fuzz      the libFuzzer targets, a fixed number of inputs each (scripts/ci/fuzz.sh)
 #   package   the Debian package: lintian, install, run, remove  (scripts/ci/package.sh, as root)
@@ -13,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
 
 stages=("$@")
-[[ ${#stages[@]} -gt 0 ]] || stages=(format plain tidy sanitize fuzz package)
+[[ ${#stages[@]} -gt 0 ]] || stages=(format plain tidy windows sanitize fuzz package)
 summary=()
 for stage in "${stages[@]}"; do
   script=$root/scripts/ci/$stage.sh

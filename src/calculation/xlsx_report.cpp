@@ -1,6 +1,5 @@
 #include "calculation/xlsx_report.hpp"
 
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -79,21 +78,19 @@ class ScratchFile {
       return;
     }
     const fs::path& folder = *found;
-    std::string name = (folder / "smeltwise-report-XXXXXX.xlsx").string();
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemps(buffer.data(), 5);
-    if (fd < 0) {
-      error_ = "Cannot make a scratch file in '" + folder.string() + "': " + std::strerror(errno);
+    const std::optional<fs::path> made =
+        make_scratch_file(folder, "smeltwise-report-", ".xlsx", reason);
+    if (!made) {
+      error_ = "Cannot make a scratch file in '" + folder.string() + "': " + reason;
       return;
     }
-    ::close(fd);
-    path_ = buffer.data();
+    path_ = made->string();
     folder_ = folder.string();
     removal_.emplace(path_);
   }
   ~ScratchFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove(path_, ignored);
   }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;

@@ -46,10 +46,16 @@ struct FileText {
 // `limit` bytes plus one, so a file that grows while it is read still ends.
 [[nodiscard]] FileText read_regular_file(const std::filesystem::path& path, std::size_t limit);
 
+// Makes a new, empty file in `folder` named "{stem}{six characters}{suffix}", the six chosen so
+// that no other file has that name. Nothing when it cannot be made; `error` then says why.
+[[nodiscard]] std::optional<std::filesystem::path> make_scratch_file(
+    const std::filesystem::path& folder, std::string_view stem, std::string_view suffix,
+    std::string& error);
+
 // The folder for scratch files: the first of TMPDIR, TMP, TEMP and TEMPDIR that is set and not
-// empty, else the system's own (/tmp). An empty variable counts as not set, as a shell's
-// `TMPDIR= command` means. Nothing when the folder chosen is not a folder; `error` then holds the
-// system's reason.
+// empty, else the system's own (/tmp; on Windows the user's temporary folder). An empty variable
+// counts as not set, as a shell's `TMPDIR= command` means. Nothing when the folder chosen is not a
+// folder; `error` then holds the system's reason.
 [[nodiscard]] std::optional<std::filesystem::path> scratch_folder(std::string& error);
 
 // While an instance lives, the file it names is removed should SIGINT, SIGTERM or SIGHUP end the

@@ -344,6 +344,27 @@ TEST_F(WholeFile, AFileLargerThanTheLimitIsNotRead) {
 
 // ---- The scratch folder ----
 
+// The workbook's scratch file: a new empty file each time, named after the stem and suffix
+// given, and a clear reason when the folder is not there.
+TEST_F(WholeFile, AScratchFileIsNewEmptyAndNamedAsAsked) {
+  std::string error;
+  const std::optional<fs::path> first = make_scratch_file(folder_, "report-", ".xlsx", error);
+  const std::optional<fs::path> second = make_scratch_file(folder_, "report-", ".xlsx", error);
+  ASSERT_TRUE(first && second) << error;
+  EXPECT_NE(*first, *second);
+  for (const fs::path& made : {*first, *second}) {
+    EXPECT_EQ(made.parent_path(), folder_);
+    const std::string name = made.filename().string();
+    EXPECT_EQ(name.size(), std::string("report-XXXXXX.xlsx").size()) << name;
+    EXPECT_EQ(name.rfind("report-", 0), 0U) << name;
+    EXPECT_EQ(made.extension(), ".xlsx");
+    EXPECT_TRUE(fs::is_regular_file(made));
+    EXPECT_EQ(fs::file_size(made), 0U);
+  }
+  EXPECT_EQ(make_scratch_file(folder_ / "missing", "report-", ".xlsx", error), std::nullopt);
+  EXPECT_EQ(error, "No such file or directory");
+}
+
 struct ScratchCase {
   const char* why;
   std::vector<std::pair<const char*, const char*>> environment;  // unset where not listed
