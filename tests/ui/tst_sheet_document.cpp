@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -24,6 +23,7 @@
 #include "entry/field_texts.hpp"
 #include "recording_dialogs.hpp"
 #include "sheet/sheet.hpp"
+#include "sheet_files.hpp"
 #include "support/recording_log.hpp"
 #include "ui/recent_sheets.hpp"
 #include "ui/sheet_document.hpp"
@@ -31,8 +31,11 @@
 using smeltwise::chemistry::Product;
 using smeltwise::ui::SheetDocument;
 using smeltwise::ui::UnsavedChoice;
+using smeltwise::ui::testing::clear_recent_sheets;
+using smeltwise::ui::testing::read_bytes;
 using smeltwise::ui::testing::RecordedBox;
 using smeltwise::ui::testing::RecordingDialogs;
+using smeltwise::ui::testing::write_bytes;
 namespace sheet = smeltwise::sheet;
 
 Q_DECLARE_METATYPE(UnsavedChoice)
@@ -103,18 +106,6 @@ struct Fixture {
   std::unique_ptr<SheetDocument> document;
 };
 
-QByteArray read_bytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QByteArray sheet_with_ore(const QString& ore_name) {
   return QStringLiteral(R"({"product": "HC SiMn", "targets": {"Mn %": "61"},
      "ores": [{"Ore Name": "%1", "MnO %": "40", "Cost/MT": "200"}]})")
@@ -128,14 +119,6 @@ QStringList action_texts(const QMenu& menu) {
   return texts;
 }
 
-void clear_recent_sheets() {
-  QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                     QString::fromLatin1(smeltwise::ui::SETTINGS_ORGANIZATION),
-                     QString::fromLatin1(smeltwise::ui::SETTINGS_APPLICATION));
-  settings.remove(QString::fromLatin1(smeltwise::ui::RECENT_SHEETS_KEY));
-  settings.sync();
-}
-
 }  // namespace
 
 class TestSheetDocument : public QObject {
@@ -143,14 +126,10 @@ class TestSheetDocument : public QObject {
 
  private slots:
   void initTestCase() {
-    smeltwise::ui::testing::pin_c_locale();
-    // Recent sheets go to Qt's test folder, never to the user's own settings.
-    QStandardPaths::setTestModeEnabled(true);
-  }
-  void init() {
-    clear_recent_sheets();
+    smeltwise::ui::testing::begin_sheet_tests();
     QVERIFY(dir_.isValid());
   }
+  void init() { clear_recent_sheets(); }
   void cleanupTestCase() { clear_recent_sheets(); }
 
   // A change is a difference from the last save, shown by the title's mark; undone, it is gone.
