@@ -1,14 +1,8 @@
 #include "ui/app.hpp"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,23 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QStringList>
-#include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -53,9 +39,9 @@
 #include "ui/help_viewer.hpp"
 #include "ui/logo.hpp"
 #include "ui/progress_window.hpp"
-#include "ui/recent_sheets.hpp"
 #include "ui/results_window.hpp"
 #include "ui/style.hpp"
+#include "ui/window_hooks.hpp"
 
 namespace smeltwise::ui {
 
@@ -69,45 +55,11 @@ QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::filesystem::path fs_path(const QString& path) {
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// The examples the program ships, in its examples folder.
-constexpr std::array<std::pair<const char*, const char*>, 2> EXAMPLES{{
-    {"HC FeMn", "hc_femn.json"},
-    {"HC SiMn", "hc_simn.json"},
-}};
-
 int char_width(const QFont& font, int chars) {
   return QFontMetrics(font).horizontalAdvance(QString(chars, QLatin1Char('0'))) + 12;
 }
 
 }  // namespace
-
-// The core's boxes reach the user through the window's Dialogs; its field writes go through the
-// target fields' keystroke rule; its progress step is the modal progress window.
-class AppHooks final : public calculation::CalculationHooks {
- public:
-  explicit AppHooks(App& app) : app_(app) {}
-  void show_box(const Box& box) override { app_.show_box(box); }
-  void show_box_with_detail(const Box& box, const std::string& detail) override {
-    if (box.kind != Box::Kind::error) {
-      app_.show_box(box);
-      return;
-    }
-    app_.dialogs_.error_with_details(app_.root, QString::fromStdString(box.title),
-                                     QString::fromStdString(box.text),
-                                     QString::fromStdString(detail));
-  }
-  void write_target(const std::string& title, const std::string& text) override {
-    app_.write_back(QString::fromStdString(title), QString::fromStdString(text));
-  }
-  bool run_progress() override { return app_.run_progress(); }
-
- private:
-  App& app_;
-};
 
 QString paste_help_text() {
   static const QStringList lines{
@@ -152,7 +104,9 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
       log_(log),
       app_folder_(std::move(app_folder)),
       solvers_(std::move(solvers)),
-      console_(console) {
+      console_(console),
+      document_(std::make_unique<SheetDocument>(root_window, static_cast<SheetContent&>(*this),
+                                                dialogs, log)) {
   // The start-up record comes before any content exists.
   root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
   // The normal size is the screen's too: where the desktop does not maximise (or the user
@@ -161,7 +115,7 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   root->setWindowState(root->windowState() | Qt::WindowMaximized);
   validate_startup_files();
 
-  build_menus();
+  menus_ = build_menus(*root, *this, *document_);
 
   // The content scrolls where the screen is smaller than the grids; the logo stays in the
   // window's top-right corner above it.
@@ -209,18 +163,17 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   });
   on_product_change();
 
-  // A change is any difference from the texts of the last open or save (here: the start), so a
-  // change undone by hand is no change.
   for (QLineEdit* field : all_fields()) {
     connect(field, &QLineEdit::textChanged, this, &App::update_modified);
   }
   connect(product_var, &ObservableText::written, this, &App::update_modified);
-  saved_snapshot_ = field_snapshot();
-  update_title();
-  root->setAcceptDrops(true);
-  root->installEventFilter(this);
-  // The target fields take dropped text themselves; a dropped sheet file is the window's.
-  for (QLineEdit* field : target_entries) field->installEventFilter(this);
+  document_->start();
+  // The target fields take dropped text themselves; a dropped sheet file is the document's.
+  // Enter in one of them is the window's.
+  for (QLineEdit* field : target_entries) {
+    document_->take_drops_on(*field);
+    field->installEventFilter(this);
+  }
 
   host->installEventFilter(this);
   // The keyboard starts on the window itself, not on an input: a key pressed before the user
@@ -231,36 +184,10 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
 
 App::~App() {
   if (logo_host_ != nullptr) logo_host_->removeEventFilter(this);
-  root->removeEventFilter(this);
   for (QLineEdit* field : target_entries) field->removeEventFilter(this);
 }
 
 void App::validate_startup_files() { log_.info("Application startup complete"); }
-
-void App::build_menus() {
-  QMenuBar* bar = root->menuBar();
-  // Menu colours; a platform that draws native menus ignores them, which is harmless.
-  bar->setStyleSheet(
-      QStringLiteral("QMenuBar { background-color: #f0f0f0; color: black; }"
-                     "QMenuBar::item:selected { background-color: #d0d0d0; color: black; }"
-                     "QMenu { background-color: #f0f0f0; color: black; }"
-                     "QMenu::item:selected { background-color: #d0d0d0; color: black; }"));
-
-  build_file_menu();
-  QMenu* about = bar->addMenu(QStringLiteral("&About"));
-  about_action = about->addAction(QStringLiteral("About"), this, &App::show_about);
-  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-  paste_help_action =
-      edit->addAction(QStringLiteral("Paste Excel Data"), this, &App::show_paste_help);
-  edit->addSeparator();
-  clear_action = edit->addAction(QStringLiteral("Clear All Data"), this, &App::clear_all_data);
-  limits_action =
-      edit->addAction(QStringLiteral("Material Limits..."), this, &App::show_material_limits);
-  furnace_action =
-      edit->addAction(QStringLiteral("Furnace Settings..."), this, &App::show_furnace_settings);
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  read_me_action = help->addAction(QStringLiteral("Read Me"), this, &App::show_help);
-}
 
 QWidget* App::build_header() {
   auto* strip = new QWidget(root);
@@ -300,44 +227,14 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
   if (watched == logo_host_ && event->type() == QEvent::Resize) place_logo();
   const bool target_field = std::any_of(target_entries.cbegin(), target_entries.cend(),
                                         [watched](const QLineEdit* f) { return f == watched; });
-  if (watched == root || target_field) {
-    switch (event->type()) {
-      case QEvent::KeyPress: {
-        // Enter in a target field runs the calculation, as a form's default button would.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (target_field && modifiers == Qt::NoModifier &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-          calc_btn->click();
-          return true;
-        }
-        break;
-      }
-      case QEvent::Close:
-        if (watched == root && !confirm_unsaved_changes()) {
-          event->ignore();
-          return true;
-        }
-        break;
-      case QEvent::DragEnter:
-      case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (dropped_sheet(drag->mimeData()).isEmpty()) return false;
-        drag->acceptProposedAction();
-        return true;
-      }
-      case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = dropped_sheet(drop->mimeData());
-        if (path.isEmpty()) return false;
-        drop->acceptProposedAction();
-        // Opened once the drop has returned: the questions and boxes of the open must not hold
-        // the program the sheet was dragged from.
-        QTimer::singleShot(0, this, [this, path] { (void)open_sheet_file(path); });
-        return true;
-      }
-      default:
-        break;
+  if (target_field && event->type() == QEvent::KeyPress) {
+    // Enter in a target field runs the calculation, as a form's default button would.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      calc_btn->click();
+      return true;
     }
   }
   return QObject::eventFilter(watched, event);
@@ -442,15 +339,11 @@ void App::write_back(const QString& title, const QString& text) {
   QLineEdit* field = target_entries.value(title, nullptr);
   if (field == nullptr) return;
   const qsizetype at = all_fields().indexOf(field) + 1;  // the product comes first
-  const bool was_saved =
-      at > 0 && at < saved_snapshot_.size() && saved_snapshot_[at] == field->text();
+  const bool was_saved = at > 0 && document_->holds_saved_text(at, field->text());
   clear_and_write(field, text);
   // A field that held its saved text holds what the calculation derives from the sheet: the
   // sheet is no more changed than before. A field the user had edited stays a change.
-  if (was_saved) {
-    saved_snapshot_[at] = field->text();
-    update_modified();
-  }
+  if (was_saved) document_->take_saved_text(at, field->text());
 }
 
 void App::on_product_change() {
@@ -461,25 +354,7 @@ void App::on_product_change() {
   for (const auto& [title, text] : chemistry::presets(p)) write_target(qs(title), qs(text));
 }
 
-void App::show_box(const Box& box) {
-  const QString title = QString::fromStdString(box.title);
-  const QString text = QString::fromStdString(box.text);
-  switch (box.kind) {
-    case Box::Kind::info:
-      dialogs_.information(root, title, text);
-      break;
-    case Box::Kind::warning:
-      dialogs_.warning(root, title, text);
-      break;
-    case Box::Kind::error:
-      if (box.entry_range) {
-        dialogs_.error_with_note(root, title, text, QString::fromLatin1(ENTRY_RANGE_NOTE));
-      } else {
-        dialogs_.error(root, title, text);
-      }
-      break;
-  }
-}
+void App::show_box(const Box& box) { ui::show_box(root, dialogs_, box); }
 
 void App::calculate() {
   try {
@@ -491,7 +366,9 @@ void App::calculate() {
     input.limits = limits_;
     input.furnace = furnace_settings(input.product);
 
-    AppHooks hooks(*this);
+    WindowHooks hooks(
+        root, dialogs_, progress_window,
+        [this](const QString& title, const QString& text) { write_back(title, text); });
     optimiser::OptimizeServices services{console_, log_, solvers_};
     services.explain = true;  // for WHY THIS CHARGE and the "No solution found" details
     const calculation::CalculationOutcome outcome =
@@ -515,22 +392,6 @@ void App::calculate() {
     log_.error(std::string("Calculation failed: ") + e.what());
     dialogs_.error(root, QStringLiteral("Error"), QString::fromUtf8(e.what()));
   }
-}
-
-bool App::run_progress() {
-  if (progress_window) {
-    progress_window->close();
-    progress_window->deleteLater();
-    progress_window = nullptr;
-  }
-  progress_window = new ProgressWindow(root);
-  const bool finished = progress_window->animate_progress(dialogs_);
-  if (progress_window) {
-    progress_window->close();
-    progress_window->deleteLater();
-  }
-  progress_window = nullptr;
-  return finished;
 }
 
 void App::show_results_popup(const std::vector<chemistry::Material>& ores,
@@ -702,153 +563,32 @@ void App::show_help() {
   viewer->show();
 }
 
-// ---- sheets ----
+// ---- the sheet ----
 
-void App::build_file_menu() {
-  file_menu = root->menuBar()->addMenu(QStringLiteral("&File"));
-  open_action =
-      file_menu->addAction(QStringLiteral("Open Sheet..."), this, [this] { (void)open_sheet(); });
-  open_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-  save_action =
-      file_menu->addAction(QStringLiteral("Save Sheet"), this, [this] { (void)save_sheet(); });
-  save_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-  save_as_action = file_menu->addAction(QStringLiteral("Save Sheet As..."), this,
-                                        [this] { (void)save_sheet_as(); });
-  save_as_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-  file_menu->addSeparator();
-  example_menu = file_menu->addMenu(QStringLiteral("Open Example"));
-  for (const auto& [label, path] : example_sheets()) {
-    QAction* action =
-        example_menu->addAction(label, this, [this, file = path] { (void)open_example(file); });
-    // An example that is not where the program's files are cannot be opened.
-    action->setEnabled(QFileInfo(path).isFile());
-  }
-  recent_menu = file_menu->addMenu(QStringLiteral("Recent Sheets"));
-  // Filled as it opens, so that it shows which files are still there; the settings are not
-  // read before.
-  connect(recent_menu, &QMenu::aboutToShow, this, &App::fill_recent_menu);
-  file_menu->addSeparator();
-  quit_action = file_menu->addAction(QStringLiteral("Quit"), this, &App::quit);
-  quit_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-}
+bool App::open_sheet() { return document_->open_sheet(); }
 
-QList<std::pair<QString, QString>> App::example_sheets() const {
-  QList<std::pair<QString, QString>> examples;
-  const QDir folder(QDir(app_folder_).filePath(QStringLiteral("examples")));
-  for (const auto& [label, file] : EXAMPLES) {
-    examples.append({QString::fromLatin1(label), folder.filePath(QString::fromLatin1(file))});
-  }
-  return examples;
-}
+bool App::open_sheet_file(const QString& path) { return document_->open_sheet_file(path); }
 
-void App::fill_recent_menu() {
-  recent_menu->clear();
-  const QStringList paths = recent_sheets();
-  if (paths.isEmpty()) {
-    recent_menu->addAction(QStringLiteral("No Recent Sheets"))->setEnabled(false);
-    return;
-  }
-  for (int i = 0; i < paths.size(); ++i) {
-    const QString& path = paths[i];
-    // The menu would take a "&" of the path for a shortcut mark.
-    QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(
-        QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    const bool exists = QFileInfo(path).isFile();
-    if (!exists) text += QStringLiteral(" (not found)");
-    QAction* action =
-        recent_menu->addAction(text, this, [this, path] { (void)open_sheet_file(path); });
-    action->setEnabled(exists);
-  }
-}
+bool App::open_example(const QString& path) { return document_->open_example(path); }
 
-bool App::open_sheet() {
-  if (!confirm_unsaved_changes()) return false;
-  const QString path = dialogs_.open_sheet_name(root, dialog_folder());
-  if (path.isEmpty()) return false;
-  return load_sheet_file(path, false);
-}
+bool App::save_sheet() { return document_->save_sheet(); }
 
-bool App::open_sheet_file(const QString& path) {
-  if (!confirm_unsaved_changes()) return false;
-  return load_sheet_file(path, false);
-}
-
-bool App::open_example(const QString& path) {
-  if (!confirm_unsaved_changes()) return false;
-  return load_sheet_file(path, true);
-}
-
-bool App::save_sheet() {
-  if (sheet_path_.isEmpty()) return save_sheet_as();
-  return write_sheet_file(sheet_path_);
-}
-
-bool App::save_sheet_as() {
-  const QString suggested = sheet_path_.isEmpty()
-                                ? QDir(dialog_folder()).filePath(QStringLiteral("sheet.json"))
-                                : sheet_path_;
-  const QString path = dialogs_.save_sheet_name(root, suggested);
-  if (path.isEmpty()) return false;
-  return write_sheet_file(path);
-}
+bool App::save_sheet_as() { return document_->save_sheet_as(); }
 
 void App::quit() {
   // Closing the main window asks about unsaved changes; the program ends with its last window.
   root->close();
 }
 
-bool App::confirm_unsaved_changes() {
-  if (!modified_) return true;
-  const QString text =
-      sheet_path_.isEmpty()
-          ? QStringLiteral("The sheet has changes that are not saved.\nSave them first?")
-          : QStringLiteral("The sheet \"%1\" has changes that are not saved.\nSave them first?")
-                .arg(QFileInfo(sheet_path_).fileName());
-  switch (dialogs_.unsaved_changes(root, QStringLiteral("Unsaved Changes"), text)) {
-    case UnsavedChoice::save:
-      return save_sheet();
-    case UnsavedChoice::discard:
-      return true;
-    case UnsavedChoice::cancel:
-      break;
-  }
-  return false;
+QList<std::pair<QString, QString>> App::example_sheets() const {
+  return ui::example_sheets(app_folder_);
 }
 
-bool App::load_sheet_file(const QString& path, bool as_example) {
-  const sheet::GridRows capacity{static_cast<std::size_t>(ores_grid->rows()),
-                                 static_cast<std::size_t>(rf_grid->rows())};
-  const sheet::SheetCheck check = sheet::check_sheet_file(fs_path(path), capacity);
-  if (!check.sheet) {
-    QStringList lines;
-    for (const std::string& fault : check.faults) lines.append(QString::fromStdString(fault));
-    if (check.fault_count > check.faults.size()) {
-      lines.append(QStringLiteral("... and %1 more refused places.")
-                       .arg(check.fault_count - check.faults.size()));
-    }
-    const QString intro =
-        QStringLiteral("The sheet \"%1\" was not opened; the window is unchanged.")
-            .arg(QDir::toNativeSeparators(path));
-    log_.error("Sheet not opened: " + path.toStdString() + ": " + check.faults.front());
-    dialogs_.error(root, QStringLiteral("Open Sheet Error"),
-                   intro + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
-    return false;
-  }
-  apply_sheet(*check.sheet);
-  if (as_example) {
-    sheet_path_.clear();
-    saved_snapshot_ = field_snapshot();
-    modified_ = false;
-    update_title();
-  } else {
-    mark_saved(path);
-  }
-  log_.info("Sheet opened: " + path.toStdString());
-  return true;
+sheet::GridRows App::capacity() const {
+  return {static_cast<std::size_t>(ores_grid->rows()), static_cast<std::size_t>(rf_grid->rows())};
 }
 
 void App::apply_sheet(const sheet::Sheet& sheet) {
-  loading_ = true;
   // A grid field that kept the focus would recalculate its row from the file's texts when it
   // loses the focus; the texts stay exactly as saved.
   if (const QWidget* focus = root->focusWidget();
@@ -880,7 +620,6 @@ void App::apply_sheet(const sheet::Sheet& sheet) {
   // An open limits window names the rows of the sheet before; its OK would put their limits on
   // the rows just read.
   if (limits_window) limits_window->close();
-  loading_ = false;
 }
 
 sheet::Sheet App::current_sheet() const {
@@ -932,59 +671,6 @@ QStringList App::unsaveable_places() const {
   return places;
 }
 
-bool App::write_sheet_file(const QString& path) {
-  QStringList refused = unsaveable_places();
-  const std::string json = sheet::sheet_to_json(current_sheet());
-  if (refused.isEmpty()) {
-    // Whatever else the file could not be opened with (a text whose quotes and backslashes
-    // take it past the limit once written) is refused before it is written, in the reader's
-    // words.
-    const sheet::SheetCheck again = sheet::check_sheet(
-        json,
-        {static_cast<std::size_t>(ores_grid->rows()), static_cast<std::size_t>(rf_grid->rows())});
-    for (const std::string& fault : again.faults) refused.append(QString::fromStdString(fault));
-  }
-  if (!refused.isEmpty()) {
-    log_.error("Sheet not saved: " + path.toStdString() + ": " + refused.front().toStdString());
-    dialogs_.error(root, QStringLiteral("Save Sheet Error"),
-                   QStringLiteral("The sheet was not saved to \"%1\"; it could not be opened "
-                                  "again:\n\n%2")
-                       .arg(QDir::toNativeSeparators(path), refused.join(QLatin1Char('\n'))));
-    return false;
-  }
-  const QByteArray bytes(json.data(), static_cast<qsizetype>(json.size()));
-  // The new text goes to a file beside the old one and replaces it only once written in full,
-  // so a failure leaves the old file as it was.
-  QSaveFile file(path);
-  QString failure;
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-  if (!written) {
-    failure = file.errorString();
-    file.cancelWriting();
-  } else if (!file.commit()) {
-    failure = file.errorString();
-  }
-  if (!failure.isEmpty()) {
-    log_.error("Sheet not saved: " + path.toStdString() + ": " + failure.toStdString());
-    dialogs_.error(root, QStringLiteral("Save Sheet Error"),
-                   QStringLiteral("The sheet was not saved to \"%1\": %2\nA file already there "
-                                  "is unchanged.")
-                       .arg(QDir::toNativeSeparators(path), failure));
-    return false;
-  }
-  mark_saved(path);
-  log_.info("Sheet saved: " + path.toStdString());
-  return true;
-}
-
-void App::mark_saved(const QString& path) {
-  sheet_path_ = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  saved_snapshot_ = field_snapshot();
-  modified_ = false;
-  remember_recent_sheet(sheet_path_);
-  update_title();
-}
-
 QList<QLineEdit*> App::all_fields() const {
   QList<QLineEdit*> fields;
   for (std::string_view t : chemistry::TARGET_COLUMNS) fields.append(target_entries.value(qs(t)));
@@ -1012,46 +698,6 @@ QStringList App::field_snapshot() const {
   return texts;
 }
 
-void App::update_modified() {
-  if (loading_) return;
-  const bool modified = field_snapshot() != saved_snapshot_;
-  if (modified == modified_) return;
-  modified_ = modified;
-  update_title();
-}
-
-void App::update_title() {
-  // The mark shows whether closing would ask about changes, with or without a file.
-  const QString name = sheet_path_.isEmpty() ? QString::fromLatin1(UNTITLED_NAME)
-                                             : QFileInfo(sheet_path_).fileName();
-  root->setWindowTitle(QStringLiteral("%1[*] - %2").arg(name, QString::fromLatin1(WINDOW_TITLE)));
-  root->setWindowModified(modified_);
-}
-
-QString App::dialog_folder() const {
-  // The folder of the last sheet opened or saved, while it is there; else the user's documents
-  // folder where the desktop has one; else home. A folder that does not exist would make the
-  // dialog's first answer a file that cannot be written.
-  QStringList candidates;
-  if (!sheet_path_.isEmpty()) candidates.append(QFileInfo(sheet_path_).absolutePath());
-  if (const QStringList recent = recent_sheets(); !recent.isEmpty()) {
-    candidates.append(QFileInfo(recent.front()).absolutePath());
-  }
-  candidates.append(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-  for (const QString& folder : candidates) {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-  }
-  return QDir::homePath();
-}
-
-QString App::dropped_sheet(const QMimeData* mime) {
-  if (mime == nullptr || !mime->hasUrls()) return {};
-  const QList<QUrl> urls = mime->urls();
-  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
-  const QString path = urls.front().toLocalFile();
-  return QFileInfo(path).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0
-             ? path
-             : QString();
-}
+void App::update_modified() { document_->update_modified(); }
 
 }  // namespace smeltwise::ui

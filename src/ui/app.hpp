@@ -1,7 +1,8 @@
-// The main window and the controller of the whole tool: menus, header and logo, the product
-// selector, the two material grids and the target panel with the Calculate button. Every
-// command reads the entry fields, calls the core and writes its answer back into the fields or
-// shows it; nothing else holds input.
+// The main window and the controller of the whole tool: header and logo, the product selector,
+// the two material grids and the target panel with the Calculate button, and the commands of
+// the menus. Every command reads the entry fields, calls the core and writes its answer back
+// into the fields or shows it; nothing else holds input. The menu bar, the sheet's file and the
+// calculation's way into the window are units of their own.
 #pragma once
 
 #include <QMap>
@@ -12,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -30,18 +32,17 @@
 #include "optimiser/optimize.hpp"
 #include "sheet/sheet.hpp"
 #include "ui/limits_window.hpp"
+#include "ui/menus.hpp"
 #include "ui/observable_text.hpp"
 #include "ui/progress_window.hpp"
 #include "ui/results_window.hpp"
+#include "ui/sheet_document.hpp"
 
-class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
-class QMenu;
-class QMimeData;
 class QPushButton;
 class QWidget;
 
@@ -53,20 +54,13 @@ namespace testing {
 class AppTestAdapter;
 }
 
-inline constexpr const char* WINDOW_TITLE = "Smeltwise";
-// The window title's name of a sheet without a file.
-inline constexpr const char* UNTITLED_NAME = "Untitled";
 inline constexpr const char* HEADER_TEXT = "MOST ECONOMICAL SMELTWISE";
 inline constexpr const char* CALCULATE_TEXT = "CALCULATE MOST ECONOMICAL COMBINATION";
-
-// Under a refusal by an entry range: where the ranges are.
-inline constexpr const char* ENTRY_RANGE_NOTE =
-    "The ranges can be changed in Edit > Furnace Settings...";
 
 // The 29 lines of the "Excel Paste Help" box, joined by line feeds.
 [[nodiscard]] QString paste_help_text();
 
-class App : public QObject {
+class App : public QObject, private SheetContent {
   Q_OBJECT
  public:
   // Fills `root`. `app_folder` holds the logo and "Read Me.txt". Console lines (logo, paste,
@@ -103,9 +97,9 @@ class App : public QObject {
   void quit();
 
   // The file of the sheet, empty before the first open or save.
-  [[nodiscard]] QString sheet_path() const { return sheet_path_; }
+  [[nodiscard]] QString sheet_path() const { return document_->sheet_path(); }
   // Whether a field (or the product) differs from the last open or save, or from the start.
-  [[nodiscard]] bool is_modified() const { return modified_; }
+  [[nodiscard]] bool is_modified() const { return document_->is_modified(); }
   // The example sheets shipped with the program: menu text and file.
   [[nodiscard]] QList<std::pair<QString, QString>> example_sheets() const;
   // Edit > "Furnace Settings...": the settings of the selected product, taken on OK.
@@ -130,7 +124,6 @@ class App : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class AppHooks;
   friend class testing::AppTestAdapter;
 
   void on_product_change();
@@ -148,35 +141,20 @@ class App : public QObject {
       const std::optional<std::vector<optimiser::ChargeLine>>& current_lines = std::nullopt,
       std::optional<double> production = std::nullopt);
   void clear_results_window(ResultsWindow* window);
-  // The modal progress window of the Calculate command; false when the user closed it.
-  bool run_progress();
   // A box decided by the core, shown with the matching Dialogs call.
   void show_box(const Box& box);
 
-  void build_menus();
-  void build_file_menu();
-  void fill_recent_menu();
-
-  // True when the user may go on: nothing unsaved, saved, or discarded.
-  bool confirm_unsaved_changes();
-  // Checks the file and fills the window from it; an error box lists every refused place and
-  // leaves the window as it was.
-  bool load_sheet_file(const QString& path, bool as_example);
-  void apply_sheet(const sheet::Sheet& sheet);
-  [[nodiscard]] sheet::Sheet current_sheet() const;
-  bool write_sheet_file(const QString& path);
+  // The window's content as the sheet document reads and writes it.
+  [[nodiscard]] sheet::GridRows capacity() const override;
+  void apply_sheet(const sheet::Sheet& sheet) override;
+  [[nodiscard]] sheet::Sheet current_sheet() const override;
   // The fields whose texts a sheet file cannot hold, each with its place and why.
-  [[nodiscard]] QStringList unsaveable_places() const;
+  [[nodiscard]] QStringList unsaveable_places() const override;
   // The product, every field's text, then the product's furnace settings and the limits as the
   // sheet file writes them, so that settings put back to their saved values are no change.
-  [[nodiscard]] QStringList field_snapshot() const;
+  [[nodiscard]] QStringList field_snapshot() const override;
   [[nodiscard]] QList<QLineEdit*> all_fields() const;
-  void mark_saved(const QString& path);
   void update_modified();
-  void update_title();
-  [[nodiscard]] QString dialog_folder() const;
-  // The sheet file a drag carries, or an empty string when it carries anything else.
-  [[nodiscard]] static QString dropped_sheet(const QMimeData* mime);
   QWidget* build_header();
   void build_logo(QWidget* host);
   void place_logo();
@@ -198,21 +176,9 @@ class App : public QObject {
   QComboBox* product_combo = nullptr;
   QLabel* header_label = nullptr;
   QLabel* logo_label = nullptr;  // null when there is no logo
-  QAction* about_action = nullptr;
-  QAction* paste_help_action = nullptr;
-  QAction* clear_action = nullptr;
-  QAction* read_me_action = nullptr;
-  QMenu* file_menu = nullptr;
-  QMenu* example_menu = nullptr;
-  QMenu* recent_menu = nullptr;
-  QAction* open_action = nullptr;
-  QAction* save_action = nullptr;
-  QAction* save_as_action = nullptr;
-  QAction* quit_action = nullptr;
-  QAction* limits_action = nullptr;
+  Menus menus_;
   QPointer<LimitsWindow> limits_window;
   optimiser::ChargeLimits limits_;
-  QAction* furnace_action = nullptr;
   std::array<std::optional<chemistry::FurnaceSettings>, 2> furnace_;  // by product
 
   Dialogs& dialogs_;
@@ -221,10 +187,7 @@ class App : public QObject {
   optimiser::SolverFactory solvers_;
   std::ostream& console_;
   QPointer<QWidget> logo_host_;
-  QString sheet_path_;
-  QStringList saved_snapshot_;
-  bool modified_ = false;
-  bool loading_ = false;  // the fields are being filled from a file
+  std::unique_ptr<SheetDocument> document_;
 };
 
 }  // namespace smeltwise::ui

@@ -1,6 +1,6 @@
 // The modal "Calculating..." window shown before the optimiser runs: 101 steps of 60 ms.
 //
-// How App drives it (the Calculate command, after the warnings box):
+// How the Calculate command drives it (run_progress in window_hooks.cpp):
 //   if (progress_window) progress_window->close();         // a leftover one; failures ignored
 //   progress_window = new ProgressWindow(this);             // App keeps it in a QPointer
 //   const bool finished = progress_window->animate_progress(dialogs);

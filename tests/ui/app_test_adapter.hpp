@@ -48,23 +48,23 @@ class AppTestAdapter {
   [[nodiscard]] QPointer<ResultsWindow>& results_window() const { return app_->results_window; }
   [[nodiscard]] QLabel* header_label() const { return app_->header_label; }
   [[nodiscard]] QLabel* logo_label() const { return app_->logo_label; }
-  [[nodiscard]] QAction* about_action() const { return app_->about_action; }
-  [[nodiscard]] QAction* paste_help_action() const { return app_->paste_help_action; }
-  [[nodiscard]] QAction* clear_action() const { return app_->clear_action; }
-  [[nodiscard]] QAction* read_me_action() const { return app_->read_me_action; }
+  [[nodiscard]] QAction* about_action() const { return app_->menus_.about_action; }
+  [[nodiscard]] QAction* paste_help_action() const { return app_->menus_.paste_help_action; }
+  [[nodiscard]] QAction* clear_action() const { return app_->menus_.clear_action; }
+  [[nodiscard]] QAction* read_me_action() const { return app_->menus_.read_me_action; }
   // The File menu and the sheet's state.
-  [[nodiscard]] QMenu* file_menu() const { return app_->file_menu; }
-  [[nodiscard]] QMenu* example_menu() const { return app_->example_menu; }
-  [[nodiscard]] QMenu* recent_menu() const { return app_->recent_menu; }
-  [[nodiscard]] QAction* open_action() const { return app_->open_action; }
-  [[nodiscard]] QAction* save_action() const { return app_->save_action; }
-  [[nodiscard]] QAction* save_as_action() const { return app_->save_as_action; }
-  [[nodiscard]] QAction* quit_action() const { return app_->quit_action; }
+  [[nodiscard]] QMenu* file_menu() const { return app_->menus_.file_menu; }
+  [[nodiscard]] QMenu* example_menu() const { return app_->menus_.example_menu; }
+  [[nodiscard]] QMenu* recent_menu() const { return app_->menus_.recent_menu; }
+  [[nodiscard]] QAction* open_action() const { return app_->menus_.open_action; }
+  [[nodiscard]] QAction* save_action() const { return app_->menus_.save_action; }
+  [[nodiscard]] QAction* save_as_action() const { return app_->menus_.save_as_action; }
+  [[nodiscard]] QAction* quit_action() const { return app_->menus_.quit_action; }
   // The Recent Sheets menu as it is filled when it opens.
-  void fill_recent_menu() const { app_->fill_recent_menu(); }
+  void fill_recent_menu() const { app_->document_->fill_recent_menu(*app_->menus_.recent_menu); }
   // The product and every field's text, in a fixed order.
   [[nodiscard]] QStringList field_snapshot() const { return app_->field_snapshot(); }
-  [[nodiscard]] QAction* furnace_action() const { return app_->furnace_action; }
+  [[nodiscard]] QAction* furnace_action() const { return app_->menus_.furnace_action; }
   // The results of a solved charge, as the Calculate command shows them.
   void show_results_popup(const std::vector<chemistry::Material>& ores,
                           const std::vector<chemistry::Material>& rfs,
@@ -73,7 +73,7 @@ class AppTestAdapter {
   }
 
   // The material limits: the Edit menu's command, its window, and that window's parts.
-  [[nodiscard]] QAction* limits_action() const { return app_->limits_action; }
+  [[nodiscard]] QAction* limits_action() const { return app_->menus_.limits_action; }
   [[nodiscard]] QPointer<LimitsWindow>& limits_window() const { return app_->limits_window; }
   // The min, max, stock and today fields of each listed row, in the order the window lists them.
   [[nodiscard]] static const std::vector<std::array<QLineEdit*, 4>>& limit_fields(

@@ -37,6 +37,7 @@
 #include "cli/run_cli.hpp"
 #include "optimiser/material_limits.hpp"
 #include "sheet/sheet.hpp"
+#include "sheet_files.hpp"
 #include "sheet_paste.hpp"
 #include "support/recording_log.hpp"
 #include "ui/field_rules.hpp"
@@ -51,25 +52,16 @@ using smeltwise::ui::App;
 using smeltwise::ui::UnsavedChoice;
 using smeltwise::ui::testing::AppFixture;
 using smeltwise::ui::testing::AppTestAdapter;
+using smeltwise::ui::testing::clear_recent_sheets;
 using smeltwise::ui::testing::qs;
+using smeltwise::ui::testing::read_bytes;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::ui;
+using smeltwise::ui::testing::write_bytes;
 
 Q_DECLARE_METATYPE(UnsavedChoice)
 
 namespace {
-
-QByteArray read_bytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QString example_path(const char* file) {
   return QDir(QStringLiteral(SMELTWISE_SOURCE_DIR "/examples")).filePath(QString::fromLatin1(file));
@@ -154,25 +146,13 @@ std::function<bool(QDialog&)> in_furnace_dialog(
   };
 }
 
-void clear_recent_sheets() {
-  QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                     QString::fromLatin1(smeltwise::ui::SETTINGS_ORGANIZATION),
-                     QString::fromLatin1(smeltwise::ui::SETTINGS_APPLICATION));
-  settings.remove(QString::fromLatin1(smeltwise::ui::RECENT_SHEETS_KEY));
-  settings.sync();
-}
-
 }  // namespace
 
 class TestSheets : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    smeltwise::ui::testing::pin_c_locale();
-    // Recent sheets go to Qt's test folder, never to the user's own settings.
-    QStandardPaths::setTestModeEnabled(true);
-  }
+  void initTestCase() { smeltwise::ui::testing::begin_sheet_tests(); }
   void init() {
     clear_recent_sheets();
     QVERIFY(dir_.isValid());

@@ -1,0 +1,45 @@
+// Files for the sheet tests: whole-file reads and writes, the settings the recent sheets are kept
+// in, and those emptied so that each test starts without any.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QString>
+#include <QtTest/QtTest>
+
+#include "c_locale.hpp"
+#include "ui/recent_sheets.hpp"
+
+namespace smeltwise::ui::testing {
+
+// The file's bytes, none when it cannot be read.
+inline QByteArray read_bytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+inline void write_bytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Once before a sheet test's cases: the C locale, and the recent sheets kept in Qt's test folder,
+// never in the user's own settings.
+inline void begin_sheet_tests() {
+  pin_c_locale();
+  QStandardPaths::setTestModeEnabled(true);
+}
+
+inline void clear_recent_sheets() {
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromLatin1(SETTINGS_ORGANIZATION),
+                     QString::fromLatin1(SETTINGS_APPLICATION));
+  settings.remove(QString::fromLatin1(RECENT_SHEETS_KEY));
+  settings.sync();
+}
+
+}  // namespace smeltwise::ui::testing
