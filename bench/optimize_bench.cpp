@@ -54,9 +54,7 @@ Case load_case(const std::string& file) {
   auto built = chemistry::build_materials(sheet->ores, sheet->reductants_fluxes, null_stream);
   auto prepared = calculation::prepare_target(sheet->product, sheet->targets, null_stream);
   Case c{std::move(built.ores), std::move(built.rfs), prepared.target, prepared.T, {}};
-  c.panel = {sheet->product, std::string(entry::text_of(sheet->targets, "Total MT")),
-             std::string(entry::text_of(sheet->targets, "Mn %")),
-             std::string(entry::text_of(sheet->targets, "Si %"))};
+  c.panel = {sheet->product, prepared.T};
   return c;
 }
 
@@ -104,9 +102,7 @@ void BM_OptimizeGenerated(benchmark::State& state, const char* file) {
 void BM_BareClp(benchmark::State& state, const char* file) {
   const Case c = load_case(file);
   const auto lists = optimiser::compose_material_lists(c.ores, c.rfs);
-  std::ostringstream sink;
-  const auto rec =
-      chemistry::current_recovery(c.panel.product, c.panel.mn_text, c.panel.si_text, sink);
+  const auto rec = chemistry::current_recovery(c.panel.product, c.target.Mn, c.target.Si);
   const auto arrays = optimiser::charge_model_arrays(
       {lists.lp_mats, rec, c.target, c.panel.product, c.T}, COIN_DBL_MAX);
   const auto& f = arrays.form;

@@ -93,13 +93,8 @@ CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hoo
   }
 
   log.info("Starting optimization process");
-  const optimiser::PanelInputs panel{
-      input.product,
-      std::string(entry::text_of(input.targets, chemistry::CHARGE_LABEL)),
-      std::string(entry::text_of(input.targets, "Mn %")),
-      std::string(entry::text_of(input.targets, "Si %")),
-      std::move(applied.model_limits),
-      input.furnace};
+  const optimiser::PanelInputs panel{input.product, outcome.T, std::move(applied.model_limits),
+                                     input.furnace};
   outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
   if (!outcome.result.success) {
     log.error("Optimization failed - no solution found");

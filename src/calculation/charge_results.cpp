@@ -3,12 +3,10 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "calculation/entry_rules.hpp"
 #include "calculation/plausibility.hpp"
 #include "chemistry/recovery.hpp"
 #include "common/number_text.hpp"
@@ -58,8 +56,9 @@ ChargeResults shown_results(const ChargeAssessment& assessment,
   results.assessment = assessment;
   const ChargeAssessment& a = results.assessment;
 
-  // Every target field is read before "Fe %" is written back: the Fe row shows the Fe by
-  // difference the field held, and the rows after it read only their own fields.
+  // The target column shows each field as it reads when the rows are drawn, not the Target: the
+  // Fe row shows the Fe by difference the field held, written with two decimals. Every field is
+  // read before "Fe %" is written back, and the rows after Fe read only their own fields.
   const AchievedMetal& m = a.achieved;
   const std::array<std::pair<std::string_view, double>, 6> achieved{
       {{"Mn", m.Mn}, {"Fe", m.Fe}, {"Si", m.Si}, {"C", m.C}, {"P", m.P}, {"S", m.S}}};
@@ -81,27 +80,27 @@ ChargeResults shown_results(const ChargeAssessment& assessment,
   return results;
 }
 
-ResultsOutcome charge_results(chemistry::Product product, const entry::FieldTexts& targets,
+ResultsOutcome charge_results(chemistry::Product product, const chemistry::Target& target,
+                              const entry::FieldTexts& targets,
                               const std::vector<chemistry::Material>& ores,
                               const std::vector<chemistry::Material>& rfs,
                               const std::vector<optimiser::ChargeLine>& lines, double T,
                               std::ostream& console,
-                              const std::optional<chemistry::FurnaceSettings>& furnace) {
+                              const std::optional<chemistry::FurnaceSettings>& furnace,
+                              const std::optional<TodaysCharge>& today) {
   ResultsOutcome outcome;
   if (lines.empty()) {
     outcome.box = Box{Box::Kind::error, "Error", "No valid solution found"};
     return outcome;
   }
 
-  const double c_value = entry::read_float(entry::text_of(targets, "C %"), console);
   const chemistry::FurnaceSettings settings =
       furnace.value_or(chemistry::default_furnace_settings(product));
-  std::ostringstream quiet;  // the texts were read above; their console lines are written
-  const chemistry::RecoveryRates stepped = chemistry::current_recovery(
-      product, entry::text_of(targets, "Mn %"), entry::text_of(targets, "Si %"), console);
-  const chemistry::RecoveryRates rec = chemistry::recovery_rates(
-      settings, product, entry::text_of(targets, "Mn %"), entry::text_of(targets, "Si %"), quiet);
-  Result<ChargeAssessment> assessed = assess_charge(ores, rfs, lines, T, c_value, rec);
+  const chemistry::RecoveryRates stepped =
+      chemistry::current_recovery(product, target.Mn, target.Si);
+  const chemistry::RecoveryRates rec =
+      chemistry::recovery_rates(settings, product, target.Mn, target.Si);
+  Result<ChargeAssessment> assessed = assess_charge(ores, rfs, lines, T, target.C, rec);
   if (!assessed) {
     outcome.box = Box{Box::Kind::error, "Popup Error", assessed.error()};
     return outcome;
@@ -116,20 +115,32 @@ ResultsOutcome charge_results(chemistry::Product product, const entry::FieldText
   ChargeResults results = shown_results(std::move(assessed).value(), lines, T, targets, console);
   results.product = product;
   results.furnace_differences = chemistry::setting_differences(settings, product, stepped);
-  chemistry::Target target;
+  // The windows are judged against the targets the results show, Fe by difference among them.
+  chemistry::Target shown_target;
   for (const CompositionRow& row : results.composition) {
     const std::string& e = row.element;
-    double& slot = e == "Mn"   ? target.Mn
-                   : e == "Fe" ? target.Fe
-                   : e == "Si" ? target.Si
-                   : e == "C"  ? target.C
-                   : e == "P"  ? target.P
-                               : target.S;
+    double& slot = e == "Mn"   ? shown_target.Mn
+                   : e == "Fe" ? shown_target.Fe
+                   : e == "Si" ? shown_target.Si
+                   : e == "C"  ? shown_target.C
+                   : e == "P"  ? shown_target.P
+                               : shown_target.S;
     slot = row.target;
   }
-  target.S_Basicity = safe_float(entry::text_of(targets, "S.Basicity")).value_or(0.0);
+  shown_target.S_Basicity = target.S_Basicity;
   results.plausibility =
-      plausibility_warnings({product, results.assessment, target, T, rec, settings});
+      plausibility_warnings({product, results.assessment, shown_target, T, rec, settings});
+  if (today) {
+    const AssessmentBasis basis{product, T, target.C, shown_target, rec, settings};
+    auto current =
+        compare_current_charge(basis, ores, rfs, today->lines, results.assessment.grand_total,
+                               today->production_mt_per_month);
+    if (current) {
+      results.current = std::move(current).value();
+    } else {
+      outcome.current_failure = current.error();
+    }
+  }
   outcome.results = std::move(results);
   return outcome;
 }

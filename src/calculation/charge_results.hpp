@@ -14,6 +14,7 @@
 #include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
+#include "chemistry/target.hpp"
 #include "common/box.hpp"
 #include "entry/field_texts.hpp"
 #include "optimiser/charge.hpp"
@@ -52,8 +53,8 @@ struct ChargeResults {
   std::string fe_text;
   // The product the charge was made for; the workbook's sheet is named after it.
   chemistry::Product product = chemistry::Product::hc_femn;
-  // Today's charge and the savings against it, when the user gave today's charge; set by the
-  // caller with compare_current_charge.
+  // Today's charge and the savings against it, when the user gave today's charge and it could
+  // be compared.
   std::optional<CurrentChargeComparison> current;
   // "Mn recovery 0.78 (default 0.82)" for each furnace setting that differs from its default.
   std::vector<std::string> furnace_differences;
@@ -71,6 +72,9 @@ struct ResultsOutcome {
   // Set with the box for lines that are no charge at all: a weight or a figure that is not a
   // number, or a metal without Mn. No results are shown, as for a charge without lines.
   bool no_valid_charge = false;
+  // Set with the results when today's charge was given but cannot be compared: why not. The
+  // charge's results stand; the caller tells the user.
+  std::optional<std::string> current_failure;
   [[nodiscard]] bool shows_results() const { return results.has_value(); }
 };
 
@@ -80,15 +84,25 @@ struct ResultsOutcome {
                                           const std::vector<optimiser::ChargeLine>& lines, double T,
                                           const entry::FieldTexts& targets, std::ostream& console);
 
-// The results of a solved charge for T tonnes. `targets` holds the target panel's texts as they
-// stand after the Calculate command's own writes; "C %" and, for HC SiMn, "Mn %" and "Si %" are
-// read for the assessment, then the six element fields for the composition rows. Console lines
-// of unreadable texts go to `console`. The recoveries, the differing settings and the
-// plausibility checks are those of `furnace` (nullopt: the product's defaults).
+// Today's charge as the sheet's limits give it: lines of the ores then the reductants/fluxes, and
+// the production rate the savings per month are worked out at.
+struct TodaysCharge {
+  std::vector<optimiser::ChargeLine> lines;
+  std::optional<double> production_mt_per_month;
+};
+
+// The results of a solved charge for T tonnes, made for `target` (the Target the Calculate
+// command built: its C, after the clamp, is the metal's C; for HC SiMn its Mn and Si step the
+// recoveries; its S.Basicity is the basicity aimed at). `targets` holds the target panel's texts
+// as they stand after the command's own writes; the six element fields are read for the
+// composition rows, their console lines to `console`. The recoveries, the differing settings and
+// the plausibility checks are those of `furnace` (nullopt: the product's defaults). With `today`
+// the results also set today's charge against the optimised one (or say why they cannot).
 [[nodiscard]] ResultsOutcome charge_results(
-    chemistry::Product product, const entry::FieldTexts& targets,
+    chemistry::Product product, const chemistry::Target& target, const entry::FieldTexts& targets,
     const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
     const std::vector<optimiser::ChargeLine>& lines, double T, std::ostream& console,
-    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt);
+    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt,
+    const std::optional<TodaysCharge>& today = std::nullopt);
 
 }  // namespace smeltwise::calculation

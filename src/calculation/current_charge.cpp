@@ -1,53 +1,23 @@
 #include "calculation/current_charge.hpp"
 
 #include <cmath>
-#include <sstream>
 #include <utility>
 
-#include "calculation/entry_rules.hpp"
 #include "calculation/plausibility.hpp"
-#include "chemistry/recovery.hpp"
-#include "chemistry/target.hpp"
 #include "common/number_text.hpp"
-#include "entry/read_float.hpp"
 
 namespace smeltwise::calculation {
-namespace {
-
-// The target the windows are set around, as the target fields read after the Calculate command
-// wrote Fe by difference; their console lines were written when the optimised charge was shown.
-chemistry::Target target_of(const entry::FieldTexts& targets) {
-  std::ostringstream quiet;
-  const auto read = [&](std::string_view title) {
-    return entry::read_float(entry::text_of(targets, title), quiet);
-  };
-  chemistry::Target t;
-  t.Mn = read("Mn %");
-  t.Fe = read("Fe %");
-  t.Si = read("Si %");
-  t.C = read("C %");
-  t.P = read("P %");
-  t.S = read("S %");
-  t.S_Basicity = safe_float(entry::text_of(targets, "S.Basicity")).value_or(0.0);
-  return t;
-}
-
-}  // namespace
 
 Result<CurrentChargeComparison> compare_current_charge(
-    chemistry::Product product, const entry::FieldTexts& targets,
-    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
-    const std::vector<optimiser::ChargeLine>& current_lines, double T, double optimised_cost,
-    std::optional<double> production_mt_per_month, std::ostream& console,
-    const std::optional<chemistry::FurnaceSettings>& furnace) {
+    const AssessmentBasis& basis, const std::vector<chemistry::Material>& ores,
+    const std::vector<chemistry::Material>& rfs,
+    const std::vector<optimiser::ChargeLine>& current_lines, double optimised_cost,
+    std::optional<double> production_mt_per_month) {
   using Fail = Result<CurrentChargeComparison>;
+  const double T = basis.T;
   if (!(T > 0.0) || !std::isfinite(T)) return Fail::fail("The charge's tonnage is not above 0");
-  const double c_value = entry::read_float(entry::text_of(targets, "C %"), console);
-  const chemistry::FurnaceSettings settings =
-      furnace.value_or(chemistry::default_furnace_settings(product));
-  const chemistry::RecoveryRates rec = chemistry::recovery_rates(
-      settings, product, entry::text_of(targets, "Mn %"), entry::text_of(targets, "Si %"), console);
-  Result<ChargeAssessment> assessed = assess_charge(ores, rfs, current_lines, T, c_value, rec);
+  Result<ChargeAssessment> assessed =
+      assess_charge(ores, rfs, current_lines, T, basis.c_value, basis.rec);
   if (!assessed) return Fail::fail("Today's charge cannot be assessed: " + assessed.error());
 
   CurrentChargeComparison c;
@@ -80,8 +50,8 @@ Result<CurrentChargeComparison> compare_current_charge(
           " MT per month is too large a number");
     }
   }
-  const chemistry::Target target = target_of(targets);
-  c.misses = window_misses({product, c.assessment, target, T, rec, settings});
+  c.misses =
+      window_misses({basis.product, c.assessment, basis.target, T, basis.rec, basis.furnace});
   return Result<CurrentChargeComparison>::ok(std::move(c));
 }
 

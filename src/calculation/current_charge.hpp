@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,8 +10,9 @@
 #include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
+#include "chemistry/recovery.hpp"
+#include "chemistry/target.hpp"
 #include "common/result.hpp"
-#include "entry/field_texts.hpp"
 #include "optimiser/charge.hpp"
 
 namespace smeltwise::calculation {
@@ -29,20 +29,28 @@ struct CurrentChargeComparison {
   std::vector<std::string> misses;
 };
 
-// Assesses `current_lines` for T tonnes exactly as charge_results assesses the optimised charge
-// (the "C %" field, the recoveries of `furnace`, nullopt for the product's defaults, and for
-// HC SiMn the steps by the "Mn %" and "Si %" fields of `targets`), sets the savings against
-// `optimised_cost` and lists the furnace's windows today's charge misses, against the target
-// fields as they read (Fe by difference in "Fe %"). A negative saving means today's charge is
-// the cheaper one (which happens when it breaks a window the optimised charge keeps). Fails as
-// assess_charge does, when T is not above 0, or when a cost or saving is not a finite number
-// (the failure names it).
+// How the optimised charge was assessed and judged; today's charge is assessed and judged alike.
+struct AssessmentBasis {
+  chemistry::Product product = chemistry::Product::hc_femn;
+  double T = 1.0;
+  double c_value = 0;  // the C % of the metal: the target's C after the clamp
+  // The aim of the furnace's windows: the target fields as the results show them, Fe by
+  // difference in "Fe %".
+  const chemistry::Target& target;
+  const chemistry::RecoveryRates& rec;
+  const chemistry::FurnaceSettings& furnace;
+};
+
+// Assesses `current_lines` on `basis`, sets the savings against `optimised_cost` and lists the
+// furnace's windows today's charge misses. A negative saving means today's charge is the cheaper
+// one (which happens when it breaks a window the optimised charge keeps). Fails as assess_charge
+// does, when T is not above 0, or when a cost or saving is not a finite number (the failure names
+// it).
 [[nodiscard]] Result<CurrentChargeComparison> compare_current_charge(
-    chemistry::Product product, const entry::FieldTexts& targets,
-    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
-    const std::vector<optimiser::ChargeLine>& current_lines, double T, double optimised_cost,
-    std::optional<double> production_mt_per_month, std::ostream& console,
-    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt);
+    const AssessmentBasis& basis, const std::vector<chemistry::Material>& ores,
+    const std::vector<chemistry::Material>& rfs,
+    const std::vector<optimiser::ChargeLine>& current_lines, double optimised_cost,
+    std::optional<double> production_mt_per_month);
 
 // One row of "Against Today's Charge": what is compared, its figure today and optimised, shown
 // with `decimals` decimals.

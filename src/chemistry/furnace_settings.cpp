@@ -234,16 +234,16 @@ FurnaceSettings default_furnace_settings(Product product) {
   return s;
 }
 
-RecoveryRates recovery_rates(const FurnaceSettings& settings, Product product,
-                             std::string_view mn_text, std::string_view si_text,
-                             std::ostream& console) {
+RecoveryRates recovery_rates(const FurnaceSettings& settings, Product product, double mn_target,
+                             double si_target) {
   RecoveryRates rates;
   if (product == Product::hc_simn) {
-    const double mn = entry::read_float(mn_text, console);
-    const double si = entry::read_float(si_text, console);
     const RecoverySteps& k = settings.steps;
-    rates.Mn = mn >= 64 ? k.mn_64 : mn >= 60 ? k.mn_60 : k.mn_below_60;
-    rates.Si = si >= 16 ? k.si_16 : si >= 15 ? k.si_15 : si >= 14 ? k.si_14 : k.si_below_14;
+    rates.Mn = mn_target >= 64 ? k.mn_64 : mn_target >= 60 ? k.mn_60 : k.mn_below_60;
+    rates.Si = si_target >= 16   ? k.si_16
+               : si_target >= 15 ? k.si_15
+               : si_target >= 14 ? k.si_14
+                                 : k.si_below_14;
   } else {
     // HC FeMn has no steps; settings_fault() refuses a rate left unset.
     const RecoverySettings defaults = default_furnace_settings(product).recovery;
@@ -257,6 +257,15 @@ RecoveryRates recovery_rates(const FurnaceSettings& settings, Product product,
   rates.S = settings.recovery.S;
   rates.C = 1.0;
   return rates;
+}
+
+RecoveryRates recovery_rates(const FurnaceSettings& settings, Product product,
+                             std::string_view mn_text, std::string_view si_text,
+                             std::ostream& console) {
+  if (product != Product::hc_simn) return recovery_rates(settings, product, 0.0, 0.0);
+  const double mn_target = entry::read_float(mn_text, console);
+  const double si_target = entry::read_float(si_text, console);
+  return recovery_rates(settings, product, mn_target, si_target);
 }
 
 const std::vector<SettingField>& setting_fields(Product product) {

@@ -75,7 +75,12 @@ struct FurnaceSettings {
 [[nodiscard]] FurnaceSettings default_furnace_settings(Product product);
 
 // The rates of `settings`: for HC SiMn's Mn and Si where no rate is set, the settings' steps by
-// the target (the texts read as current_recovery reads them, console lines included).
+// the target's `mn_target` % Mn and `si_target` % Si.
+[[nodiscard]] RecoveryRates recovery_rates(const FurnaceSettings& settings, Product product,
+                                           double mn_target, double si_target);
+
+// The same from the "Mn %" and "Si %" texts as they stand (read as current_recovery reads them,
+// console lines included).
 [[nodiscard]] RecoveryRates recovery_rates(const FurnaceSettings& settings, Product product,
                                            std::string_view mn_text, std::string_view si_text,
                                            std::ostream& console);

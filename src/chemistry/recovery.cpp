@@ -6,8 +6,7 @@ namespace smeltwise::chemistry {
 
 using entry::read_float;
 
-RecoveryRates current_recovery(Product product, std::string_view mn_text, std::string_view si_text,
-                               std::ostream& console) {
+RecoveryRates current_recovery(Product product, double mn_target, double si_target) {
   RecoveryRates rates;
   rates.Fe = 0.9;
   rates.P = 0.8;
@@ -19,8 +18,6 @@ RecoveryRates current_recovery(Product product, std::string_view mn_text, std::s
     return rates;
   }
   rates.S = 0.08;
-  const double mn_target = read_float(mn_text, console);
-  const double si_target = read_float(si_text, console);
 
   if (mn_target >= 64) {
     rates.Mn = 0.92;
@@ -40,6 +37,14 @@ RecoveryRates current_recovery(Product product, std::string_view mn_text, std::s
     rates.Si = 0.5;
   }
   return rates;
+}
+
+RecoveryRates current_recovery(Product product, std::string_view mn_text, std::string_view si_text,
+                               std::ostream& console) {
+  if (product == Product::hc_femn) return current_recovery(product, 0.0, 0.0);
+  const double mn_target = read_float(mn_text, console);
+  const double si_target = read_float(si_text, console);
+  return current_recovery(product, mn_target, si_target);
 }
 
 }  // namespace smeltwise::chemistry

@@ -13,8 +13,11 @@ struct RecoveryRates {
   friend bool operator==(const RecoveryRates&, const RecoveryRates&) = default;
 };
 
-// For HC SiMn the "Mn %" and "Si %" texts are read with read_float (its console line included);
-// for HC FeMn they are not read at all.
+// The rates for a target of `mn_target` % Mn and `si_target` % Si; only HC SiMn steps by them.
+[[nodiscard]] RecoveryRates current_recovery(Product product, double mn_target, double si_target);
+
+// The same from the "Mn %" and "Si %" texts as they stand, read with read_float (its console line
+// included) for HC SiMn; for HC FeMn they are not read at all.
 [[nodiscard]] RecoveryRates current_recovery(Product product, std::string_view mn_text,
                                              std::string_view si_text, std::ostream& console);
 

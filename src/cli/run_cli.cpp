@@ -381,9 +381,13 @@ class Command {
   int solved(chemistry::Product product, const calculation::CalculationOutcome& outcome,
              CliHooks& hooks) {
     const entry::FieldTexts& targets = hooks.targets();
+    std::optional<calculation::TodaysCharge> today;
+    if (outcome.current_lines) {
+      today = calculation::TodaysCharge{*outcome.current_lines, outcome.production_mt_per_month};
+    }
     const calculation::ResultsOutcome shown =
-        calculation::charge_results(product, targets, outcome.ores, outcome.rfs,
-                                    outcome.result.lines, outcome.T, err_, furnace_);
+        calculation::charge_results(product, outcome.target, targets, outcome.ores, outcome.rfs,
+                                    outcome.result.lines, outcome.T, err_, furnace_, today);
     if (!shown.shows_results()) {
       // A success without charge lines, or with lines that are no valid charge, is no charge at
       // all; one that cannot be assessed is a charge without a report.
@@ -410,16 +414,7 @@ class Command {
     charge.T = outcome.T;
     charge.result = outcome.result;
     charge.shown = *shown.results;
-    if (outcome.current_lines) {
-      auto current = calculation::compare_current_charge(
-          product, targets, outcome.ores, outcome.rfs, *outcome.current_lines, outcome.T,
-          charge.shown.assessment.grand_total, outcome.production_mt_per_month, err_, furnace_);
-      if (current) {
-        charge.shown.current = std::move(current).value();
-      } else {
-        charge.warnings.push_back(current.error());
-      }
-    }
+    if (shown.current_failure) charge.warnings.push_back(*shown.current_failure);
     hooks.write_target("Fe %", charge.shown.fe_text);
 
     why_ = outcome.result.why;
@@ -428,6 +423,7 @@ class Command {
     bool semicolon_failed = false;
     bool workbook_failed = false;
     if (args_.csv || args_.xlsx || args_.csv_semicolon) {
+      // The report's target column reads the fields as they stand at export, Fe written back.
       const calculation::ReportTargets report_targets = calculation::read_report_targets(
           [&](std::string_view title) { return std::string(entry::text_of(targets, title)); },
           err_);

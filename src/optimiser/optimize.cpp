@@ -16,7 +16,6 @@
 #include "chemistry/constants.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
-#include "entry/read_float.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/greedy_fallback.hpp"
 #include "optimiser/infeasibility.hpp"
@@ -126,14 +125,13 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   std::ostream& console = services.console;
   write_start_block(console, ores, rfs);
 
-  double T = entry::read_float(panel.total_mt_text, console);
-  if (T == 0) T = 1.0;
+  const double T = panel.T;
   if (ores.empty()) return {};
 
   const chemistry::FurnaceSettings furnace =
       panel.furnace.value_or(chemistry::default_furnace_settings(panel.product));
   const chemistry::RecoveryRates rec =
-      chemistry::recovery_rates(furnace, panel.product, panel.mn_text, panel.si_text, console);
+      chemistry::recovery_rates(furnace, panel.product, target.Mn, target.Si);
   const MaterialLists lists = compose_material_lists(ores, rfs);
   write_flux_debug(console, lists.rf_ct());
 

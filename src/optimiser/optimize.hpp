@@ -32,12 +32,11 @@ inline constexpr long long TIME_LIMIT_MS = 30000;
 using SolverFactory = std::function<std::unique_ptr<lp::MPSolver>(std::string_view backend_id)>;
 [[nodiscard]] SolverFactory default_solver_factory();
 
-// The window values the optimiser reads at the moment of the call.
+// What the optimiser takes from the window besides the Target. The recovery rates step by the
+// Target's Mn and Si.
 struct PanelInputs {
   chemistry::Product product = chemistry::Product::hc_femn;
-  std::string total_mt_text;  // "Total MT"
-  std::string mn_text;        // "Mn %", for the recovery rates
-  std::string si_text;        // "Si %"
+  double T = 1.0;  // metal tonnage in MT, above 0: "Total MT" as the Calculate command read it
   // The limits of each material in model-list order (ores, then reductants/fluxes); a material
   // past the end has none. Checked beforehand with limit_fault.
   std::vector<MaterialLimit> limits = {};

@@ -375,7 +375,7 @@ void App::calculate() {
         calculation::run_calculation(std::move(input), hooks, services);
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
       pending_why_ = outcome.result.why;
-      show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T,
+      show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T, outcome.target,
                          outcome.current_lines, outcome.production_mt_per_month);
       pending_why_.reset();
       if (!outcome.result.warnings.empty()) {
@@ -397,21 +397,14 @@ void App::calculate() {
 void App::show_results_popup(const std::vector<chemistry::Material>& ores,
                              const std::vector<chemistry::Material>& rfs,
                              const std::vector<optimiser::ChargeLine>& lines, double T,
+                             const chemistry::Target& target,
                              const std::optional<std::vector<optimiser::ChargeLine>>& current_lines,
                              std::optional<double> production) {
-  calculation::ResultsOutcome shown = calculation::charge_results(
-      product(), target_texts(), ores, rfs, lines, T, console_, furnace_settings(product()));
-  std::optional<QString> current_failure;
-  if (shown.results && current_lines) {
-    auto current = calculation::compare_current_charge(
-        product(), target_texts(), ores, rfs, *current_lines, T,
-        shown.results->assessment.grand_total, production, console_, furnace_settings(product()));
-    if (current) {
-      shown.results->current = std::move(current).value();
-    } else {
-      current_failure = QString::fromStdString(current.error());
-    }
-  }
+  std::optional<calculation::TodaysCharge> today;
+  if (current_lines) today = calculation::TodaysCharge{*current_lines, production};
+  const calculation::ResultsOutcome shown =
+      calculation::charge_results(product(), target, target_texts(), ores, rfs, lines, T, console_,
+                                  furnace_settings(product()), today);
   // Without charge lines, or with lines that are no valid charge, there is nothing to show, and
   // a window already shown stays.
   if (lines.empty() || shown.no_valid_charge) {
@@ -439,7 +432,10 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
     if (!window->build(lines, T, *shown.results, failure)) {
       dialogs_.error(root, QStringLiteral("Popup Error"), failure);
     }
-    if (current_failure) dialogs_.warning(root, QStringLiteral("Today's Charge"), *current_failure);
+    if (shown.current_failure) {
+      dialogs_.warning(root, QStringLiteral("Today's Charge"),
+                       QString::fromStdString(*shown.current_failure));
+    }
   } catch (const std::exception& e) {
     dialogs_.error(root, QStringLiteral("Popup Error"), QString::fromUtf8(e.what()));
   }

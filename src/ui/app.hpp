@@ -132,12 +132,12 @@ class App : public QObject, private SheetContent {
   // text last opened or saved.
   void write_back(const QString& title, const QString& text);
   void validate_startup_files();
-  // Opens the results window of a solved charge (closing the one shown), or says why not.
-  // With today's charge (`current_lines`, lines of ores then rfs) the window also shows it and
-  // the savings at `production` MT per month.
+  // Opens the results window of a charge solved for `target` (closing the one shown), or says
+  // why not. With today's charge (`current_lines`, lines of ores then rfs) the window also shows
+  // it and the savings at `production` MT per month.
   void show_results_popup(
       const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
-      const std::vector<optimiser::ChargeLine>& lines, double T,
+      const std::vector<optimiser::ChargeLine>& lines, double T, const chemistry::Target& target,
       const std::optional<std::vector<optimiser::ChargeLine>>& current_lines = std::nullopt,
       std::optional<double> production = std::nullopt);
   void clear_results_window(ResultsWindow* window);

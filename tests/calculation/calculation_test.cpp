@@ -381,6 +381,27 @@ TEST_F(CalculateCommand, TheSolverSeesTheTonnageAndRecoveryFieldsOfThePanel) {
   EXPECT_DOUBLE_EQ((*seen)->rows.at(2).lb, 0.75 * 4.0);
 }
 
+// The command reads each target text once: the optimiser takes T and, for HC SiMn, the recovery
+// steps from what the command read, so a text that does not read is warned about once.
+TEST_F(CalculateCommand, AnUnreadableTotalMtIsWarnedOnceAndCountsAsOneTonne) {
+  auto seen = std::make_shared<std::optional<smeltwise::testing::ModelSnapshot>>();
+  script = smeltwise::testing::recording(seen, script);
+  CalculationInput in = femn_input();
+  in.targets["Total MT"] = ".";
+  const CalculationOutcome out = run(in);
+
+  ASSERT_EQ(out.status, Status::solved);
+  EXPECT_EQ(out.T, 1.0);
+  ASSERT_TRUE(seen->has_value());
+  EXPECT_DOUBLE_EQ((*seen)->rows.at(2).lb, 0.75);
+  const std::string warning =
+      "Warning: Could not convert '.' to float: could not convert string to float: '.'\n";
+  const std::string text = console.str();
+  const std::size_t at = text.find(warning);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find(warning, at + 1), std::string::npos) << text;
+}
+
 // One real solve per product, through the program's own solver chain, and the assessment of
 // the charge it gives.
 struct RealSolveCase {

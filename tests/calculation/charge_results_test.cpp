@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,16 +28,21 @@ entry::FieldTexts femn_targets() {
           {"P %", "0.20"}, {"S %", "0.05"},   {"S.Basicity", "0.6"}, {"Total MT", "1.0"}};
 }
 
+// The Target the Calculate command builds from them.
+chemistry::Target femn_target() { return {75, 1.5, 16.25, 7.0, 0.20, 0.05, 0.6}; }
+
 struct Shown {
   ResultsOutcome outcome;
   std::string console;
 };
 
 Shown show(const entry::FieldTexts& targets, const std::vector<ChargeLine>& lines, double T = 1.0,
-           Product product = Product::hc_femn) {
+           Product product = Product::hc_femn, const chemistry::Target& target = femn_target(),
+           const std::optional<TodaysCharge>& today = std::nullopt) {
   std::ostringstream console;
   const auto example = smeltwise::testing::worked_example();
-  Shown shown{charge_results(product, targets, example.ores, {}, lines, T, console), {}};
+  Shown shown{
+      charge_results(product, target, targets, example.ores, {}, lines, T, console, {}, today), {}};
   shown.console = console.str();
   return shown;
 }
@@ -71,14 +77,16 @@ TEST(ChargeResults, WorkedExampleShowsItsKnownFigures) {
   EXPECT_EQ(shown.console, "");
 }
 
-// The assessment reads C from its field, not from the optimiser's record.
-TEST(ChargeResults, AchievedCarbonIsTheCFieldAsItReads) {
-  entry::FieldTexts targets = femn_targets();
-  targets["C %"] = "6.55";
-  const Shown shown = show(targets, smeltwise::testing::worked_example().lines);
+// The assessment takes the metal's C from the Target (C after the clamp); the target column shows
+// the "C %" field as it reads when drawn.
+TEST(ChargeResults, AchievedCarbonIsTheTargetsC) {
+  chemistry::Target target = femn_target();
+  target.C = 6.55;
+  const Shown shown = show(femn_targets(), smeltwise::testing::worked_example().lines, 1.0,
+                           Product::hc_femn, target);
   ASSERT_TRUE(shown.outcome.shows_results());
   EXPECT_EQ(shown.outcome.results->composition[3].achieved, 6.55);
-  EXPECT_EQ(shown.outcome.results->composition[3].target, 6.55);
+  EXPECT_EQ(shown.outcome.results->composition[3].target, 7.0);
 }
 
 // The target column reads each field leniently; an unreadable text shows 0 after its console
@@ -167,19 +175,74 @@ TEST(ChargeResults, LinesThatAreNoValidCharge) {
   EXPECT_FALSE(poor.outcome.no_valid_charge);
 }
 
-// HC SiMn recoveries follow the "Mn %" and "Si %" fields as they read after the command's writes.
-TEST(ChargeResults, SimnRecoveriesFollowTheMnAndSiFields) {
-  entry::FieldTexts low = femn_targets();
-  low["Mn %"] = "60";
-  low["Si %"] = "14";
-  entry::FieldTexts high = low;
-  high["Mn %"] = "68";
-  high["Si %"] = "20";
+// HC SiMn recoveries step by the Target's Mn and Si; the fields are not read again for them.
+TEST(ChargeResults, SimnRecoveriesFollowTheTargetsMnAndSi) {
+  entry::FieldTexts fields = femn_targets();
+  fields["Mn %"] = "60";
+  fields["Si %"] = "14";
+  chemistry::Target low = femn_target();
+  low.Mn = 60;
+  low.Si = 14;
+  chemistry::Target high = low;
+  high.Mn = 68;
+  high.Si = 20;
   const auto lines = smeltwise::testing::worked_example().lines;
-  const Shown a = show(low, lines, 1.0, Product::hc_simn);
-  const Shown b = show(high, lines, 1.0, Product::hc_simn);
+  const Shown a = show(fields, lines, 1.0, Product::hc_simn, low);
+  const Shown b = show(fields, lines, 1.0, Product::hc_simn, high);
   ASSERT_TRUE(a.outcome.shows_results() && b.outcome.shows_results());
   EXPECT_NE(a.outcome.results->assessment.achieved.Si, b.outcome.results->assessment.achieved.Si);
+  EXPECT_DOUBLE_EQ(b.outcome.results->assessment.achieved.Si,
+                   a.outcome.results->assessment.achieved.Si * 0.6 / 0.54);
+
+  // An unreadable Si field is warned about once, by the Si row; the recoveries do not read it.
+  fields["Si %"] = ".";
+  const Shown unread = show(fields, lines, 1.0, Product::hc_simn, low);
+  ASSERT_TRUE(unread.outcome.shows_results());
+  EXPECT_EQ(unread.outcome.results->assessment.achieved.Si,
+            a.outcome.results->assessment.achieved.Si);
+  EXPECT_EQ(unread.console,
+            "Warning: Could not convert '.' to float: could not convert string to float: '.'\n");
+}
+
+// Today's charge is set against the optimised one on the results' own road: assessed with the
+// same C and recoveries, the windows judged against the targets shown, the saving against the
+// optimised cost. A charge that cannot be compared leaves the results standing, with the reason.
+TEST(ChargeResults, TodaysChargeIsComparedWithTheResults) {
+  const auto example = smeltwise::testing::worked_example();
+  const std::vector<ChargeLine> cheaper{{"Ore W", 1.5, 150.0, 0}};
+  const Shown shown = show(femn_targets(), cheaper, 1.0, Product::hc_femn, femn_target(),
+                           TodaysCharge{example.lines, 1500.0});
+  ASSERT_TRUE(shown.outcome.shows_results());
+  EXPECT_FALSE(shown.outcome.current_failure);
+  const ChargeResults& r = *shown.outcome.results;
+  ASSERT_TRUE(r.current.has_value());
+  EXPECT_EQ(r.current->lines, example.lines);
+  EXPECT_DOUBLE_EQ(r.current->total_cost, figures::GRAND_TOTAL);
+  EXPECT_DOUBLE_EQ(r.current->saving, figures::GRAND_TOTAL - 225.0);
+  ASSERT_TRUE(r.current->saving_per_month.has_value());
+  EXPECT_DOUBLE_EQ(*r.current->saving_per_month, 75.0 * 1500.0);
+  EXPECT_EQ(fixed(r.current->assessment.achieved.Mn, 3), figures::ACHIEVED[0]);
+  EXPECT_EQ(r.current->assessment.achieved.C, 7.0);
+  EXPECT_EQ(r.current->misses.front(), "Mn 65.60 % below its window 74.25-75.75 %");
+
+  const Shown without = show(femn_targets(), cheaper);
+  ASSERT_TRUE(without.outcome.shows_results());
+  EXPECT_FALSE(without.outcome.results->current);
+  EXPECT_FALSE(without.outcome.current_failure);
+
+  const Shown ghost = show(femn_targets(), cheaper, 1.0, Product::hc_femn, femn_target(),
+                           TodaysCharge{{{"Ghost", 1.0, 10.0}}, std::nullopt});
+  ASSERT_TRUE(ghost.outcome.shows_results());
+  EXPECT_FALSE(ghost.outcome.results->current);
+  ASSERT_TRUE(ghost.outcome.current_failure);
+  EXPECT_EQ(*ghost.outcome.current_failure,
+            "Today's charge cannot be assessed: Unknown material in charge: 'Ghost'");
+
+  // Without results there is nothing to set today's charge against.
+  const Shown none = show(femn_targets(), {}, 1.0, Product::hc_femn, femn_target(),
+                          TodaysCharge{example.lines, std::nullopt});
+  EXPECT_FALSE(none.outcome.shows_results());
+  EXPECT_FALSE(none.outcome.current_failure);
 }
 
 // The workbook's sheet is named after the product the charge was made for.

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace smeltwise::calculation {
@@ -112,16 +113,19 @@ TEST(PrepareTarget, FeByDifferenceNeverGoesBelowZero) {
 }
 
 TEST(PrepareTarget, TotalMtOfZeroOrEmptyOrUnreadableIsOneTonne) {
-  for (const char* text : {"", "0", "0.0", "   ", "."}) {
+  for (const char* text : {"", "0", "0.0", "0.000", "   ", "."}) {
     FieldTexts targets = femn_defaults();
     targets["Total MT"] = text;
     std::ostringstream console;
     EXPECT_EQ(prepare_target(Product::hc_femn, targets, console).T, 1.0) << "'" << text << "'";
   }
-  FieldTexts targets = femn_defaults();
-  targets["Total MT"] = "2.5";
-  std::ostringstream console;
-  EXPECT_EQ(prepare_target(Product::hc_femn, targets, console).T, 2.5);
+  const std::pair<const char*, double> read[] = {{"2.5", 2.5}, {"1,000", 1000.0}, {"5e3", 5000.0}};
+  for (const auto& [text, T] : read) {
+    FieldTexts targets = femn_defaults();
+    targets["Total MT"] = text;
+    std::ostringstream console;
+    EXPECT_EQ(prepare_target(Product::hc_femn, targets, console).T, T) << "'" << text << "'";
+  }
 }
 
 std::vector<std::string> quoted_texts(const std::string& console) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "entry/read_float.hpp"
+
 namespace smeltwise::chemistry {
 namespace {
 
@@ -26,6 +28,12 @@ TEST(FurnaceSettings, DefaultRatesAreTheProductsOwn) {
     EXPECT_EQ(recovery_rates(default_furnace_settings(product), product, mn, si, a),
               current_recovery(product, mn, si, b));
     EXPECT_EQ(a.str(), b.str());
+    // From the Target's typed values alike.
+    std::ostringstream quiet;
+    const double mn_target = entry::read_float(mn, quiet);
+    const double si_target = entry::read_float(si, quiet);
+    EXPECT_EQ(recovery_rates(default_furnace_settings(product), product, mn_target, si_target),
+              current_recovery(product, mn_target, si_target));
   }
 }
 

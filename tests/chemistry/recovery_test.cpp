@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "entry/read_float.hpp"
+
 namespace smeltwise::chemistry {
 namespace {
 
@@ -42,6 +44,11 @@ TEST_P(SiMnStepTest, RatesStepWithTheTarget) {
   EXPECT_EQ(r.S, 0.08);
   EXPECT_EQ(r.C, 1.0);
   EXPECT_EQ(console.str(), "");
+  // The Target's typed values step the same way as the texts they were read from.
+  std::ostringstream quiet;
+  EXPECT_EQ(current_recovery(Product::hc_simn, entry::read_float(c.mn_text, quiet),
+                             entry::read_float(c.si_text, quiet)),
+            r);
 }
 
 // clang-format off

@@ -1187,6 +1187,41 @@ TEST_F(Cli, TodaysChargeIsAssessedWithTheFurnaceAndNamesTheWindowsItMisses) {
               1e-9);
 }
 
+// A target text that does not read as a number is warned about where the Calculate command reads
+// it, and again only where the results' target column reads the fields as they stand when drawn;
+// the optimiser, the recoveries and today's charge take the command's Target. The charge and
+// today's comparison are those of the example.
+TEST_F(Cli, AnUnreadableTargetIsWarnedOnlyWhereTheFieldsAreRead) {
+  struct Case {
+    const char* file;
+    const char* title;
+    std::size_t warnings;  // by the command, then by the target column
+  };
+  const std::vector<Case> cases{{"hc_femn.json", "Total MT", 1},
+                                {"hc_simn.json", "Total MT", 1},
+                                {"hc_simn.json", "Si %", 2},
+                                {"hc_femn.json", "P %", 2}};
+  const std::string warning =
+      "Warning: Could not convert '.' to float: could not convert string to float: '.'\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.title);
+    nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example(c.file)));
+    sheet["targets"][c.title] = ".";
+    sheet["limits"] = {{"ores", {{{"current_mt", 0.6}}, {{"current_mt", 0.5}}}},
+                       {"reductants_fluxes", {{{"current_mt", 0.4}}}},
+                       {"production_mt_per_month", 12000}};
+    const CliRun text = run({"solve", write_sheet(sheet.dump(2))});
+    ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+    EXPECT_THAT(text.out, HasSubstr("Against Today's Charge\n"));
+    std::size_t count = 0;
+    for (std::size_t at = text.err.find(warning); at != std::string::npos;
+         at = text.err.find(warning, at + 1)) {
+      ++count;
+    }
+    EXPECT_EQ(count, c.warnings) << text.err;
+  }
+}
+
 // The binding maximum is listed with its saving per tonne in the JSON "why" and in the readable
 // report; the free stock of another ore is listed as free.
 TEST_F(Cli, WhyNamesTheBindingLimitAndItsSaving) {

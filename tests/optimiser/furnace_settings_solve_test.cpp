@@ -45,14 +45,14 @@ Case femn_case() {
   return {{fixtures::high_grade_ore(), fixtures::ferruginous_ore()},
           {fixtures::coke(), fixtures::limestone(), fixtures::dolomite()},
           fixtures::femn_target(),
-          {Product::hc_femn, "100", "75", "1.5"}};
+          {Product::hc_femn, 100}};
 }
 
 Case simn_case() {
   return {{fixtures::high_grade_ore(), fixtures::ferruginous_ore(), fixtures::femn_slag()},
           {fixtures::coke(), fixtures::quartz(), fixtures::limestone(), fixtures::dolomite()},
           fixtures::simn_target(),
-          {Product::hc_simn, "100", "62", "16"}};
+          {Product::hc_simn, 100}};
 }
 
 ChargeResult solve(const Case& c) {
@@ -65,9 +65,8 @@ ChargeResult solve(const Case& c) {
 TEST(FurnaceSettingsModel, DefaultsBuildTheModelOfASheetWithoutSettings) {
   for (const Case& c : {femn_case(), simn_case()}) {
     const MaterialLists lists = compose_material_lists(c.ores, c.rfs);
-    std::ostringstream console;
     const RecoveryRates rec =
-        chemistry::current_recovery(c.panel.product, c.panel.mn_text, c.panel.si_text, console);
+        chemistry::current_recovery(c.panel.product, c.target.Mn, c.target.Si);
     const ChargeModelArrays bare =
         charge_model_arrays({lists.lp_mats, rec, c.target, c.panel.product, 100});
     const ChargeModelArrays given =
@@ -120,9 +119,8 @@ TEST_P(SettingMovesTheCharge, AsTheChangedModelSays) {
   }
   EXPECT_TRUE(moved) << "the setting left the charge as it was";
 
-  std::ostringstream console;
-  const RecoveryRates R = chemistry::recovery_rates(settings, c.panel.product, c.panel.mn_text,
-                                                    c.panel.si_text, console);
+  const RecoveryRates R =
+      chemistry::recovery_rates(settings, c.panel.product, c.target.Mn, c.target.Si);
   std::vector<Material> model_list = c.ores;
   model_list.insert(model_list.end(), c.rfs.begin(), c.rfs.end());
   row.holds(balance_of(after, model_list, R), settings, c.target);

@@ -134,7 +134,7 @@ struct Solve {
 
   ChargeResult run(std::vector<MaterialLimit> limits = {}) {
     std::ostringstream console;
-    PanelInputs panel{Product::hc_femn, "100", "75", "1.5"};
+    PanelInputs panel{Product::hc_femn, 100};
     panel.limits = std::move(limits);
     return optimize(ores, rfs, fixtures::femn_target(), panel,
                     {console, log, default_solver_factory()});

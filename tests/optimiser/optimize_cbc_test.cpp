@@ -62,7 +62,7 @@ TEST(OptimizeRealSolve, FeMnChargeMeetsEveryHardWindow) {
   const std::vector<Material> rfs{fixtures::coke(), fixtures::limestone(), fixtures::dolomite()};
   const Target t = fixtures::femn_target();
   const double T = 100;
-  const Solved s = solve(ores, rfs, t, {Product::hc_femn, "100", "75", "1.5"});
+  const Solved s = solve(ores, rfs, t, {Product::hc_femn, 100});
 
   ASSERT_TRUE(s.result.success) << s.console;
   EXPECT_EQ(s.result.backend, "CBC");
@@ -102,7 +102,7 @@ TEST(OptimizeRealSolve, SiMnChargeMeetsEveryHardWindow) {
                                   fixtures::dolomite()};
   const Target t = fixtures::simn_target();
   const double T = 100;
-  const Solved s = solve(ores, rfs, t, {Product::hc_simn, "100", "62", "16"});
+  const Solved s = solve(ores, rfs, t, {Product::hc_simn, 100});
 
   ASSERT_TRUE(s.result.success) << s.console;
   EXPECT_EQ(s.result.backend, "CBC");
@@ -130,7 +130,7 @@ TEST(OptimizeRealSolve, SulphurTargetNeverChangesTheCharge) {
   const std::vector<Material> ores{fixtures::high_grade_ore(), fixtures::ferruginous_ore()};
   const std::vector<Material> rfs{fixtures::coke(), fixtures::limestone()};
   Target t = fixtures::femn_target();
-  const PanelInputs panel{Product::hc_femn, "100", "75", "1.5"};
+  const PanelInputs panel{Product::hc_femn, 100};
   const Solved reference = solve(ores, rfs, t, panel);
   ASSERT_TRUE(reference.result.success);
   t.S = 2.5;
@@ -142,7 +142,7 @@ TEST(OptimizeRealSolve, SulphurTargetNeverChangesTheCharge) {
 TEST(OptimizeRealSolve, InfeasibleChargeFallsBackToGreedy) {
   const std::vector<Material> ores{fixtures::ferruginous_ore()};
   const std::vector<Material> rfs{fixtures::coke(), fixtures::limestone()};
-  const Solved s = solve(ores, rfs, fixtures::femn_target(), {Product::hc_femn, "100", "", ""});
+  const Solved s = solve(ores, rfs, fixtures::femn_target(), {Product::hc_femn, 100});
   EXPECT_THAT(s.log.records(),
               ElementsAre(testing::LogRecord{testing::LogLevel::warning,
                                              "All LP solvers failed, trying greedy fallback"}));
@@ -155,7 +155,7 @@ TEST(OptimizeRealSolve, InfeasibleChargeFallsBackToGreedy) {
 TEST(OptimizeRealSolve, FeMnSiliconActsOnlyAsACeiling) {
   const std::vector<Material> ores{fixtures::high_grade_ore(), fixtures::ferruginous_ore()};
   const std::vector<Material> rfs{fixtures::coke(), fixtures::limestone()};
-  const PanelInputs panel{Product::hc_femn, "100", "75", "1.5"};
+  const PanelInputs panel{Product::hc_femn, 100};
   Target t = fixtures::femn_target();
   const Solved at_preset = solve(ores, rfs, t, panel);
   t.Si = 30;  // a charge far below this target costs nothing extra

@@ -58,7 +58,7 @@ struct Harness {
   }
 };
 
-const PanelInputs FEMN_PANEL{Product::hc_femn, "10", "75", "1.5"};
+const PanelInputs FEMN_PANEL{Product::hc_femn, 10};
 
 std::vector<Material> two_ores() {
   return {fixtures::high_grade_ore(), fixtures::ferruginous_ore()};
@@ -93,12 +93,12 @@ TEST(OptimizeConsole, EmptyOreListPrintsTheStartBlockOnlyAndLogsNothing) {
   EXPECT_EQ(bare.console.str(), "=== OPTIMIZATION START ===\nOres: 0, RF: 0\n\n");
 }
 
-// The tonnage is read before the empty ore list ends the call, so its warning still shows.
-TEST(OptimizeConsole, UnreadableTonnageWarnsEvenWithoutOres) {
+// The tonnage and the target come typed: nothing is read again, and an empty ore list ends the
+// call right after the start block.
+TEST(OptimizeConsole, ReadsNoTextAgainEvenWithoutOres) {
   Harness run;
-  (void)run.optimize({}, {}, fixtures::femn_target(), {Product::hc_femn, ".", "", ""}, {});
-  EXPECT_THAT(run.console.str(), StartsWith("=== OPTIMIZATION START ===\nOres: 0, RF: 0\n\n"
-                                            "Warning: Could not convert '.' to float: "));
+  (void)run.optimize({}, {}, fixtures::simn_target(), {Product::hc_simn, 1.0}, {});
+  EXPECT_EQ(run.console.str(), "=== OPTIMIZATION START ===\nOres: 0, RF: 0\n\n");
   EXPECT_TRUE(run.log.records().empty());
 }
 
@@ -393,54 +393,41 @@ ModelSnapshot model_seen(const std::vector<Material>& ores, const Target& target
   return seen->value_or(ModelSnapshot{});
 }
 
-struct TonnageCase {
-  const char* text;
-  double T;
-};
-std::ostream& operator<<(std::ostream& out, const TonnageCase& c) {
-  return out << "'" << c.text << "'";
-}
-
-class OptimizeTonnage : public ::testing::TestWithParam<TonnageCase> {};
+class OptimizeTonnage : public ::testing::TestWithParam<double> {};
 
 // The Mn floor is 0.99 x Mn% / 100 x T, so it shows the T the model was built for.
-TEST_P(OptimizeTonnage, ReadsTotalMtWithZeroMeaningOne) {
-  const TonnageCase& c = GetParam();
+TEST_P(OptimizeTonnage, BuildsTheModelForTheTonnageGiven) {
+  const double T = GetParam();
   PanelInputs panel = FEMN_PANEL;
-  panel.total_mt_text = c.text;
+  panel.T = T;
   const ModelSnapshot m = model_seen({fixtures::high_grade_ore()}, fixtures::femn_target(), panel);
   ASSERT_FALSE(m.rows.empty());
-  EXPECT_DOUBLE_EQ(m.rows[0].lb, 75.0 / 100 * c.T * 0.99);
-  EXPECT_DOUBLE_EQ(m.rows[6].lb, c.T * 0.07);  // carbon dissolved in the metal
+  EXPECT_DOUBLE_EQ(m.rows[0].lb, 75.0 / 100 * T * 0.99);
+  EXPECT_DOUBLE_EQ(m.rows[6].lb, T * 0.07);  // carbon dissolved in the metal
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Texts, OptimizeTonnage,
-                         ::testing::Values(TonnageCase{"", 1.0}, TonnageCase{"   ", 1.0},
-                                           TonnageCase{"0", 1.0}, TonnageCase{"0.000", 1.0},
-                                           TonnageCase{".", 1.0}, TonnageCase{"2.5", 2.5},
-                                           TonnageCase{"1,000", 1000.0},
-                                           TonnageCase{"5e3", 5000.0}));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Tonnages, OptimizeTonnage, ::testing::Values(1.0, 2.5, 1000.0, 5000.0));
 
-// For "HC SiMn" the recovery steps with the Mn and Si texts of the moment of the call.
-TEST(OptimizeModel, SiMnRecoveryFollowsThePanelTexts) {
+// For "HC SiMn" the recovery steps with the Target's Mn and Si.
+TEST(OptimizeModel, SiMnRecoveryFollowsTheTarget) {
   const Material ore = fixtures::high_grade_ore();
   const double k_mn = chemistry::compose_contributions(ore).Mn;
   const double k_si = chemistry::compose_contributions(ore).Si;
-  const Target target = fixtures::simn_target();
-  const ModelSnapshot high = model_seen({ore}, target, {Product::hc_simn, "1", "64", "16"});
-  const ModelSnapshot low = model_seen({ore}, target, {Product::hc_simn, "1", "59.9", "13"});
+  Target high_target = fixtures::simn_target();
+  high_target.Mn = 64;
+  high_target.Si = 16;
+  Target low_target = high_target;
+  low_target.Mn = 59.9;
+  low_target.Si = 13;
+  const ModelSnapshot high = model_seen({ore}, high_target, {Product::hc_simn, 1});
+  const ModelSnapshot low = model_seen({ore}, low_target, {Product::hc_simn, 1});
   EXPECT_DOUBLE_EQ(high.coefficient(0, "x_0"), k_mn * 0.92);
   EXPECT_DOUBLE_EQ(high.coefficient(8, "x_0"), k_si * 0.6);
   EXPECT_DOUBLE_EQ(low.coefficient(0, "x_0"), k_mn * 0.88);
   EXPECT_DOUBLE_EQ(low.coefficient(8, "x_0"), k_si * 0.5);
-  // "HC FeMn" reads neither text.
-  std::string console;
-  const ModelSnapshot femn =
-      model_seen({ore}, fixtures::femn_target(), {Product::hc_femn, "1", "junk", "junk"}, &console);
+  // "HC FeMn" does not step.
+  const ModelSnapshot femn = model_seen({ore}, low_target, {Product::hc_femn, 1});
   EXPECT_DOUBLE_EQ(femn.coefficient(0, "x_0"), k_mn * 0.82);
-  EXPECT_THAT(console, ::testing::Not(HasSubstr("junk")));
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST(SensitivityOfTheCharge, OptimizeFillsItOnlyWhenAsked) {
   const SheetModel m = sheet_model("hc_simn.json");
   std::ostringstream console;
   testing::RecordingLog log;
-  const PanelInputs panel{m.product, "1.0", "62", "16"};
+  const PanelInputs panel{m.product, 1.0};
   const ChargeResult plain = optimize(m.ores, m.rfs, m.target, panel, {console, log});
   ASSERT_TRUE(plain.success);
   EXPECT_FALSE(plain.why);

@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <sstream>
 #include <vector>
 
+#include "calculation/target_preparation.hpp"
 #include "ui/app.hpp"
 #include "ui/grid.hpp"
 #include "ui/limits_window.hpp"
@@ -65,11 +67,15 @@ class AppTestAdapter {
   // The product and every field's text, in a fixed order.
   [[nodiscard]] QStringList field_snapshot() const { return app_->field_snapshot(); }
   [[nodiscard]] QAction* furnace_action() const { return app_->menus_.furnace_action; }
-  // The results of a solved charge, as the Calculate command shows them.
+  // The results of a solved charge, as the Calculate command shows them: made for the Target the
+  // command builds from the panel's fields as they stand.
   void show_results_popup(const std::vector<chemistry::Material>& ores,
                           const std::vector<chemistry::Material>& rfs,
                           const std::vector<optimiser::ChargeLine>& lines, double T) const {
-    app_->show_results_popup(ores, rfs, lines, T);
+    std::ostringstream quiet;  // the fields' console lines are the command's, not the results'
+    const calculation::PreparedTarget prepared =
+        calculation::prepare_target(app_->product(), app_->target_texts(), quiet);
+    app_->show_results_popup(ores, rfs, lines, T, prepared.target);
   }
 
   // The material limits: the Edit menu's command, its window, and that window's parts.

@@ -247,12 +247,14 @@ class TestLimits : public QObject {
     std::ostringstream console;
     const auto ref = calculation::run_calculation(input, hooks, {console, log});
     QCOMPARE(int(ref.status), int(calculation::CalculationOutcome::Status::solved));
-    const auto shown = calculation::charge_results(sheet.product, targets, ref.ores, ref.rfs,
-                                                   ref.result.lines, ref.T, console);
+    QVERIFY(ref.current_lines.has_value());
+    const auto shown = calculation::charge_results(
+        sheet.product, ref.target, targets, ref.ores, ref.rfs, ref.result.lines, ref.T, console,
+        std::nullopt,
+        calculation::TodaysCharge{*ref.current_lines, limits.production_mt_per_month});
     QVERIFY(shown.shows_results());
-    const auto current = calculation::compare_current_charge(
-        sheet.product, targets, ref.ores, ref.rfs, *ref.current_lines, ref.T,
-        shown.results->assessment.grand_total, limits.production_mt_per_month, console);
+    QVERIFY(!shown.current_failure);
+    const auto& current = shown.results->current;
     QVERIFY(current.has_value());
 
     AppFixture f(folder_.path());

@@ -120,9 +120,11 @@ struct WorkedExample {
 WorkedExample worked_example() {
   const auto example = smeltwise::testing::worked_example();
   std::ostringstream console;
-  const auto shown = smeltwise::calculation::charge_results(smeltwise::chemistry::Product::hc_femn,
-                                                            texts_of(femn_fields()), example.ores,
-                                                            {}, example.lines, example.T, console);
+  // The Target the Calculate command builds from those fields.
+  const smeltwise::chemistry::Target target{75, 1.5, 16.25, 7.0, 0.20, 0.05, 0.0};
+  const auto shown = smeltwise::calculation::charge_results(
+      smeltwise::chemistry::Product::hc_femn, target, texts_of(femn_fields()), example.ores, {},
+      example.lines, example.T, console);
   if (!shown.results) throw std::runtime_error(shown.box ? shown.box->text : "no results");
   return {example.lines, *shown.results};
 }
