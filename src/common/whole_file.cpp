@@ -86,6 +86,28 @@ FileText failed(FileText::Status status, int code = 0) {
   return result;
 }
 
+// Reads an open file of `size` bytes straight into place, then whatever a growing file added
+// since, up to one byte past the limit. `read_some(into, room)` is the system's read: the bytes
+// read, 0 at the end, below 0 on an error (errno set).
+template <typename ReadSome>
+FileText read_open_file(std::size_t size, std::size_t limit, ReadSome read_some) {
+  constexpr std::size_t CHUNK = 65536;
+  FileText result;
+  std::string& text = result.text;
+  text.resize(size + 1);
+  std::size_t held = 0;
+  while (held <= limit) {
+    if (held == text.size()) text.resize(std::min(held + CHUNK, limit + 1));
+    const long long n = read_some(text.data() + held, text.size() - held);
+    if (n < 0) return failed(FileText::Status::read_error, errno);
+    if (n == 0) break;
+    held += static_cast<std::size_t>(n);
+  }
+  text.resize(held);
+  if (held > limit) return failed(FileText::Status::too_large);
+  return result;
+}
+
 #ifndef _WIN32
 // ---- POSIX -------------------------------------------------------------------------------------
 
@@ -253,27 +275,14 @@ FileText read_regular(const fs::path& path, std::size_t limit) {
   } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
     result = failed(FileText::Status::too_large);
   } else {
-    // Read straight into place; then whatever a growing file added since, up to one byte past
-    // the limit.
-    constexpr std::size_t CHUNK = 65536;
-    std::string& text = result.text;
-    text.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t held = 0;
-    while (held <= limit) {
-      if (held == text.size()) text.resize(std::min(held + CHUNK, limit + 1));
-      const ssize_t n = ::read(fd, text.data() + held, text.size() - held);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        result = failed(FileText::Status::read_error, errno);
-        break;
-      }
-      if (n == 0) break;
-      held += static_cast<std::size_t>(n);
-    }
-    if (result.status == FileText::Status::ok) {
-      text.resize(held);
-      if (held > limit) result = failed(FileText::Status::too_large);
-    }
+    result = read_open_file(static_cast<std::size_t>(info.st_size), limit,
+                            [fd](char* into, std::size_t room) -> long long {
+                              ssize_t n = 0;
+                              do {
+                                n = ::read(fd, into, room);
+                              } while (n < 0 && errno == EINTR);
+                              return n;
+                            });
   }
   ::close(fd);
   return result;
@@ -453,26 +462,12 @@ FileText read_regular(const fs::path& path, std::size_t limit) {
   } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
     result = failed(FileText::Status::too_large);
   } else {
-    constexpr std::size_t CHUNK = 65536;
-    std::string& text = result.text;
-    text.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t held = 0;
-    while (held <= limit) {
-      if (held == text.size()) text.resize(std::min(held + CHUNK, limit + 1));
-      const unsigned want =
-          static_cast<unsigned>(std::min<std::size_t>(text.size() - held, 1U << 30));
-      const int n = ::_read(fd, text.data() + held, want);
-      if (n < 0) {
-        result = failed(FileText::Status::read_error, errno);
-        break;
-      }
-      if (n == 0) break;
-      held += static_cast<std::size_t>(n);
-    }
-    if (result.status == FileText::Status::ok) {
-      text.resize(held);
-      if (held > limit) result = failed(FileText::Status::too_large);
-    }
+    result = read_open_file(static_cast<std::size_t>(info.st_size), limit,
+                            [fd](char* into, std::size_t room) -> long long {
+                              const auto want =
+                                  static_cast<unsigned>(std::min<std::size_t>(room, 1U << 30));
+                              return ::_read(fd, into, want);
+                            });
   }
   ::_close(fd);
   return result;
