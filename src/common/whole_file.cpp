@@ -196,29 +196,19 @@ mode_t mode_for(const fs::path& file) {
   return 0666 & ~mask;
 }
 
-// Writes into what is already there: a device, a pipe, or the file behind a system link. Not
-// truncated when it is one of this process's own descriptors, whose place (after the text the
-// process printed, or the end of a file opened for appending) is where the report belongs.
-std::optional<std::string> write_through(const fs::path& path, const Destination& where,
-                                         std::string_view bytes, const std::string& shown) {
-  int fd = -1;
+// Opens what is already there for writing in place; -1 and errno on failure.
+int open_in_place(const fs::path& path, const Destination& where) {
   if (where.own_fd) {
     // What the standard streams still hold comes first.
     std::fflush(nullptr);
-    fd = ::fcntl(*where.own_fd, F_DUPFD_CLOEXEC, 0);
-  } else {
-    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    return ::fcntl(*where.own_fd, F_DUPFD_CLOEXEC, 0);
   }
-  if (fd < 0) return "Cannot open '" + shown + "' for writing: " + reason_of(errno);
-  const bool terminal = ::isatty(fd) == 1;
-  if (!write_all(fd, terminal ? std::string_view(for_terminal(bytes)) : bytes)) {
-    const int code = errno;
-    ::close(fd);
-    return "Error writing '" + shown + "': " + reason_of(code);
-  }
-  if (::close(fd) != 0) return "Error writing '" + shown + "': " + reason_of(errno);
-  return std::nullopt;
+  return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
 }
+
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+int close_file(int fd) { return ::close(fd); }
 
 std::optional<std::string> replace_whole(const fs::path& target, std::string_view bytes,
                                          const std::string& shown) {
@@ -378,19 +368,13 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> write_through(const fs::path& path, const Destination& /*where*/,
-                                         std::string_view bytes, const std::string& shown) {
-  const int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
-  if (fd < 0) return "Cannot open '" + shown + "' for writing: " + reason_of(errno);
-  const bool terminal = ::_isatty(fd) != 0;
-  if (!write_all(fd, terminal ? std::string_view(for_terminal(bytes)) : bytes)) {
-    const int code = errno;
-    ::_close(fd);
-    return "Error writing '" + shown + "': " + reason_of(code);
-  }
-  if (::_close(fd) != 0) return "Error writing '" + shown + "': " + reason_of(errno);
-  return std::nullopt;
+int open_in_place(const fs::path& path, const Destination& /*where*/) {
+  return ::_wopen(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
 }
+
+bool is_terminal(int fd) { return ::_isatty(fd) != 0; }
+
+int close_file(int fd) { return ::_close(fd); }
 
 // Opens a new file named after `pattern` with its "XXXXXX" made unique; -1 and errno on failure.
 int create_unique(std::string& pattern, std::size_t suffix_length) {
@@ -494,6 +478,22 @@ fs::path system_scratch_folder() {
 
 #endif
 // ---- end of the systems' blocks ----------------------------------------------------------------
+
+// Writes into what is already there: a device, a pipe, or the file behind a system link. Not
+// truncated when it is one of this process's own descriptors, whose place (after the text the
+// process printed, or the end of a file opened for appending) is where the report belongs.
+std::optional<std::string> write_through(const fs::path& path, const Destination& where,
+                                         std::string_view bytes, const std::string& shown) {
+  const int fd = open_in_place(path, where);
+  if (fd < 0) return "Cannot open '" + shown + "' for writing: " + reason_of(errno);
+  if (!write_all(fd, is_terminal(fd) ? std::string_view(for_terminal(bytes)) : bytes)) {
+    const int code = errno;
+    close_file(fd);
+    return "Error writing '" + shown + "': " + reason_of(code);
+  }
+  if (close_file(fd) != 0) return "Error writing '" + shown + "': " + reason_of(errno);
+  return std::nullopt;
+}
 
 bool lies_in_system_folder(const fs::path& absolute) {
   auto part = absolute.begin();
