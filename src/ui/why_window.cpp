@@ -57,8 +57,9 @@ class SortableItem final : public QTableWidgetItem {
 // their excess over their title and their texts wrap, so no column needs a scroll bar.
 class ColumnFitter final : public QObject {
  public:
-  explicit ColumnFitter(QTableWidget* table) : QObject(table), table_(table) {
-    table->viewport()->installEventFilter(this);
+  explicit ColumnFitter(QTableWidget* table)
+      : QObject(table), table_(table), viewport_(table->viewport()) {
+    viewport_->installEventFilter(this);
   }
 
   void fit() {
@@ -94,12 +95,15 @@ class ColumnFitter final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == table_->viewport() && event->type() == QEvent::Resize) fit();
+    // The viewport is compared as it was taken: while the table is being destroyed its viewport
+    // still sends events, and the table is no scroll area any more.
+    if (watched == viewport_ && event->type() == QEvent::Resize) fit();
     return QObject::eventFilter(watched, event);
   }
 
  private:
   QTableWidget* table_;
+  QObject* viewport_;
 };
 
 // A column title with its unit on a line of its own: "Cost/MT" stays, "Enters at or below
