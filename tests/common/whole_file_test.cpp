@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wake_up_alarm.hpp"
+
 namespace smeltwise {
 namespace {
 
@@ -304,19 +306,9 @@ TEST_F(WholeFile, AStopSignalThatIsHandledElsewhereIsLeftAlone) {
 TEST_F(WholeFile, OnlyAPlainFileIsRead) {
   const fs::path fifo = folder_ / "sheet.json";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  struct sigaction wake {};
-  wake.sa_handler = [](int) {};
-  struct sigaction old {};
-  ::sigaction(SIGALRM, &wake, &old);  // no SA_RESTART: a blocked open is interrupted
-  struct itimerval every {
-    {1, 0}, { 5, 0 }
-  };  // and again each second, for each wait
-  ::setitimer(ITIMER_REAL, &every, nullptr);
+  const smeltwise::testing::WakeUpAlarm alarm;  // until the test ends
   const FileText from_fifo = read_regular_file(fifo, 100);
   const FileText from_device = read_regular_file("/dev/zero", 100);
-  struct itimerval off {};
-  ::setitimer(ITIMER_REAL, &off, nullptr);
-  ::sigaction(SIGALRM, &old, nullptr);
   EXPECT_EQ(from_fifo.status, FileText::Status::not_a_file) << from_fifo.reason;
   EXPECT_EQ(from_device.status, FileText::Status::not_a_file) << from_device.reason;
 

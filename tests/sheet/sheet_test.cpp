@@ -17,6 +17,7 @@
 
 #include "chemistry/constants.hpp"
 #include "entry/derived_columns.hpp"
+#include "support/wake_up_alarm.hpp"
 
 namespace smeltwise::sheet {
 namespace {
@@ -111,7 +112,7 @@ struct StartCase {
 
 std::ostream& operator<<(std::ostream& os, const StartCase& row) { return os << row.name; }
 
-class AbsentTargets : public testing::TestWithParam<StartCase> {};
+class AbsentTargets : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(AbsentTargets, KeepWhatTheWindowShowsAtStartForTheProduct) {
   const StartCase& row = GetParam();
@@ -132,10 +133,10 @@ FieldTexts with(FieldTexts texts, const FieldTexts& changes) {
   return texts;
 }
 
-std::string start_name(const testing::TestParamInfo<StartCase>& info) { return info.param.name; }
+std::string start_name(const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Products, AbsentTargets, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Products, AbsentTargets, ::testing::Values(
   StartCase{"empty_sheet_is_hc_femn",  "{}",                                         Product::hc_femn, FEMN_START},
   StartCase{"hc_femn_no_targets",      R"({"product": "HC FeMn"})",                  Product::hc_femn, FEMN_START},
   StartCase{"hc_simn_no_targets",      R"({"product": "HC SiMn", "targets": {}})",   Product::hc_simn, SIMN_START},
@@ -194,7 +195,7 @@ struct RefusalCase {
 
 std::ostream& operator<<(std::ostream& os, const RefusalCase& row) { return os << row.name; }
 
-class Refusals : public testing::TestWithParam<RefusalCase> {};
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusals, NameWhatIsWrongAndWhere) {
   const RefusalCase& row = GetParam();
@@ -203,7 +204,7 @@ TEST_P(Refusals, NameWhatIsWrongAndWhere) {
   EXPECT_EQ(sheet.error(), row.message);
 }
 
-std::string refusal_name(const testing::TestParamInfo<RefusalCase>& info) {
+std::string refusal_name(const ::testing::TestParamInfo<RefusalCase>& info) {
   return info.param.name;
 }
 
@@ -285,7 +286,7 @@ const std::vector<RefusalCase> REFUSALS{
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Sheet, Refusals, testing::ValuesIn(REFUSALS), refusal_name);
+INSTANTIATE_TEST_SUITE_P(Sheet, Refusals, ::testing::ValuesIn(REFUSALS), refusal_name);
 
 TEST(ParseSheet, BadJsonIsRefusedWithTheParsersPlace) {
   for (const char* json :
@@ -481,20 +482,10 @@ TEST(SheetLimits, OnlyAPlainFileIsReadAsASheet) {
   const fs::path fifo = fs::path(::testing::TempDir()) / "sheet_fifo.json";
   fs::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  struct sigaction wake {};
-  wake.sa_handler = [](int) {};
-  struct sigaction old {};
-  ::sigaction(SIGALRM, &wake, &old);  // no SA_RESTART: a blocked open is interrupted
-  struct itimerval every {
-    {1, 0}, { 5, 0 }
-  };  // and again each second, for each wait
-  ::setitimer(ITIMER_REAL, &every, nullptr);
+  const smeltwise::testing::WakeUpAlarm alarm;  // until the test ends
   const auto from_fifo = load_sheet(fifo);
   const auto from_device = load_sheet("/dev/zero");
   const SheetCheck checked = check_sheet_file(fifo, {7, 6});
-  struct itimerval off {};
-  ::setitimer(ITIMER_REAL, &off, nullptr);
-  ::sigaction(SIGALRM, &old, nullptr);
   fs::remove(fifo);
   ASSERT_FALSE(from_fifo.has_value());
   EXPECT_EQ(from_fifo.error(), "Cannot read the sheet " + fifo.string() +
@@ -764,7 +755,7 @@ TEST(CheckSheet, AFaultThatStopsTheReadingIsTheOnlyOneListed) {
   EXPECT_EQ(twice.faults, (std::vector<std::string>{"The key \"product\" appears twice in the "
                                                     "sheet; each key may be given once"}));
   const SheetCheck missing = check_sheet_file(
-      std::filesystem::path(testing::TempDir()) / "no such sheet.json", WINDOW_GRIDS);
+      std::filesystem::path(::testing::TempDir()) / "no such sheet.json", WINDOW_GRIDS);
   ASSERT_EQ(missing.faults.size(), 1U);
   EXPECT_NE(missing.faults[0].find("No such file or directory"), std::string::npos);
 }

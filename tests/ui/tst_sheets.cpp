@@ -334,19 +334,9 @@ class TestSheets : public QObject {
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     AppFixture f(dir_.path());
     const QStringList before = ui(*f.app).field_snapshot();
-    struct sigaction wake {};
-    wake.sa_handler = [](int) {};
-    struct sigaction old {};
-    ::sigaction(SIGALRM, &wake, &old);  // no SA_RESTART: a blocked open is interrupted
-    struct itimerval every {
-      {1, 0}, { 5, 0 }
-    };  // and again each second, for each wait
-    ::setitimer(ITIMER_REAL, &every, nullptr);
+    const smeltwise::testing::WakeUpAlarm alarm;  // until the test ends
     f.dialogs.open_sheet_names.enqueue(fifo);
     const bool opened = f.app->open_sheet();
-    struct itimerval off {};
-    ::setitimer(ITIMER_REAL, &off, nullptr);
-    ::sigaction(SIGALRM, &old, nullptr);
 
     QVERIFY(!opened);
     QCOMPARE(f.dialogs.boxes.size(), 1);
@@ -1042,4 +1032,5 @@ class TestSheets : public QObject {
 };
 
 QTEST_MAIN(TestSheets)
+#include "support/wake_up_alarm.hpp"
 #include "tst_sheets.moc"
