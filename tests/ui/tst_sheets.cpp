@@ -40,6 +40,7 @@
 #include "sheet_files.hpp"
 #include "sheet_paste.hpp"
 #include "support/recording_log.hpp"
+#include "support/wake_up_alarm.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/furnace_settings_dialog.hpp"
 #include "ui/grid.hpp"
@@ -1032,5 +1033,4 @@ class TestSheets : public QObject {
 };
 
 QTEST_MAIN(TestSheets)
-#include "support/wake_up_alarm.hpp"
 #include "tst_sheets.moc"
