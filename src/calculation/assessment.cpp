@@ -7,17 +7,14 @@
 #include "common/number_text.hpp"
 
 namespace smeltwise::calculation {
-namespace {
 
 using chemistry::EPS;
 using chemistry::Material;
 using chemistry::MW_FRAC;
 using chemistry::STOICH_C;
 
-// The line's own material when its model position is known and still names it; otherwise the
-// last material of that name, reductants/fluxes after ores, as a name lookup keeps the last entry.
-const Material* material_of(const optimiser::ChargeLine& line, const std::vector<Material>& ores,
-                            const std::vector<Material>& rfs) {
+const Material* line_material(const optimiser::ChargeLine& line, const std::vector<Material>& ores,
+                              const std::vector<Material>& rfs) {
   if (line.source != optimiser::ChargeLine::npos) {
     const Material* at = nullptr;
     if (line.source < ores.size()) {
@@ -27,6 +24,7 @@ const Material* material_of(const optimiser::ChargeLine& line, const std::vector
     }
     if (at != nullptr && at->name == line.name) return at;
   }
+  // A name lookup keeps the last entry, reductants/fluxes after ores.
   for (auto it = rfs.rbegin(); it != rfs.rend(); ++it) {
     if (it->name == line.name) return &*it;
   }
@@ -35,8 +33,6 @@ const Material* material_of(const optimiser::ChargeLine& line, const std::vector
   }
   return nullptr;
 }
-
-}  // namespace
 
 double slag_share_pct(double mass, double slag_mass) {
   return slag_mass > EPS ? mass / slag_mass * 100.0 : 0.0;
@@ -53,7 +49,7 @@ Result<ChargeAssessment> assess_charge(const std::vector<Material>& ores,
   std::vector<chemistry::Contributions> cts;
   cts.reserve(lines.size());
   for (const auto& line : lines) {
-    const Material* material = material_of(line, ores, rfs);
+    const Material* material = line_material(line, ores, rfs);
     if (material == nullptr) {
       return Result<ChargeAssessment>::fail("Unknown material in charge: '" + line.name + "'");
     }

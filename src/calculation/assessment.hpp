@@ -34,6 +34,12 @@ struct ChargeAssessment {
 // Share of a slag mass in percent, 0.0 where the slag is not above EPS.
 [[nodiscard]] double slag_share_pct(double mass, double slag_mass);
 
+// The material a line of a charge counts with: the one at line.source in ores-then-rfs when it
+// still names it, otherwise the last material of that name; nullptr when none has the name.
+[[nodiscard]] const chemistry::Material* line_material(const optimiser::ChargeLine& line,
+                                                       const std::vector<chemistry::Material>& ores,
+                                                       const std::vector<chemistry::Material>& rfs);
+
 // Each line counts with its own material: the one at line.source in ores-then-rfs when set,
 // otherwise the last material of that name. Fails when a line's name matches no material or
 // when T is not a number above 0.

@@ -106,7 +106,16 @@ ResultsOutcome charge_results(chemistry::Product product, const chemistry::Targe
     return outcome;
   }
 
-  if (auto invalid = invalid_charge(lines, assessed.value())) {
+  Result<ChargeEnergy> energy = charge_energy(ores, rfs, lines, T, target.C, rec, settings.energy);
+  if (!energy) {
+    outcome.box = Box{Box::Kind::error, "Popup Error", energy.error()};
+    return outcome;
+  }
+  std::optional<std::string> invalid = invalid_charge(lines, assessed.value());
+  if (!invalid && !std::isfinite(energy->kwh)) {
+    invalid = "the charge's electric energy is not a finite number";
+  }
+  if (invalid) {
     outcome.box = Box{Box::Kind::error, "Error", "No valid solution found: " + *invalid};
     outcome.no_valid_charge = true;
     return outcome;
@@ -114,6 +123,7 @@ ResultsOutcome charge_results(chemistry::Product product, const chemistry::Targe
 
   ChargeResults results = shown_results(std::move(assessed).value(), lines, T, targets, console);
   results.product = product;
+  results.energy = std::move(energy).value();
   results.furnace_differences = chemistry::setting_differences(settings, product, stepped);
   // The windows are judged against the targets the results show, Fe by difference among them.
   chemistry::Target shown_target;
@@ -128,8 +138,8 @@ ResultsOutcome charge_results(chemistry::Product product, const chemistry::Targe
     slot = row.target;
   }
   shown_target.S_Basicity = target.S_Basicity;
-  results.plausibility =
-      plausibility_warnings({product, results.assessment, shown_target, T, rec, settings});
+  results.plausibility = plausibility_warnings(
+      {product, results.assessment, shown_target, T, rec, settings, &results.energy});
   if (today) {
     const AssessmentBasis basis{product, T, target.C, shown_target, rec, settings};
     auto current =

@@ -11,6 +11,7 @@
 
 #include "calculation/assessment.hpp"
 #include "calculation/current_charge.hpp"
+#include "calculation/energy_estimate.hpp"
 #include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
@@ -58,6 +59,8 @@ struct ChargeResults {
   std::optional<CurrentChargeComparison> current;
   // "Mn recovery 0.78 (default 0.82)" for each furnace setting that differs from its default.
   std::vector<std::string> furnace_differences;
+  // The charge's electric energy, with the furnace settings' coefficients and recoveries.
+  ChargeEnergy energy;
   // What looks implausible about the charge (plausibility.hpp); never blocks it.
   std::vector<std::string> plausibility;
 };

@@ -56,6 +56,21 @@ void window_miss(std::vector<std::string>& out, const std::string& what, double 
                 fixed(low, decimals) + "-" + fixed(high, decimals) + unit);
 }
 
+// An estimate far outside what furnaces of the product use says the charge is no real one: a
+// charge with carbon far beyond its need shows here first.
+void energy_check(std::vector<std::string>& out, const ChargeEnergy& e, chemistry::Product product,
+                  double T) {
+  const bool simn = product == chemistry::Product::hc_simn;
+  const chemistry::Window usual = simn ? SIMN_KWH_PER_MT : FEMN_KWH_PER_MT;
+  if (!(e.kwh_per_mt < usual.low || e.kwh_per_mt > usual.high)) return;
+  const EnergyTermRow largest = largest_energy_term(e.terms);
+  out.push_back("Electric energy " + fixed(e.kwh_per_mt, 0) + " kWh per MT of metal lies " +
+                (e.kwh_per_mt < usual.low ? "below" : "above") + " the " + fixed(usual.low, 0) +
+                "-" + fixed(usual.high, 0) + " kWh per MT usual for " +
+                std::string(chemistry::product_name(product)) + "; its largest term is " +
+                std::string(largest.title) + " at " + fixed(largest.kwh / T, 0) + " kWh per MT");
+}
+
 }  // namespace
 
 std::vector<std::string> window_misses(const PlausibilityInput& in) {
@@ -140,6 +155,7 @@ std::vector<std::string> plausibility_warnings(const PlausibilityInput& in) {
                     fixed(in.furnace.mgO_tolerance * 100, 2) + " %");
     }
   }
+  if (in.energy != nullptr) energy_check(out, *in.energy, in.product, in.T);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculation/assessment.hpp"
+#include "calculation/energy_estimate.hpp"
 #include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/recovery.hpp"
@@ -30,9 +31,16 @@ struct PlausibilityInput {
   double T = 1.0;
   const chemistry::RecoveryRates& rec;
   const chemistry::FurnaceSettings& furnace;
+  // The charge's electric energy; its per-MT figure is checked against the product's range.
+  const ChargeEnergy* energy = nullptr;
 };
 
-// One text per finding, in the order carbon, metal sum, metal windows, basicity, MnO, MgO.
+// kWh per MT of metal that furnaces of each product use; outside this an estimate is reported.
+inline constexpr chemistry::Window FEMN_KWH_PER_MT{1500, 4000};
+inline constexpr chemistry::Window SIMN_KWH_PER_MT{2500, 6000};
+
+// One text per finding, in the order carbon, metal sum, metal windows, basicity, MnO, MgO,
+// electric energy.
 [[nodiscard]] std::vector<std::string> plausibility_warnings(const PlausibilityInput& in);
 
 // Each window of the furnace the charge lies outside, as the charge model sets it: the Mn and Fe

@@ -168,9 +168,18 @@ WhyReport why_report(const optimiser::ChargeWhy& why) {
     r.tables.push_back(materials_table(*why.sensitivity));
     r.tables.push_back(windows_table(*why.sensitivity));
     if (!why.sensitivity->limits.empty()) r.tables.push_back(limits_table(*why.sensitivity));
-    r.lines.emplace_back(
-        "Figures for the sheet's Total MT, of the optimiser's cost: the charge cost, the slag "
-        "surcharge and the penalties of missed soft targets.");
+    const double price = why.sensitivity->energy_price_per_kwh;
+    if (price > 0) {
+      r.lines.push_back(
+          "Figures for the sheet's Total MT, of the optimiser's cost: the charge cost, the "
+          "electric energy at " +
+          shortest(price) +
+          " per kWh, the slag surcharge and the penalties of missed soft targets.");
+    } else {
+      r.lines.emplace_back(
+          "Figures for the sheet's Total MT, of the optimiser's cost: the charge cost, the slag "
+          "surcharge and the penalties of missed soft targets.");
+    }
     for (const auto& l : why.sensitivity->limits)
       if (l.binding) r.lines.push_back(limit_line(l));
   }

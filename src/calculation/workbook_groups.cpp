@@ -29,6 +29,20 @@ std::vector<ReportRow> slag_oxides(const ChargeResults& results, double /*T*/) {
   return rows;
 }
 
+// The energy's figures, then its terms in kWh and per MT of metal, as the window lists them.
+std::vector<ReportRow> electric_energy(const ChargeResults& results, double T) {
+  std::vector<ReportRow> rows;
+  for (const EnergyFigure& f : energy_figures(results.energy, results.assessment.grand_total)) {
+    rows.push_back({Kind::line, {text(f.label), number(f.value, f.decimals)}});
+  }
+  rows.push_back({Kind::header, {text("Term"), text("kWh"), text("kWh per MT")}});
+  for (const EnergyTermRow& term : energy_term_rows(results.energy.terms)) {
+    rows.push_back({Kind::line,
+                    {text(std::string(term.title)), number(term.kwh, 1), number(term.kwh / T, 1)}});
+  }
+  return rows;
+}
+
 std::vector<ReportRow> todays_charge(const ChargeResults& results, double T) {
   std::vector<ReportRow> rows;
   if (!results.current) return rows;
@@ -69,8 +83,9 @@ struct Group {
   std::vector<ReportRow> (*rows)(const ChargeResults& results, double T);
 };
 
-constexpr std::array<Group, 4> kGroups{{
+constexpr std::array<Group, 5> kGroups{{
     {"SLAG OXIDES", slag_oxides},
+    {"ELECTRIC ENERGY", electric_energy},
     {"AGAINST TODAY'S CHARGE", todays_charge},
     {"FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)", furnace_settings},
     {"WARNINGS", warnings},

@@ -40,7 +40,58 @@ SettingField stepped_rate(Path path, std::string_view label, bool optional) {
                  [](const FurnaceSettings& s) { return s.recovery.*M; },
                  [](FurnaceSettings& s, Value v) { s.recovery.*M = v; }};
   f.optional = optional;
+  f.unset_meaning = "stepped by the target (below)";
   return f;
+}
+
+SettingField carbon_ceiling() {
+  SettingField f{{"carbon_ceiling"},
+                 "Carbon ceiling",
+                 MIN_CARBON_CEILING,
+                 MAX_CARBON_CEILING,
+                 [](const FurnaceSettings& s) { return s.carbon_ceiling; },
+                 [](FurnaceSettings& s, Value v) { s.carbon_ceiling = v; }};
+  f.optional = true;
+  f.unset_meaning = "none";
+  return f;
+}
+
+template <double EnergySettings::*M>
+SettingField energy(std::string_view key, std::string_view label, double lowest, double highest) {
+  return {{"energy", key},
+          label,
+          lowest,
+          highest,
+          [](const FurnaceSettings& s) -> Value { return s.energy.*M; },
+          [](FurnaceSettings& s, Value v) {
+            if (v) s.energy.*M = *v;
+          }};
+}
+
+// A coefficient may be a credit (the higher oxide's) and keeps the objective's coefficients of
+// a size the engine handles; a price per kWh beyond this is no power bill.
+constexpr double LOWEST_KWH_PER_MT = -10000;
+constexpr double HIGHEST_KWH_PER_MT = 20000;
+constexpr double HIGHEST_PRICE_PER_KWH = 10;
+
+void add_energy_fields(std::vector<SettingField>& f) {
+  using E = EnergySettings;
+  const auto coefficient = [&f](auto field, std::string_view key, std::string_view label) {
+    f.push_back(field(key, label, LOWEST_KWH_PER_MT, HIGHEST_KWH_PER_MT));
+  };
+  f.push_back(
+      energy<&E::price_per_kwh>("price_per_kwh", "Energy price per kWh", 0, HIGHEST_PRICE_PER_KWH));
+  coefficient(energy<&E::mn>, "mn_kwh_per_mt", "kWh per MT of Mn reduced");
+  coefficient(energy<&E::mno2>, "mno2_kwh_per_mt", "kWh per MT of Mn charged as MnO2");
+  coefficient(energy<&E::feo>, "feo_kwh_per_mt", "kWh per MT of Fe from FeO");
+  coefficient(energy<&E::fe2o3>, "fe2o3_kwh_per_mt", "kWh per MT of Fe from Fe2O3");
+  coefficient(energy<&E::si>, "si_kwh_per_mt", "kWh per MT of Si reduced");
+  coefficient(energy<&E::slag>, "slag_kwh_per_mt", "kWh per MT of slag");
+  coefficient(energy<&E::metal>, "metal_kwh_per_mt", "kWh per MT of metal");
+  coefficient(energy<&E::water>, "water_kwh_per_mt", "kWh per MT of water");
+  coefficient(energy<&E::ore_vm>, "ore_vm_kwh_per_mt", "kWh per MT of ore volatiles");
+  coefficient(energy<&E::excess_carbon>, "excess_carbon_kwh_per_mt", "kWh per MT of excess carbon");
+  coefficient(energy<&E::loss>, "loss_kwh_per_mt", "Heat loss, kWh per MT of metal");
 }
 
 template <double RecoverySettings::*M>
@@ -125,6 +176,7 @@ std::vector<SettingField> fields_of(Product product) {
         step<&RS::si_below_14>({"recovery_steps", "Si_below_14"}, "Si recovery below 14 % Si"));
   }
   f.push_back(plain<&FS::carbon_excess>({"carbon_excess"}, "Carbon excess", 0, 1));
+  f.push_back(carbon_ceiling());
   f.push_back(window_end<&FS::mn_window, &Window::low>({"windows", "Mn", "low"}, "Mn window low",
                                                        MAX_MULTIPLE));
   f.push_back(window_end<&FS::mn_window, &Window::high>({"windows", "Mn", "high"}, "Mn window high",
@@ -188,6 +240,7 @@ std::vector<SettingField> fields_of(Product product) {
       entry_end<&EntryRanges::P, &Window::low>({"entry_ranges", "P", "low"}, "P entry range low"));
   f.push_back(entry_end<&EntryRanges::P, &Window::high>({"entry_ranges", "P", "high"},
                                                         "P entry range high"));
+  add_energy_fields(f);
   return f;
 }
 
@@ -224,6 +277,7 @@ FurnaceSettings default_furnace_settings(Product product) {
   s.mno_min_share = simn ? 0.13 : 0.28;
   s.slag_window = {0.8, 1.1};
   s.mgO_tolerance = 0.02;
+  s.energy = default_energy_settings(product);
   s.penalties = simn ? PenaltyWeights{500000, 1000000, 500000, 100000, 200000, 100000, 500}
                      : PenaltyWeights{500000, 1000000, 0, 1000000, 200000, 100000, 500};
   if (simn) {
@@ -343,9 +397,12 @@ std::vector<std::string> setting_differences(const FurnaceSettings& settings, Pr
     const Value value = field.get(settings);
     Value fallback = field.get(defaults);
     if (value == fallback || !value) continue;
-    if (!fallback) fallback = field.path[1] == "Mn" ? stepped.Mn : stepped.Si;
+    const bool stepped_rate = field.path[0] == "recovery";
+    if (!fallback && stepped_rate) fallback = field.path[1] == "Mn" ? stepped.Mn : stepped.Si;
+    const std::string default_text =
+        fallback ? setting_text(*fallback) : std::string(field.unset_meaning);
     out.push_back(std::string(field.label) + " " + setting_text(*value) + " (default " +
-                  setting_text(*fallback) + ")");
+                  default_text + ")");
   }
   return out;
 }

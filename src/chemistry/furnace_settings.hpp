@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/energy.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/recovery.hpp"
 
@@ -56,6 +57,9 @@ struct FurnaceSettings {
   RecoverySettings recovery;
   RecoverySteps steps;       // HC SiMn only
   double carbon_excess = 0;  // over the carbon the reduction needs, as a fraction
+  // Fixed carbon charged at most this multiple of the need (the reduction's with its excess,
+  // plus the metal's); nullopt for no ceiling.
+  std::optional<double> carbon_ceiling;
   // Metal windows as multiples of the target mass; the Si window is HC SiMn's.
   Window mn_window, fe_window, si_window;
   // HC FeMn's Si ceiling and both products' P ceiling: tonnes per tonne of metal above target.
@@ -67,6 +71,7 @@ struct FurnaceSettings {
   double mgO_tolerance = 0;  // a miss of the MgO aim beyond this is reported
   PenaltyWeights penalties;
   EntryRanges entry;
+  EnergySettings energy;
 
   friend bool operator==(const FurnaceSettings&, const FurnaceSettings&) = default;
 };
@@ -93,7 +98,9 @@ struct SettingField {
   // nullopt only for a rate HC SiMn steps by its target.
   std::optional<double> (*get)(const FurnaceSettings&) = nullptr;
   void (*set)(FurnaceSettings&, std::optional<double>) = nullptr;
-  bool optional = false;  // may be left unset (the SiMn steps)
+  bool optional = false;  // may be left unset (the SiMn steps, the carbon ceiling)
+  // What an unset optional field means, as the dialog shows it in the empty field.
+  std::string_view unset_meaning = {};
 };
 
 // The settings `product` reads, in dialog and sheet order.
@@ -105,6 +112,11 @@ struct SettingField {
 // The least Mn recovery taken, for the rate and, where no rate is set, HC SiMn's Mn steps: the
 // metal's Mn is what the charge is weighed by, so a rate near 0 asks for a charge without bound.
 inline constexpr double MIN_MN_RECOVERY = 0.01;
+
+// The carbon ceiling a furnace can take, as a multiple of the carbon need: below 1 the ceiling
+// would refuse the carbon the reduction itself needs.
+inline constexpr double MIN_CARBON_CEILING = 1.0;
+inline constexpr double MAX_CARBON_CEILING = 10.0;
 
 // A setting that cannot be used, and where it stands.
 struct SettingsFault {

@@ -77,6 +77,20 @@ std::string current_section(const calculation::CurrentChargeComparison& c,
   return out.str();
 }
 
+// The energy's figures on one line each, then its terms in kWh and kWh per MT of metal.
+std::string energy_section(const calculation::ChargeEnergy& e, double charge_cost, double T) {
+  std::string out = "Electric Energy\n";
+  for (const auto& f : calculation::energy_figures(e, charge_cost)) {
+    out += "  " + f.label + ": " + fixed(f.value, f.decimals) + '\n';
+  }
+  std::vector<std::vector<std::string>> terms{{"Term", "kWh", "kWh per MT"}};
+  for (const auto& row : calculation::energy_term_rows(e.terms)) {
+    terms.push_back({std::string(row.title), fixed(row.kwh, 1), fixed(row.kwh / T, 1)});
+  }
+  out += table(terms, {Align::left, Align::right, Align::right}, "  ") + '\n';
+  return out;
+}
+
 }  // namespace
 
 std::string text_report(const SolvedCharge& charge) {
@@ -105,6 +119,8 @@ std::string text_report(const SolvedCharge& charge) {
   std::vector<std::vector<std::string>> oxides;
   for (const auto& row : shown.slag) oxides.push_back({row.oxide, fixed(row.share_pct, 2)});
   out << table(oxides, {Align::left, Align::right}, "  ") << '\n';
+
+  out << energy_section(shown.energy, a.grand_total, charge.T);
 
   out << "Calculated Material Balance\n";
   std::vector<std::vector<std::string>> balance{
@@ -180,6 +196,16 @@ Json json_report(const SolvedCharge& charge) {
       {"oxides", std::move(oxides)},
       {"oxide_shares_pct", std::move(shares)},
       {"grand_total", a.grand_total}};
+
+  const calculation::ChargeEnergy& e = charge.shown.energy;
+  Json terms = Json::object();
+  for (const auto& row : calculation::energy_term_rows(e.terms))
+    terms[std::string(row.key)] = row.kwh;
+  doc["energy"] = {{"kwh", e.kwh},
+                   {"kwh_per_mt", e.kwh_per_mt},
+                   {"price_per_kwh", e.price_per_kwh ? Json(*e.price_per_kwh) : Json(nullptr)},
+                   {"cost", e.cost ? Json(*e.cost) : Json(nullptr)},
+                   {"terms", std::move(terms)}};
 
   if (const auto& c = charge.shown.current) {
     Json today = Json::array();

@@ -31,7 +31,8 @@ struct SolvedCharge {
 [[nodiscard]] std::string text_report(const SolvedCharge& charge);
 
 // {"status": "ok", "product", "backend", "warnings", "furnace_settings" (only when a setting
-//  differs from its default), "targets", "total_mt", "lines", "total_cost", "assessment"};
+//  differs from its default), "targets", "total_mt", "lines", "total_cost", "assessment",
+//  "energy" (kWh, kWh per MT, price and cost or null, the terms), "current" (today's charge)};
 // numbers at full precision.
 [[nodiscard]] Json json_report(const SolvedCharge& charge);
 

@@ -626,7 +626,17 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             (HC FeMn), "P"} (MT per MT above the target), "slag" {"MgO", "MgO_tolerance",
             "MnO_min"} (fractions), "penalties" {"Mn", "Fe", "Si" (HC SiMn), "MnO",
             "basicity", "MgO", "slag"} (per MT), "entry_ranges" {"Mn", "Si", "Si_Mn_58_59"
-            (HC SiMn), "C", "P": {"low", "high"}} (percent). Settings that differ are listed
+            (HC SiMn), "C", "P": {"low", "high"}} (percent), "carbon_ceiling" (absent: none;
+            1 to 10: fixed carbon charged at most that multiple of the carbon the charge
+            needs), "energy" {"price_per_kwh" (0, no price, to 10; a price adds the energy's
+            cost to what the optimiser minimises), "mn_kwh_per_mt", "mno2_kwh_per_mt",
+            "feo_kwh_per_mt", "fe2o3_kwh_per_mt", "si_kwh_per_mt", "slag_kwh_per_mt",
+            "metal_kwh_per_mt", "water_kwh_per_mt", "ore_vm_kwh_per_mt",
+            "excess_carbon_kwh_per_mt", "loss_kwh_per_mt"} (kWh per MT, -10000 to 20000: of Mn
+            reduced, Mn as MnO2, Fe from FeO, Fe from Fe2O3, Si reduced, slag, metal, water,
+            ore volatiles, carbon beyond the need, and the heat loss per MT of metal; defaults
+            HC FeMn 1389, -749, 803, -62, 6820, 510, 410, 830, 1130, 4100, 350; HC SiMn the
+            same but slag 560, metal 500, loss 450). Settings that differ are listed
             before the report, e.g. Mn recovery 0.78 (default 0.82). A key the product does
             not read, a rate outside 0..1 or a window whose low end exceeds its high end is
             refused.

@@ -7,19 +7,20 @@
 #include <utility>
 
 #include "chemistry/constants.hpp"
+#include "chemistry/energy.hpp"
 
 namespace smeltwise::optimiser {
 namespace {
 
 using chemistry::MW_FRAC;
 using chemistry::Product;
-using chemistry::STOICH_C;
 
 // Per-material coefficients shared by several rows. Each is formed left to right as written so
 // that every backend sees the same bits.
 struct MaterialTerms {
   double mn_metal, fe_metal, si_metal, p_metal;
-  double c_net;  // fixed carbon less (1 + excess) x carbon for reduction
+  double c_net;                 // fixed carbon less (1 + excess) x carbon for reduction
+  double c_fixed, c_reduction;  // fixed carbon, and the carbon its reduction takes (no excess)
   double b, ac, mo, sl, mgO;
 };
 
@@ -30,14 +31,14 @@ MaterialTerms terms_of(const chemistry::Contributions& k, const chemistry::Recov
   t.fe_metal = k.Fe * R.Fe;
   t.si_metal = k.Si * R.Si;
   t.p_metal = k.P * R.P;
-  const double r = STOICH_C.MnO * k.Mn_from_MnO * R.Mn + STOICH_C.MnO2 * k.Mn_from_MnO2 * R.Mn +
-                   STOICH_C.FeO * k.Fe_from_FeO * R.Fe + STOICH_C.Fe2O3 * k.Fe_from_Fe2O3 * R.Fe +
-                   STOICH_C.SiO2 * k.Si_from_SiO2 * R.Si;
+  const double r = chemistry::reduction_carbon(k, R);
   t.c_net = k.C - carbon_factor * r;
+  t.c_fixed = k.C;
+  t.c_reduction = r;
   t.b = k.CaO + k.MgO;
   t.ac = k.SiO2 - k.Si_from_SiO2 * R.Si / MW_FRAC.SiO2 + k.Al2O3;
   t.mo = ((1 - R.Mn) / MW_FRAC.MnO) * (k.Mn_from_MnO + k.Mn_from_MnO2);
-  t.sl = t.b + t.ac + (1 - R.Fe) * k.Fe / MW_FRAC.FeO + t.mo;
+  t.sl = chemistry::slag_made(k, R);
   t.mgO = k.MgO;
   return t;
 }
@@ -177,6 +178,14 @@ void add_metal_rows(RowBuilder& rows, const Aims& a, PenaltyVariables& p, Window
   // Fixed carbon for reduction with its excess plus the carbon dissolved in the metal.
   w.push_back({"Carbon supply", Measure::carbon, true, pct(a.c_metal),
                rows.row(a.c_metal, inf, [](const MaterialTerms& m) { return m.c_net; })});
+  // At most k times the need: fixed carbon - k x (1 + excess) x reduction carbon <= k x metal C.
+  if (const std::optional<double> k = f.carbon_ceiling) {
+    const double factor = 1 + f.carbon_excess;
+    w.push_back({"Carbon ceiling", Measure::carbon_ratio, false, *k,
+                 rows.row(-inf, *k * a.c_metal, [k = *k, factor](const MaterialTerms& m) {
+                   return m.c_fixed - k * factor * m.c_reduction;
+                 })});
+  }
   const double p_ceiling = a.p_mass + f.p_allowance * a.T;
   w.push_back({"P ceiling", Measure::p, false, pct(p_ceiling),
                rows.row(-inf, p_ceiling, [](const MaterialTerms& m) { return m.p_metal; })});
@@ -240,8 +249,16 @@ void set_objective(lp::MPSolver& solver, const ChargeModelInputs& in,
   const chemistry::PenaltyWeights& weights = aims.furnace.penalties;
   const bool simn = aims.simn;
   lp::MPObjective* objective = solver.MutableObjective();
+  const chemistry::EnergySettings& energy = aims.furnace.energy;
+  const bool priced = energy.price_per_kwh > 0;
   for (std::size_t j = 0; j < x.size(); ++j) {
-    const double a = weights.slag * terms[j].sl + in.lp_mats[j].first->cost;
+    double a = weights.slag * terms[j].sl + in.lp_mats[j].first->cost;
+    // The energy's part that depends on the charge; the metal's heat and losses are the same
+    // for every charge of T tonnes and move no weight.
+    if (priced) {
+      const auto& [m, k] = in.lp_mats[j];
+      a += energy.price_per_kwh * chemistry::material_energy(*m, k, in.rec, energy).total();
+    }
     if (a != 0.0) objective->SetCoefficient(x[j], a);
   }
   charge_both(*objective, p.fe, weights.fe);
@@ -317,6 +334,8 @@ double ChargeMeasures::of(Measure m) const {
       return basicity;
     case Measure::slag:
       return slag_mt;
+    case Measure::carbon_ratio:
+      return carbon_ratio;
   }
   return 0.0;
 }
@@ -324,7 +343,7 @@ double ChargeMeasures::of(Measure m) const {
 ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<double>& weights) {
   const double carbon_factor =
       1 + in.furnace.value_or(chemistry::default_furnace_settings(in.product)).carbon_excess;
-  double mn = 0, fe = 0, si = 0, c = 0, p = 0, b = 0, ac = 0, sl = 0;
+  double mn = 0, fe = 0, si = 0, c = 0, p = 0, b = 0, ac = 0, sl = 0, fixed = 0, reduction = 0;
   for (std::size_t j = 0; j < in.lp_mats.size() && j < weights.size(); ++j) {
     const MaterialTerms t = terms_of(in.lp_mats[j].second, in.rec, carbon_factor);
     const double w = weights[j];
@@ -336,6 +355,8 @@ ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<dou
     b += t.b * w;
     ac += t.ac * w;
     sl += t.sl * w;
+    fixed += t.c_fixed * w;
+    reduction += t.c_reduction * w;
   }
   const double pct = 100 / in.T;
   ChargeMeasures m;
@@ -347,6 +368,8 @@ ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<dou
   m.acid_mt = ac;
   m.basicity = ac > chemistry::EPS ? b / ac : 0.0;
   m.slag_mt = sl;
+  m.carbon_need_mt = carbon_factor * reduction + in.T * (in.target.C / 100);
+  m.carbon_ratio = m.carbon_need_mt > chemistry::EPS ? fixed / m.carbon_need_mt : 0.0;
   return m;
 }
 

@@ -41,8 +41,9 @@ std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver,
                                                 const ChargeModelInputs& inputs);
 
 // What a hard window limits, each in the unit a user thinks in: percent of the metal for the
-// elements and for the carbon left for the metal, the slag basicity as a ratio, MT of slag.
-enum class Measure { mn, fe, si, carbon, p, basicity, slag };
+// elements and for the carbon left for the metal, the slag basicity as a ratio, MT of slag, and
+// the fixed carbon charged as a multiple of the carbon the charge needs.
+enum class Measure { mn, fe, si, carbon, p, basicity, slag, carbon_ratio };
 
 // One hard row of the model: a floor or a ceiling of one measure, at `limit` in the measure's
 // unit. Rows the optimiser may bend (the balances and shares with their deviations) are none.
@@ -76,6 +77,9 @@ ChargeModelHandles build_charge_model_handles(lp::MPSolver& solver,
 struct ChargeMeasures {
   double mn_pct = 0, fe_pct = 0, si_pct = 0, carbon_pct = 0, p_pct = 0;
   double basicity = 0, slag_mt = 0, acid_mt = 0;
+  // The carbon the charge needs (the reduction's with its excess, plus the metal's, MT) and the
+  // fixed carbon charged over it; the ratio is 0 without a need.
+  double carbon_need_mt = 0, carbon_ratio = 0;
   [[nodiscard]] double of(Measure m) const;
 };
 [[nodiscard]] ChargeMeasures measure_charge(const ChargeModelInputs& inputs,

@@ -54,6 +54,8 @@ struct ChargeSensitivity {
   std::vector<std::string> missed_targets;     // soft targets with a deviation above zero
   bool ranges_available = true;                // false: CLP could not range the costs
   std::vector<LimitSensitivity> limits;        // model-list order, a minimum before its upper
+  // The price of a kWh the optimiser's cost included the charge's energy at; 0 when none did.
+  double energy_price_per_kwh = 0.0;
 };
 
 // A hard window that the elastic model had to break, in the measure's unit ("%" of the metal,

@@ -43,6 +43,9 @@ double cost_per_step(const HardWindow& w, double dual, const ChargeMeasures& mea
       return dual * step;
     case Measure::basicity:
       return dual * measures.acid_mt * step;
+    case Measure::carbon_ratio:
+      // The ceiling's multiple stands on the carbon need as the basicity's on the acid oxides.
+      return dual * measures.carbon_need_mt * step;
     default:
       return dual * step / 100 * T;
   }
@@ -108,6 +111,8 @@ MeasureStep measure_step(Measure m) {
       return {0.01, "0.01 basicity"};
     case Measure::slag:
       return {0.1, "0.1 MT slag"};
+    case Measure::carbon_ratio:
+      return {0.1, "0.1 x carbon need"};
   }
   return {};
 }
@@ -128,12 +133,14 @@ std::string measure_name(Measure m) {
       return "Basicity";
     case Measure::slag:
       return "Slag";
+    case Measure::carbon_ratio:
+      return "Carbon/need";
   }
   return {};
 }
 
 std::string measure_unit(Measure m) {
-  if (m == Measure::basicity) return "";
+  if (m == Measure::basicity || m == Measure::carbon_ratio) return "";
   if (m == Measure::slag) return "MT";
   return "%";
 }
@@ -144,6 +151,7 @@ std::optional<ChargeSensitivity> charge_sensitivity(const ChargeModelInputs& inp
   if (!solver.duals_available()) return std::nullopt;
   ChargeSensitivity s;
   s.ranges_available = solver.cost_ranging_available();
+  if (inputs.furnace) s.energy_price_per_kwh = inputs.furnace->energy.price_per_kwh;
   std::vector<double> weights;
   weights.reserve(model.x.size());
   for (std::size_t j = 0; j < model.x.size(); ++j) {

@@ -18,7 +18,8 @@ struct MeasureStep {
   std::string text;  // "0.1 % Mn"
 };
 [[nodiscard]] MeasureStep measure_step(Measure m);
-// "Mn", "Fe", "Si", "C", "P", "Basicity", "Slag"; and the unit: "%", "" or "MT".
+// "Mn", "Fe", "Si", "C", "P", "Basicity", "Slag", "Carbon/need"; and the unit: "%", "" (a
+// ratio) or "MT".
 [[nodiscard]] std::string measure_name(Measure m);
 [[nodiscard]] std::string measure_unit(Measure m);
 

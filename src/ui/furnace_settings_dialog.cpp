@@ -22,6 +22,10 @@ QString group_title(std::string_view key) {
     return QStringLiteral("HC SiMn recovery steps by the target (fraction)");
   }
   if (key == "carbon_excess") return QStringLiteral("Carbon over the reduction need (fraction)");
+  if (key == "carbon_ceiling") {
+    return QStringLiteral("Carbon charged at most (multiple of the need; empty: no ceiling)");
+  }
+  if (key == "energy") return QStringLiteral("Electric energy");
   if (key == "windows") {
     return QStringLiteral("Windows (multiples of the aim; slag in MT per MT of metal)");
   }
@@ -64,7 +68,10 @@ FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product
     const QString label = QString::fromUtf8(f.label.data(), static_cast<int>(f.label.size()));
     auto* edit = new QLineEdit(content);
     edit->setAccessibleName(label);
-    if (f.optional) edit->setPlaceholderText(QStringLiteral("stepped by the target (below)"));
+    if (f.optional) {
+      edit->setPlaceholderText(
+          QString::fromUtf8(f.unset_meaning.data(), static_cast<int>(f.unset_meaning.size())));
+    }
     form->addRow(label, edit);
     edits_.push_back(edit);
   }

@@ -49,15 +49,57 @@ ChargeResults shown_results() {
   results.assessment.mn_fe_ratio = 7.5;
   results.slag = {{"CaO", 20.0},   {"MgO", 5.0},  {"SiO2", 30.0},
                   {"Al2O3", 10.0}, {"MnO", 30.0}, {"FeO", 5.0}};
+  results.energy.terms = {1000, -500, 10, 100, 250, 410, 80, 40, 200, 350};
+  results.energy.kwh = 1940;
+  results.energy.kwh_per_mt = 1940;
   return results;
 }
 
-TEST(WorkbookGroups, SlagOxidesAloneWhenNothingElseIsShown) {
+// The energy group as the window shows it, for T MT; `priced` adds the price rows of 0.1 per
+// kWh and a charge cost of 500.
+std::vector<std::string> energy_rows(double T, bool priced) {
+  std::vector<std::string> rows{"blank", "title | ELECTRIC ENERGY",
+                                "line | kWh per MT of metal | #" + csv_number(1940 / T, 1),
+                                "line | kWh in all | #1940.0"};
+  if (priced) {
+    rows.insert(rows.end(), {"line | Price per kWh | #0.1000", "line | Energy cost | #194.00",
+                             "line | Charge cost plus energy | #694.00"});
+  }
+  rows.push_back("header | Term | kWh | kWh per MT");
+  const std::vector<std::pair<std::string, double>> terms{
+      {"Mn reduction", 1000}, {"Higher oxide credit (MnO2)", -500},
+      {"Fe reduction", 10},   {"Si reduction", 100},
+      {"Slag heat", 250},     {"Metal heat", 410},
+      {"Water", 80},          {"Carbonates (ore volatiles)", 40},
+      {"Excess carbon", 200}, {"Losses", 350}};
+  for (const auto& [title, kwh] : terms) {
+    rows.push_back("line | " + title + " | #" + csv_number(kwh, 1) + " | #" +
+                   csv_number(kwh / T, 1));
+  }
+  return rows;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(WorkbookGroups, SlagOxidesAndEnergyAloneWhenNothingElseIsShown) {
   EXPECT_EQ(texts(workbook_groups(shown_results(), 1.0)),
-            (std::vector<std::string>{"blank", "title | SLAG OXIDES", "header | Oxide | Share %",
-                                      "line | CaO | #20.00", "line | MgO | #5.00",
-                                      "line | SiO2 | #30.00", "line | Al2O3 | #10.00",
-                                      "line | MnO | #30.00", "line | FeO | #5.00"}));
+            joined({"blank", "title | SLAG OXIDES", "header | Oxide | Share %",
+                    "line | CaO | #20.00", "line | MgO | #5.00", "line | SiO2 | #30.00",
+                    "line | Al2O3 | #10.00", "line | MnO | #30.00", "line | FeO | #5.00"},
+                   energy_rows(1.0, false)));
+}
+
+// A price adds what the energy costs and the charge with it; the terms per MT are for T.
+TEST(WorkbookGroups, EnergyWithAPriceForTheTonnage) {
+  ChargeResults results = shown_results();
+  results.slag.clear();
+  results.energy.kwh_per_mt = 194;
+  results.energy.price_per_kwh = 0.1;
+  results.energy.cost = 194;
+  EXPECT_EQ(texts(workbook_groups(results, 10.0)), energy_rows(10.0, true));
 }
 
 // Every group the window can show, in its order: today's charge figure by figure with the
@@ -78,34 +120,35 @@ TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
   results.furnace_differences = {"Mn recovery 0.78 (default 0.82)"};
   results.plausibility = {"Carbon charged is more than half above the need; the C target holds"};
 
+  results.energy.kwh_per_mt = 194;
+  const std::vector<std::string> energy = energy_rows(10.0, false);
+  std::vector<std::string> expected{"blank", "title | SLAG OXIDES", "header | Oxide | Share %",
+                                    "line | MnO | #30.00"};
+  expected.insert(expected.end(), energy.begin(), energy.end());
   EXPECT_EQ(texts(workbook_groups(results, 10.0)),
-            (std::vector<std::string>{
-                "blank",
-                "title | SLAG OXIDES",
-                "header | Oxide | Share %",
-                "line | MnO | #30.00",
-                "blank",
-                "title | AGAINST TODAY'S CHARGE",
-                "header | Figure | Today | Optimised",
-                "line | Total Cost | #6200.00 | #500.00",
-                "line | Mn % | #74.000 | #75.000",
-                "line | Fe % | #17.000 | #16.250",
-                "line | Si % | #1.400 | #1.500",
-                "line | C % | #7.000 | #7.000",
-                "line | P % | #0.210 | #0.200",
-                "line | S % | #0.050 | #0.050",
-                "line | Total Slag (MT) | #0.600 | #0.500",
-                "line | Basicity | #0.550 | #0.600",
-                "line | Mn/Fe | #7.100 | #7.500",
-                "line | Saving for 10.000 MT | #1200.00",
-                "line | Saving per MT of metal | #120.00",
-                "line | Saving per month | #1440000.00",
-                "blank",
-                "title | FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)",
-                "note | Mn recovery 0.78 (default 0.82)",
-                "blank",
-                "title | WARNINGS",
-                "note | Carbon charged is more than half above the need; the C target holds"}));
+            joined(expected,
+                   {"blank",
+                    "title | AGAINST TODAY'S CHARGE",
+                    "header | Figure | Today | Optimised",
+                    "line | Total Cost | #6200.00 | #500.00",
+                    "line | Mn % | #74.000 | #75.000",
+                    "line | Fe % | #17.000 | #16.250",
+                    "line | Si % | #1.400 | #1.500",
+                    "line | C % | #7.000 | #7.000",
+                    "line | P % | #0.210 | #0.200",
+                    "line | S % | #0.050 | #0.050",
+                    "line | Total Slag (MT) | #0.600 | #0.500",
+                    "line | Basicity | #0.550 | #0.600",
+                    "line | Mn/Fe | #7.100 | #7.500",
+                    "line | Saving for 10.000 MT | #1200.00",
+                    "line | Saving per MT of metal | #120.00",
+                    "line | Saving per month | #1440000.00",
+                    "blank",
+                    "title | FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)",
+                    "note | Mn recovery 0.78 (default 0.82)",
+                    "blank",
+                    "title | WARNINGS",
+                    "note | Carbon charged is more than half above the need; the C target holds"}));
 
   // Without a production rate there is no monthly saving.
   results.current->saving_per_month.reset();
@@ -113,10 +156,14 @@ TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "line | Saving per month | #1440000.00"), 0);
 }
 
-TEST(WorkbookGroups, NothingWhenTheResultsShowNothingMore) {
+// Every charge has an energy, so its group stands even when nothing else is shown.
+TEST(WorkbookGroups, OnlyTheEnergyWhenTheResultsShowNothingMore) {
   ChargeResults results;
   results.slag.clear();
-  EXPECT_TRUE(workbook_groups(results, 1.0).empty());
+  const std::vector<std::string> rows = texts(workbook_groups(results, 1.0));
+  ASSERT_GE(rows.size(), 2U);
+  EXPECT_EQ(rows[1], "title | ELECTRIC ENERGY");
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "blank"), 1);
 }
 
 // The widths hold also in a wider font than the workbook's own: a capital counts half again as

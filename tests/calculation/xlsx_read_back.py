@@ -153,7 +153,7 @@ def check_groups(ws, report_rows, doc):
             titles[value] = r
             check(all(ws.cell(row=r - 1, column=c).value is None for c in range(1, 5)),
                   f"row {r - 1}: not empty before the group {value!r}")
-    expected = ["SLAG OXIDES"]
+    expected = ["SLAG OXIDES", "ELECTRIC ENERGY"]
     if "current" in doc:
         expected.append("AGAINST TODAY'S CHARGE")
     if "furnace_settings" in doc:
@@ -167,6 +167,19 @@ def check_groups(ws, report_rows, doc):
         check(ws.cell(row=r + i, column=1).value == oxide, f"oxide row {i}")
         check(close(ws.cell(row=r + i, column=2).value, share), f"share of {oxide}")
         check(ws.cell(row=r + i, column=2).number_format == "0.00", f"format of {oxide}")
+
+    # The energy's figures and terms, as numbers, against the JSON document of the same run.
+    energy = doc["energy"]
+    r = titles["ELECTRIC ENERGY"] + 1
+    rows = {ws.cell(row=k, column=1).value: k for k in range(r, ws.max_row + 1)}
+    for label, value in (("kWh per MT of metal", energy["kwh_per_mt"]),
+                         ("kWh in all", energy["kwh"])):
+        k = rows.get(label)
+        check(k and close(ws.cell(row=k, column=2).value, value), f"energy {label}")
+        check(k and ws.cell(row=k, column=2).number_format == "0.0", f"format of {label}")
+    k = rows.get("Mn reduction")
+    check(k and close(ws.cell(row=k, column=2).value, energy["terms"]["mn_reduction"]),
+          "Mn reduction kWh")
 
     if "current" in doc:
         current = doc["current"]

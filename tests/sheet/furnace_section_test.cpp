@@ -73,6 +73,30 @@ TEST(FurnaceSection, RoundTripWritesOnlyWhatDiffers) {
   EXPECT_EQ(first->furnace->recovery.S, 0.08);  // HC SiMn's default, although read before it
 }
 
+// The energy's price and coefficients and the carbon ceiling read and write like the others;
+// a sheet without a ceiling has none, and none is written.
+TEST(FurnaceSection, EnergyAndCarbonCeilingRoundTrip) {
+  const auto sheet = parse_sheet(R"({"product": "HC SiMn", "furnace": {
+      "carbon_ceiling": 1.3,
+      "energy": {"price_per_kwh": 0.08, "loss_kwh_per_mt": 520, "mno2_kwh_per_mt": -700}}})");
+  ASSERT_TRUE(sheet) << sheet.error();
+  FurnaceSettings expected = chemistry::default_furnace_settings(Product::hc_simn);
+  EXPECT_FALSE(expected.carbon_ceiling);
+  expected.carbon_ceiling = 1.3;
+  expected.energy.price_per_kwh = 0.08;
+  expected.energy.loss = 520;
+  expected.energy.mno2 = -700;
+  EXPECT_EQ(sheet->furnace, expected);
+
+  const auto doc = nlohmann::ordered_json::parse(sheet_to_json(*sheet));
+  EXPECT_EQ(doc["furnace"], nlohmann::ordered_json::parse(R"({"carbon_ceiling": 1.3,
+      "energy": {"price_per_kwh": 0.08, "mno2_kwh_per_mt": -700, "loss_kwh_per_mt": 520}})"));
+  Sheet without = *sheet;
+  without.furnace->carbon_ceiling.reset();
+  EXPECT_EQ(
+      nlohmann::ordered_json::parse(sheet_to_json(without))["furnace"].count("carbon_ceiling"), 0U);
+}
+
 // Text in the file goes through the plain reader or the full parser; both give the same.
 TEST(FurnaceSection, EscapedTextReadsTheSameSettings) {
   const auto plain = parse_sheet(R"({"furnace": {"recovery": {"Fe": 0.97}}})");
@@ -110,7 +134,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, FurnaceRefusals, ::testing::Values(
              "furnace, \"entry_ranges\", \"C\": the low end 8 lies above the high end 7.5"},
   RefusalRow{"unknown_key",     R"({"furnace": {"colour": 1}})",
              "furnace: unknown key \"colour\" for HC FeMn (the keys are \"recovery\", \"carbon_excess\", "
-             "\"windows\", \"allowances\", \"slag\", \"penalties\", \"entry_ranges\")"},
+             "\"carbon_ceiling\", \"windows\", \"allowances\", \"slag\", \"penalties\", \"entry_ranges\", "
+             "\"energy\")"},
+  RefusalRow{"price_too_dear",  R"({"furnace": {"energy": {"price_per_kwh": 11}}})",
+             "furnace, \"energy\", \"price_per_kwh\": 11 is outside 0 to 10"},
+  RefusalRow{"price_negative",  R"({"furnace": {"energy": {"price_per_kwh": -0.1}}})",
+             "furnace, \"energy\", \"price_per_kwh\": -0.1 is outside 0 to 10"},
+  RefusalRow{"kwh_too_large",   R"({"furnace": {"energy": {"si_kwh_per_mt": 30000}}})",
+             "furnace, \"energy\", \"si_kwh_per_mt\": 30000 is outside -10000 to 20000"},
+  RefusalRow{"energy_unknown",  R"({"furnace": {"energy": {"kwh": 1}}})",
+             "furnace, \"energy\": unknown key \"kwh\" for HC FeMn (the keys are \"price_per_kwh\", "
+             "\"mn_kwh_per_mt\", \"mno2_kwh_per_mt\", \"feo_kwh_per_mt\", \"fe2o3_kwh_per_mt\", "
+             "\"si_kwh_per_mt\", \"slag_kwh_per_mt\", \"metal_kwh_per_mt\", \"water_kwh_per_mt\", "
+             "\"ore_vm_kwh_per_mt\", \"excess_carbon_kwh_per_mt\", \"loss_kwh_per_mt\")"},
+  // Below 1 the ceiling would refuse the carbon the reduction itself needs.
+  RefusalRow{"ceiling_below_need", R"({"furnace": {"carbon_ceiling": 0.9}})",
+             "furnace, \"carbon_ceiling\": 0.9 is outside 1 to 10"},
+  RefusalRow{"ceiling_too_high", R"({"furnace": {"carbon_ceiling": 12}})",
+             "furnace, \"carbon_ceiling\": 12 is outside 1 to 10"},
+  RefusalRow{"ceiling_null",    R"({"furnace": {"carbon_ceiling": null}})",
+             "furnace, \"carbon_ceiling\": expected a number, found null"},
   RefusalRow{"other_product",   R"({"product": "HC FeMn", "furnace": {"windows": {"slag_mt": {"low": 1}}}})",
              "furnace, \"windows\": unknown key \"slag_mt\" for HC FeMn (the keys are \"Mn\", \"Fe\", \"basicity\")"},
   RefusalRow{"text_value",      R"({"furnace": {"recovery": {"Mn": "0.8"}}})",

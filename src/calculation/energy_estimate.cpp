@@ -1,0 +1,70 @@
+#include "calculation/energy_estimate.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "calculation/assessment.hpp"
+
+namespace smeltwise::calculation {
+
+Result<ChargeEnergy> charge_energy(const std::vector<chemistry::Material>& ores,
+                                   const std::vector<chemistry::Material>& rfs,
+                                   const std::vector<optimiser::ChargeLine>& lines, double T,
+                                   double c_pct, const chemistry::RecoveryRates& rec,
+                                   const chemistry::EnergySettings& settings) {
+  if (!(T > 0.0) || !std::isfinite(T)) {
+    return Result<ChargeEnergy>::fail("Metal tonnage must be a number above 0");
+  }
+  ChargeEnergy e;
+  e.terms = chemistry::metal_energy(T, T * (c_pct / 100), settings);
+  for (const optimiser::ChargeLine& line : lines) {
+    const chemistry::Material* m = line_material(line, ores, rfs);
+    if (m == nullptr) {
+      return Result<ChargeEnergy>::fail("Unknown material in charge: '" + line.name + "'");
+    }
+    const chemistry::Contributions k = chemistry::compose_contributions(*m);
+    e.terms.add(chemistry::material_energy(*m, k, rec, settings), line.weight);
+  }
+  e.kwh = e.terms.total();
+  e.kwh_per_mt = e.kwh / T;
+  if (settings.price_per_kwh > 0) {
+    e.price_per_kwh = settings.price_per_kwh;
+    e.cost = settings.price_per_kwh * e.kwh;
+  }
+  return Result<ChargeEnergy>::ok(e);
+}
+
+std::vector<EnergyFigure> energy_figures(const ChargeEnergy& e, double charge_cost) {
+  std::vector<EnergyFigure> figures{{"kWh per MT of metal", e.kwh_per_mt, 1},
+                                    {"kWh in all", e.kwh, 1}};
+  if (e.price_per_kwh && e.cost) {
+    figures.push_back({"Price per kWh", *e.price_per_kwh, 4});
+    figures.push_back({"Energy cost", *e.cost, 2});
+    figures.push_back({"Charge cost plus energy", charge_cost + *e.cost, 2});
+  }
+  return figures;
+}
+
+std::vector<EnergyTermRow> energy_term_rows(const chemistry::EnergyTerms& t) {
+  return {{"Mn reduction", "mn_reduction", t.mn_reduction},
+          {"Higher oxide credit (MnO2)", "mno2_credit", t.mno2_credit},
+          {"Fe reduction", "fe_reduction", t.fe_reduction},
+          {"Si reduction", "si_reduction", t.si_reduction},
+          {"Slag heat", "slag", t.slag},
+          {"Metal heat", "metal", t.metal},
+          {"Water", "water", t.water},
+          {"Carbonates (ore volatiles)", "ore_volatiles", t.ore_volatiles},
+          {"Excess carbon", "excess_carbon", t.excess_carbon},
+          {"Losses", "losses", t.losses}};
+}
+
+EnergyTermRow largest_energy_term(const chemistry::EnergyTerms& terms) {
+  const std::vector<EnergyTermRow> rows = energy_term_rows(terms);
+  EnergyTermRow largest = rows.front();
+  for (const EnergyTermRow& row : rows) {
+    if (std::fabs(row.kwh) > std::fabs(largest.kwh)) largest = row;
+  }
+  return largest;
+}
+
+}  // namespace smeltwise::calculation
