@@ -1,6 +1,7 @@
 // Speed of the charge optimisation: the whole chain on the example sheets against a bare CLP
 // solve of the very same model (the floor of this stack), and generated sheets of 50 to 1000
-// materials. Run: build/bench/smeltwise_bench --benchmark_min_time=0.5
+// materials; each chain also with the energy priced and a carbon ceiling, which should cost
+// next to nothing more. Run: build/bench/smeltwise_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
 #include <coin/ClpSimplex.hpp>
@@ -89,12 +90,31 @@ void run_chain(benchmark::State& state, const Case& c) {
   }
 }
 
+// The sheet with a price per kWh (each material's energy in its cost) and a carbon ceiling (one
+// more row), far enough from the need to leave every example's charge feasible.
+Case priced(Case c) {
+  chemistry::FurnaceSettings s = chemistry::default_furnace_settings(c.panel.product);
+  s.energy.price_per_kwh = 0.08;
+  s.carbon_ceiling = 1.3;
+  c.panel.furnace = s;
+  return c;
+}
+
 void BM_OptimizeChain(benchmark::State& state, const char* file) {
   run_chain(state, load_case(file));
 }
 
+void BM_OptimizeChainPriced(benchmark::State& state, const char* file) {
+  run_chain(state, priced(load_case(file)));
+}
+
 void BM_OptimizeGenerated(benchmark::State& state, const char* file) {
   run_chain(state, grown_case(file, static_cast<std::size_t>(state.range(0))));
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_OptimizeGeneratedPriced(benchmark::State& state, const char* file) {
+  run_chain(state, priced(grown_case(file, static_cast<std::size_t>(state.range(0)))));
   state.SetComplexityN(state.range(0));
 }
 
@@ -123,8 +143,10 @@ void BM_BareClp(benchmark::State& state, const char* file) {
 
 BENCHMARK_CAPTURE(BM_BareClp, hc_femn, "hc_femn.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OptimizeChain, hc_femn, "hc_femn.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OptimizeChainPriced, hc_femn, "hc_femn.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BareClp, hc_simn, "hc_simn.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OptimizeChain, hc_simn, "hc_simn.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OptimizeChainPriced, hc_simn, "hc_simn.json")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OptimizeGenerated, hc_femn, "hc_femn.json")
     ->Arg(50)
     ->Arg(200)
@@ -133,6 +155,13 @@ BENCHMARK_CAPTURE(BM_OptimizeGenerated, hc_femn, "hc_femn.json")
 BENCHMARK_CAPTURE(BM_OptimizeGenerated, hc_simn, "hc_simn.json")
     ->Arg(50)
     ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_OptimizeGeneratedPriced, hc_femn, "hc_femn.json")
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OptimizeGeneratedPriced, hc_simn, "hc_simn.json")
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond);
 

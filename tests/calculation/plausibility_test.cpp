@@ -156,5 +156,60 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowMisses, ::testing::Values(
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+struct EnergyRow {
+  const char* name;
+  Product product;
+  double kwh_per_mt;  // for 1 MT of metal
+  std::vector<std::string> warnings;
+};
+
+std::ostream& operator<<(std::ostream& os, const EnergyRow& row) { return os << row.name; }
+
+class EnergyPlausibility : public ::testing::TestWithParam<EnergyRow> {};
+
+// The estimate per MT against the range furnaces of the product use, naming the term that
+// weighs most by its size (here excess carbon, or the credit when that is made the largest).
+TEST_P(EnergyPlausibility, WarnsOfAnEnergyNoFurnaceUses) {
+  const EnergyRow& row = GetParam();
+  const ChargeAssessment a = sound(row.product);
+  const FurnaceSettings furnace = chemistry::default_furnace_settings(row.product);
+  const chemistry::Target target = target_of(row.product);
+  const chemistry::RecoveryRates rec{0.92, 0.9, 0.6, 0.8, 0.08, 1};
+  ChargeEnergy e;
+  const double T = 1.0;
+  e.kwh = row.kwh_per_mt * T;
+  e.kwh_per_mt = row.kwh_per_mt;
+  // Every term but one small; the one left is what the charge is made of.
+  e.terms = {100, -50, 10, 200, 300, 410, 50, 0, 0, 350};
+  e.terms.excess_carbon = e.kwh - e.terms.total();
+  if (std::string(row.name) == "credit_largest") e.terms.mno2_credit = -1e6;
+  EXPECT_EQ(plausibility_warnings({row.product, a, target, T, rec, furnace, &e}), row.warnings);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, EnergyPlausibility, ::testing::Values(
+  EnergyRow{"femn_usual",      Product::hc_femn, 2200, {}},
+  EnergyRow{"femn_lowest",     Product::hc_femn, 1500, {}},
+  EnergyRow{"femn_highest",    Product::hc_femn, 4000, {}},
+  EnergyRow{"femn_too_little", Product::hc_femn, 1400,
+            {"Electric energy 1400 kWh per MT of metal lies below the 1500-4000 kWh per MT usual for "
+             "HC FeMn; its largest term is Metal heat at 410 kWh per MT"}},
+  EnergyRow{"femn_too_much",   Product::hc_femn, 4100,
+            {"Electric energy 4100 kWh per MT of metal lies above the 1500-4000 kWh per MT usual for "
+             "HC FeMn; its largest term is Excess carbon at 2730 kWh per MT"}},
+  EnergyRow{"simn_usual",      Product::hc_simn, 3500, {}},
+  EnergyRow{"simn_too_little", Product::hc_simn, 2400,
+            {"Electric energy 2400 kWh per MT of metal lies below the 2500-6000 kWh per MT usual for "
+             "HC SiMn; its largest term is Excess carbon at 1030 kWh per MT"}},
+  // The charge that takes two tonnes of coal per tonne of metal.
+  EnergyRow{"simn_too_much",   Product::hc_simn, 7800,
+            {"Electric energy 7800 kWh per MT of metal lies above the 2500-6000 kWh per MT usual for "
+             "HC SiMn; its largest term is Excess carbon at 6430 kWh per MT"}},
+  EnergyRow{"credit_largest",  Product::hc_femn, 1000,
+            {"Electric energy 1000 kWh per MT of metal lies below the 1500-4000 kWh per MT usual for "
+             "HC FeMn; its largest term is Higher oxide credit (MnO2) at -1000000 kWh per MT"}}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 }  // namespace
 }  // namespace smeltwise::calculation

@@ -764,6 +764,66 @@ TEST_F(Cli, FurnaceSettingsOfTheSheetAreUsedAndListed) {
       << bad.err;
 }
 
+// The energy group and object, with and without a price; a ceiling and a price are listed
+// among the settings that differ, the ceiling's default as "none".
+TEST_F(Cli, ElectricEnergyIsReportedWithItsTermsAndItsPrice) {
+  const CliRun text = run({"solve", example("hc_simn.json")});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  const std::size_t slag = text.out.find("Slag Chemistry\n");
+  const std::size_t energy = text.out.find("Electric Energy\n  kWh per MT of metal: ");
+  const std::size_t balance = text.out.find("Calculated Material Balance\n");
+  ASSERT_NE(energy, std::string::npos) << text.out;
+  EXPECT_LT(slag, energy);
+  EXPECT_LT(energy, balance);
+  EXPECT_EQ(text.out.find("Energy cost"), std::string::npos);
+
+  const Doc plain = document(run({"solve", example("hc_simn.json"), "--json"}));
+  const Doc& e = plain["energy"];
+  EXPECT_TRUE(e["price_per_kwh"].is_null());
+  EXPECT_TRUE(e["cost"].is_null());
+  double sum = 0;
+  std::vector<std::string> keys;
+  for (const auto& [key, kwh] : e["terms"].items()) {
+    keys.push_back(key);
+    sum += kwh.get<double>();
+  }
+  EXPECT_THAT(keys, ::testing::UnorderedElementsAre("mn_reduction", "mno2_credit", "fe_reduction",
+                                                    "si_reduction", "slag", "metal", "water",
+                                                    "ore_volatiles", "excess_carbon", "losses"));
+  EXPECT_NEAR(sum, e["kwh"].get<double>(), 1e-9 * sum);
+  EXPECT_GT(e["kwh_per_mt"].get<double>(), 2500);
+  EXPECT_LT(e["kwh_per_mt"].get<double>(), 6000);
+
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_simn.json")));
+  sheet["furnace"] = {{"carbon_ceiling", 1.3}, {"energy", {{"price_per_kwh", 0.08}}}};
+  const std::string priced_sheet = write_sheet(sheet.dump(2));
+  const Doc priced = document(run({"solve", priced_sheet, "--json"}));
+  EXPECT_EQ(priced["energy"]["price_per_kwh"], 0.08);
+  EXPECT_NEAR(priced["energy"]["cost"].get<double>(), 0.08 * priced["energy"]["kwh"].get<double>(),
+              1e-9);
+  EXPECT_EQ(priced["furnace_settings"], Doc::array({"Carbon ceiling 1.3 (default none)",
+                                                    "Energy price per kWh 0.08 (default 0)"}));
+  const CliRun priced_text = run({"solve", priced_sheet});
+  EXPECT_THAT(priced_text.out, HasSubstr("  Price per kWh: 0.0800\n  Energy cost: "));
+  EXPECT_THAT(priced_text.out, HasSubstr("  Charge cost plus energy: "));
+}
+
+// The why figures say that they include the energy's cost when a price is set, and the ceiling
+// is one of the windows.
+TEST_F(Cli, WhyFiguresIncludeThePricedEnergyAndTheCeiling) {
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  const CliRun unpriced = run({"solve", example("hc_femn.json"), "--why"});
+  EXPECT_THAT(unpriced.out, Not(HasSubstr("electric energy at")));
+  EXPECT_THAT(unpriced.out, Not(HasSubstr("Carbon ceiling")));
+  sheet["furnace"] = {{"carbon_ceiling", 2}, {"energy", {{"price_per_kwh", 0.1}}}};
+  const CliRun priced = run({"solve", write_sheet(sheet.dump(2)), "--why"});
+  ASSERT_EQ(priced.code, EXIT_CHARGE_FOUND) << priced.err;
+  EXPECT_THAT(priced.out, HasSubstr("the charge cost, the electric energy at 0.1 per kWh, the slag "
+                                    "surcharge and the penalties of missed soft targets."));
+  EXPECT_THAT(priced.out, HasSubstr("Carbon ceiling"));
+  EXPECT_THAT(priced.out, HasSubstr("0.1 x carbon need"));
+}
+
 TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, {"-h"}, {"solve", "x.json", "--help"}}) {
