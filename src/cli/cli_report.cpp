@@ -44,9 +44,12 @@ std::string table(const std::vector<std::vector<std::string>>& rows,
   return out;
 }
 
-std::string method_of(const optimiser::ChargeResult& result) {
+std::string method_of(const optimiser::ChargeResult& result, bool priced) {
   if (result.backend == "greedy") {
-    return "the greedy fallback (no LP backend found a charge within the furnace windows)";
+    // The rules choose by the materials' own costs: a price per kWh is no part of them.
+    return priced ? "the greedy fallback (no LP backend found a charge within the furnace "
+                    "windows; it does not weigh the price of electric energy)"
+                  : "the greedy fallback (no LP backend found a charge within the furnace windows)";
   }
   return result.backend.empty() ? std::string("an unnamed method")
                                 : "the LP backend " + result.backend;
@@ -98,7 +101,8 @@ std::string text_report(const SolvedCharge& charge) {
   const auto& a = shown.assessment;
   std::ostringstream out;
   out << "Smeltwise charge for " << chemistry::product_name(charge.product) << ", "
-      << fixed(charge.T, 3) << " MT of metal, found by " << method_of(charge.result) << "\n\n";
+      << fixed(charge.T, 3) << " MT of metal, found by "
+      << method_of(charge.result, shown.energy.price_per_kwh.has_value()) << "\n\n";
   if (!shown.furnace_differences.empty()) {
     out << "Furnace settings (where they differ from the defaults)\n";
     for (const auto& line : shown.furnace_differences) out << "  " << line << '\n';

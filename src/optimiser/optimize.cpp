@@ -157,11 +157,6 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   ChargeResult result = greedy_fallback(lists.ore_ct(), lists.rf_ct(), rec, target, T, services.log,
                                         inputs.bounds, furnace.carbon_excess);
   if (result.success) result.bounds = inputs.bounds;
-  if (result.success && furnace.energy.price_per_kwh > 0) {
-    result.warnings.emplace_back(
-        "The rule-based charge does not weigh the price of electric energy: its materials are "
-        "chosen by their own cost alone.");
-  }
   if (services.explain) {
     InfeasibilityExplanation explanation = explain_infeasibility(inputs);
     if (result.success && explanation.refused.empty())

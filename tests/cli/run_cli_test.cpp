@@ -337,6 +337,20 @@ TEST_F(Cli, GreedyChargeIsReportedAsSuch) {
                                       words_of, std::vector<std::string>{"Fe", "16.250", fe})));
 }
 
+// The rules choose by the materials' own costs; with a price per kWh the report says that the
+// charge does not weigh it.
+TEST_F(Cli, GreedyChargeSaysItIgnoresThePriceOfEnergy) {
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  sheet["furnace"] = {{"energy", {{"price_per_kwh", 0.08}}}};
+  const CliRun priced = run({"solve", write_sheet(sheet.dump(2))}, all_infeasible());
+  ASSERT_EQ(priced.code, EXIT_CHARGE_FOUND) << priced.err;
+  EXPECT_THAT(priced.out, HasSubstr("found by the greedy fallback (no LP backend found a charge "
+                                    "within the furnace windows; it does not weigh the price of "
+                                    "electric energy)\n"));
+  const CliRun unpriced = run({"solve", example("hc_femn.json")}, all_infeasible());
+  EXPECT_THAT(unpriced.out, Not(HasSubstr("price of electric energy")));
+}
+
 // ---- Commands that end without a charge ----
 
 struct FailureCase {

@@ -310,23 +310,20 @@ TEST(CarbonCeiling, IsNamedInTheConflictWhenItCannotHold) {
   EXPECT_TRUE(named(broken, "Carbon ceiling") || named(broken, "Coke minimum 60.00 MT"));
 }
 
-// The fallback charges by the materials' own costs; with a price it says so.
-TEST(PricedEnergy, TheRuleBasedChargeSaysItIgnoresThePrice) {
+// The fallback charges by the materials' own costs: a price changes none of its lines.
+TEST(PricedEnergy, TheRuleBasedChargeIgnoresThePrice) {
   Case c = femn_case();
   c.rfs.clear();  // no carbon: the carbon supply cannot be met
   FurnaceSettings s = settings_of(c);
   c.panel.furnace = s;
   const ChargeResult unpriced = solve(c);
   ASSERT_EQ(unpriced.backend, "greedy");
-  EXPECT_TRUE(unpriced.warnings.empty());
   s.energy.price_per_kwh = 0.1;
   c.panel.furnace = s;
   const ChargeResult priced = solve(c);
   ASSERT_EQ(priced.backend, "greedy");
   EXPECT_EQ(priced.lines, unpriced.lines);
-  ASSERT_EQ(priced.warnings.size(), 1U);
-  EXPECT_NE(priced.warnings[0].find("does not weigh the price of electric energy"),
-            std::string::npos);
+  EXPECT_EQ(priced.warnings, unpriced.warnings);
 }
 
 }  // namespace
