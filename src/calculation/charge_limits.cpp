@@ -17,15 +17,6 @@ namespace {
 
 using optimiser::MaterialLimit;
 
-// "Ore row 2 'Ore A'", or "Ore row 2" for a row without a name.
-std::string row_label(const chemistry::GridLayout& grid, const std::vector<entry::FieldTexts>& rows,
-                      std::size_t r) {
-  std::string_view name;
-  if (r < rows.size()) name = trim(entry::text_of(rows[r], grid.name_column));
-  if (name.empty()) return fmt::format("{} row {}", grid.warning_label, r + 1);
-  return fmt::format("{} row {} '{}'", grid.warning_label, r + 1, name);
-}
-
 struct GridPart {
   const chemistry::GridLayout& grid;
   const std::vector<MaterialLimit>& limits;
@@ -44,6 +35,14 @@ std::optional<std::size_t> material_of_row(const GridPart& part, std::size_t r) 
 
 }  // namespace
 
+std::string grid_row_label(const chemistry::GridLayout& grid,
+                           const std::vector<entry::FieldTexts>& rows, std::size_t r) {
+  std::string_view name;
+  if (r < rows.size()) name = trim(entry::text_of(rows[r], grid.name_column));
+  if (name.empty()) return fmt::format("{} row {}", grid.warning_label, r + 1);
+  return fmt::format("{} row {} '{}'", grid.warning_label, r + 1, name);
+}
+
 std::optional<Box> check_limits(const optimiser::ChargeLimits& limits,
                                 const std::vector<entry::FieldTexts>& ore_rows,
                                 const std::vector<entry::FieldTexts>& rf_rows) {
@@ -52,7 +51,8 @@ std::optional<Box> check_limits(const optimiser::ChargeLimits& limits,
                               const std::vector<entry::FieldTexts>& rows) -> std::optional<Box> {
     for (std::size_t r = 0; r < grid_limits.size(); ++r) {
       if (auto fault = optimiser::limit_fault(grid_limits[r])) {
-        return Box{Box::Kind::error, "Validation Error", row_label(grid, rows, r) + ": " + *fault};
+        return Box{Box::Kind::error, "Validation Error",
+                   grid_row_label(grid, rows, r) + ": " + *fault};
       }
     }
     return std::nullopt;
@@ -93,11 +93,11 @@ AppliedLimits apply_limits(const optimiser::ChargeLimits& limits,
       const auto i = material_of_row(part, r);
       if (!i) {
         if (limit.bounds_weight()) {
-          applied.notes.push_back(row_label(part.grid, part.rows, r) +
+          applied.notes.push_back(grid_row_label(part.grid, part.rows, r) +
                                   " is left out, so its limits are not applied");
         }
         if (has_current) {
-          applied.notes.push_back(row_label(part.grid, part.rows, r) +
+          applied.notes.push_back(grid_row_label(part.grid, part.rows, r) +
                                   " is left out, so today's charge is not compared");
           current_complete = false;
         }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chemistry/grid_layout.hpp"
 #include "chemistry/material_builder.hpp"
 #include "common/box.hpp"
 #include "common/result.hpp"
@@ -16,6 +17,11 @@
 #include "optimiser/material_limits.hpp"
 
 namespace smeltwise::calculation {
+
+// "Ore row 2 'Ore A'", or "Ore row 2" for a row without a name: a grid row as the messages and
+// the material table's notes name it. `rows` are the grid's texts, read for the name only.
+[[nodiscard]] std::string grid_row_label(const chemistry::GridLayout& grid,
+                                         const std::vector<entry::FieldTexts>& rows, std::size_t r);
 
 // The first limit no weight can meet (ores top to bottom, then reductants/fluxes, then the
 // production rate) as a "Validation Error" box naming the grid, the row (from 1) and its name,

@@ -19,6 +19,7 @@
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/product.hpp"
 #include "cli/cli_report.hpp"
+#include "cli/reconcile_command.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
 #include "common/whole_file.hpp"
@@ -32,12 +33,14 @@ namespace {
 constexpr std::string_view USAGE =
     "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] [--xlsx REPORT.xlsx]\n"
     "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv]\n"
+    "       smeltwise-cli reconcile SHEET.json [--json]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
 
 struct Arguments {
   bool help = false;
   bool json = false;
+  bool reconcile = false;  // the month of the sheet's "production" section, not a charge
   std::string sheet;
   std::optional<std::string> csv;
   std::optional<std::string> xlsx;
@@ -75,6 +78,38 @@ Result<std::string> option_file(const std::vector<std::string>& args, std::size_
   return Result<std::string>::ok(std::move(path));
 }
 
+// "reconcile SHEET.json [--json]": one sheet, no report files.
+Result<Arguments> parse_reconcile(const std::vector<std::string>& args) {
+  Arguments parsed;
+  parsed.reconcile = true;
+  bool options_end = false;
+  std::optional<std::string> sheet;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_end && arg.size() > 1 && arg.front() == '-') {
+      if (arg == "--") {
+        options_end = true;
+      } else if (arg == "--help" || arg == "-h") {
+        parsed.help = true;
+      } else if (arg == "--json") {
+        parsed.json = true;
+      } else {
+        return Result<Arguments>::fail("unknown option \"" + arg +
+                                       "\" (reconcile takes --json only)");
+      }
+      continue;
+    }
+    if (sheet)
+      return Result<Arguments>::fail("more than one sheet given (\"" + *sheet + "\" and \"" + arg +
+                                     "\")");
+    sheet = arg;
+  }
+  if (parsed.help) return Result<Arguments>::ok(parsed);
+  if (!sheet) return Result<Arguments>::fail("no sheet file given");
+  parsed.sheet = std::move(*sheet);
+  return Result<Arguments>::ok(std::move(parsed));
+}
+
 // The command line, or the reason it is not understood.
 Result<Arguments> parse_arguments(const std::vector<std::string>& args,
                                   const std::filesystem::path& log_file) {
@@ -89,8 +124,10 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
     parsed.help = true;
     return Result<Arguments>::ok(parsed);
   }
+  if (command == "reconcile") return parse_reconcile(args);
   if (command != "solve") {
-    return Result<Arguments>::fail("unknown command \"" + command + "\" (the command is solve)");
+    return Result<Arguments>::fail("unknown command \"" + command +
+                                   "\" (the commands are solve and reconcile)");
   }
   bool options_end = false;
   std::optional<std::string> sheet;
@@ -551,7 +588,9 @@ Options
 Output
   Readable report (default): the furnace settings that differ from the defaults, "Metal
   Composition" (Element, Target %, Achieved %), "Slag Chemistry" (Total Slag, Slag/Metal
-  Ratio, Basicity, Mn/Fe, oxide shares of the slag in %), "Calculated Material Balance"
+  Ratio, Basicity, Mn/Fe, oxide shares of the slag in %), "Electric Energy" (kWh per MT of
+  metal, kWh in all, with a price per kWh the energy's cost and the charge cost plus it, and
+  each term in kWh and kWh per MT), "Calculated Material Balance"
   (Material, Weight (MT), Cost/MT, Total Cost, Grand Total), "Against Today's Charge" when the
   sheet gives today's charge, the method that found the charge
   and the warnings: the validation warnings, then what looks implausible about the charge
@@ -569,6 +608,10 @@ Output
      "total_cost", "assessment" {"achieved" {Mn, Fe, Si, C, P, S}, "slag_mass",
      "slag_metal_ratio", "basicity", "mn_fe_ratio", "mno_slag_mass", "mno_in_slag_pct",
      "oxides" (MT in the slag), "oxide_shares_pct", "grand_total"},
+     "energy" {"kwh", "kwh_per_mt", "price_per_kwh" (null without a price), "cost" (null
+     without a price), "terms" {"mn_reduction", "mno2_credit", "fe_reduction",
+     "si_reduction", "slag", "metal", "water", "ore_volatiles", "excess_carbon", "losses"}
+     (kWh each, adding up to "kwh")},
      "current" (only with today's charge in the sheet's limits): {"lines", "total_cost",
      "assessment" {"achieved", "slag_mass", "basicity", "mn_fe_ratio", "grand_total"},
      "saving" (today's cost less the optimised one), "saving_per_mt" (per MT of metal),
@@ -583,6 +626,29 @@ Output
     warnings and any message shown before the final one (e.g. "No Data: ...").
     When a CSV report or the workbook cannot be written the document carries the whole charge, but its
     "status" is "error" with the title "Export Error".
+
+Reconcile
+  smeltwise-cli reconcile SHEET.json [--json] reconciles the month of the sheet's
+  "production" section (see the sheet format) against its grids and furnace settings: for
+  Mn, Fe, Si and P the tonnes charged (from the materials' analyses, as the charge model
+  counts them), the tonnes in the metal tapped and the recovery (in metal / charged) beside
+  today's setting; with the slag tapped also the tonnes in the slag (Mn from MnO, Fe from
+  FeO, Si from SiO2), the closure ((metal + slag) / charged) and the tonnes unaccounted
+  (dust, fume, prills, stock); with the MWh metered the kWh per MT of metal and the heat
+  loss per MT that makes the energy estimate of the month's charge (with the recoveries
+  found) equal to the energy metered. Warns of a recovery above 1 or below 0.3 (not HC
+  FeMn's Si), a closure outside 0.9-1.05, a metal analysis over 100 % and a heat loss below
+  0. The readable table is printed, then what putting the values into the furnace settings
+  changes (for HC SiMn a Mn and a Si rate replace the steps).
+  JSON (--json): {"status": "ok", "product", "metal_mt", "recovery", "todays_settings",
+    "charged_mt", "in_metal_mt" (each {"Mn", "Fe", "Si", "P"}; a recovery of an element not
+    charged is null), "in_slag_mt", "closure", "unaccounted_mt" (the same, or null without
+    the slag; P null within them), "kwh_per_mt", "loss_kwh_per_mt" (null without the MWh),
+    "settings" (the sheet's "furnace" section with the values found put in), "changes",
+    "warnings"}. A sheet without a production section, or a month that cannot be reconciled
+    (no metal tapped, nothing charged, tonnes charged of a row the material table leaves out),
+    gives {"status": "error", "title": "Reconcile Error", "message", "warnings"} and exit 2.
+
   Diagnostic lines and log records go to stderr; the log is also appended to
   varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
 
@@ -640,6 +706,14 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             before the report, e.g. Mn recovery 0.78 (default 0.82). A key the product does
             not read, a rate outside 0..1 or a window whose low end exceeds its high end is
             refused.
+  production
+            optional, the month that `reconcile` reads: {"ores": [{"charged_mt": 1234.5}, {},
+            ...], "reductants_fluxes": [...], "metal": {"mt": 950, "Mn %": 76.2, "Fe %":
+            14.8, "Si %": 0.9, "P %": 0.21, "C %": 6.9}, "slag": {"mt": 820, "MnO %": 18.5,
+            "FeO %": 0.5, "SiO2 %": 28}, "energy_mwh": 2450}. Rows by position as in
+            "limits"; "slag" and "energy_mwh" optional; a metal or slag given needs all its
+            keys; tonnes 0 to 1000000000, the metal's above 0, percentages 0 to 100, MWh
+            above 0. The solve command does not read it.
   A value is the field's text as typed; a JSON number stands for the text it is written with
   (0.20 is "0.20", 210 is "210"). An absent column is an empty field. Limits no real sheet
   reaches: 16 MiB per file, 5000 rows per grid, 4096 bytes per text, nesting 32 deep.
@@ -692,6 +766,7 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       }
       return EXIT_CHARGE_FOUND;
     }
+    if (parsed->reconcile) return run_reconcile(parsed->sheet, parsed->json, out, err);
     Command command(std::move(parsed).value(), out, err, services);
     return command.run();
   } catch (const std::exception& ex) {

@@ -10,7 +10,13 @@
 //    "limits": {"ores": [{"min_mt": 0.2, "max_mt": 0.8, "stock_mt": 5.0, "current_mt": 0.6},
 //                        {}, ...],
 //               "reductants_fluxes": [...], "production_mt_per_month": 12000},
-//    "furnace": {"recovery": {"Mn": 0.78, "Fe": 0.97}, "windows": {"Mn": {"low": 0.98}}}}
+//    "furnace": {"recovery": {"Mn": 0.78, "Fe": 0.97}, "windows": {"Mn": {"low": 0.98}}},
+//    "production": {"ores": [{"charged_mt": 1234.5}, {}, ...],
+//                   "reductants_fluxes": [{"charged_mt": 310}, ...],
+//                   "metal": {"mt": 950, "Mn %": 76.2, "Fe %": 14.8, "Si %": 0.9, "P %": 0.21,
+//                             "C %": 6.9},
+//                   "slag": {"mt": 820, "MnO %": 18.5, "FeO %": 0.5, "SiO2 %": 28},
+//                   "energy_mwh": 2450}}
 // Every key is optional. Row keys are the grids' exact column titles; an absent key is an empty
 // field. A value is the field's text; a JSON number stands for the text it is written with
 // (0.20 is "0.20", 210 is "210", 5e3 is "5e3"). Unknown keys, repeated keys and values of any
@@ -38,6 +44,16 @@
 // A key the product does not read, a value that is not a number, a value outside its range
 // and a window whose low end lies above its high end are refused with the place named. Only
 // values that differ from the defaults are written; the section is left out when none does.
+//
+// "production" holds a month of the furnace's production as the books close it, for the
+// reconciliation: the MT charged of each grid row, by position as in "limits" (fewer entries:
+// the rest have none; {} is a row with nothing given), the metal tapped with its analysis, the
+// slag tapped with its oxides, and the MWh metered. Every key is optional, but a "metal" given
+// needs all six of its keys and a "slag" all four. Values are JSON numbers: MT charged and slag
+// MT 0 to 1e9, metal MT and "energy_mwh" above 0 up to 1e9, percentages 0 to 100. Unknown keys,
+// other values, a partial analysis and more entries than the grid has rows are refused with the
+// place named (production_section.hpp). Only what is given is written; the section is left out
+// when nothing is.
 #pragma once
 
 #include <array>
@@ -50,6 +66,7 @@
 
 #include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
+#include "chemistry/production.hpp"
 #include "common/result.hpp"
 #include "entry/field_texts.hpp"
 #include "optimiser/material_limits.hpp"
@@ -70,9 +87,10 @@ inline constexpr std::size_t MAX_SHEET_BYTES = 16U << 20;  // the whole file
 inline constexpr std::size_t MAX_NESTING = 32;             // lists and objects inside each other
 inline constexpr std::size_t MAX_TEXT_BYTES = 4096;        // one text as read, or number as written
 inline constexpr std::size_t MAX_ROWS = 5000;              // rows of one grid
-// Values of the "limits" and "furnace" sections together (lists and objects count as one):
-// five per row of both grids, and room to spare for the furnace settings.
-inline constexpr std::size_t MAX_SECTION_VALUES = 12 * MAX_ROWS;
+// Values of the "limits", "furnace" and "production" sections together (lists and objects
+// count as one): five per row of both grids for the limits and two for the MT charged, and room
+// to spare for the furnace settings and the month's metal and slag.
+inline constexpr std::size_t MAX_SECTION_VALUES = 16 * MAX_ROWS;
 
 // The eight fields of the target panel in display order: TARGET_COLUMNS, then "Total MT".
 [[nodiscard]] std::array<std::string_view, 8> target_titles();
@@ -88,6 +106,7 @@ struct Sheet {
   // The furnace settings for `product`; nullopt when the sheet has no "furnace" section (the
   // product's defaults).
   std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
+  chemistry::MonthProduction production;  // none when the file has no "production"
 };
 
 // The target panel as the window shows it at start for `product`.

@@ -8,6 +8,7 @@
 #include "entry/keystroke_rules.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
+#include "sheet/production_section.hpp"
 
 namespace smeltwise::sheet::detail {
 namespace {
@@ -35,10 +36,12 @@ constexpr std::string_view TARGET_RULE =
     "a target field takes up to three digits, optionally a point and up to three decimals, "
     "optionally followed by e or E, a sign and one or two digits";
 
-constexpr std::array<std::string_view, 6> TOP_KEYS{KEY_PRODUCT,           KEY_TARGETS, KEY_ORES,
-                                                   KEY_REDUCTANTS_FLUXES, KEY_LIMITS,  KEY_FURNACE};
+constexpr std::array<std::string_view, 7> TOP_KEYS{KEY_PRODUCT,           KEY_TARGETS, KEY_ORES,
+                                                   KEY_REDUCTANTS_FLUXES, KEY_LIMITS,  KEY_FURNACE,
+                                                   KEY_PRODUCTION};
 constexpr int LIMITS_INDEX = 4;
 constexpr int FURNACE_INDEX = 5;
+constexpr int PRODUCTION_INDEX = 6;
 
 template <class Titles>
 int index_of(const Titles& titles, std::string_view title) {
@@ -96,7 +99,12 @@ bool SheetReader::parse_error(std::size_t /*position*/, const std::string& last_
     std::string place = frames_.empty() ? "The sheet" : child_path();
     const bool in_row =
         frames_.size() >= 2 && frames_.back().object && !frames_[frames_.size() - 2].object;
-    if (in_row) place = frames_.back().path + ", column \"" + key_ + "\"";
+    // An entry of a section read whole has keys, not a grid's columns.
+    if (frames_.size() >= 2 && frames_.back().captured) {
+      place = section_place(place);
+    } else if (in_row) {
+      place = frames_.back().path + ", column \"" + key_ + "\"";
+    }
     error_ = place + ": the number " + last_token + " is too large to read";
     return false;
   }
@@ -123,13 +131,20 @@ std::vector<std::string> SheetReader::section_faults() const {
     auto settings = furnace_from_json(*furnace_json_, product_);
     if (!settings) faults.push_back(settings.error());
   }
+  if (production_json_ && production_fault_.empty()) {
+    const bool rows_kept = !failed();
+    auto production =
+        parse_production_section(*production_json_, rows_kept ? rows_[0].size() : capacity_.ores,
+                                 rows_kept ? rows_[1].size() : capacity_.reductants_fluxes);
+    if (!production) faults.push_back(production.error());
+  }
   return faults;
 }
 
 Result<Sheet> SheetReader::finish() {
   for (const std::string* fault :
        {&root_fault_, &key_fault_, &product_fault_, &targets_fault_, &section_fault_[0],
-        &section_fault_[1], &limits_fault_, &furnace_fault_}) {
+        &section_fault_[1], &limits_fault_, &furnace_fault_, &production_fault_}) {
     if (!fault->empty()) return Result<Sheet>::fail(*fault);
   }
   Sheet sheet;
@@ -143,6 +158,11 @@ Result<Sheet> SheetReader::finish() {
     auto settings = furnace_from_json(*furnace_json_, product_);
     if (!settings) return Result<Sheet>::fail(settings.error());
     sheet.furnace = std::move(settings).value();
+  }
+  if (production_json_) {
+    auto production = parse_production_section(*production_json_, rows_[0].size(), rows_[1].size());
+    if (!production) return Result<Sheet>::fail(production.error());
+    sheet.production = std::move(production).value();
   }
   sheet.product = product_;
   sheet.targets = start_targets(product_);
@@ -286,6 +306,16 @@ bool SheetReader::place_top(std::string* value, std::string_view kind, std::stri
                (value && number_ ? std::string("a number") : std::string(found));
       });
     }
+  } else if (index == PRODUCTION_INDEX) {
+    // A list or object is read whole and checked as a section; anything else is refused here in
+    // the very words the section's reading refuses it with.
+    if (kind != "an object" && kind != "a list") {
+      keep_first(production_fault_, [&] {
+        Json scalar = kind == "null" ? Json(nullptr) : Json(kind == "true");
+        if (value) scalar = number_ ? Json(0.0) : Json(*value);
+        return parse_production_section(scalar, 0, 0).error();
+      });
+    }
   } else if (kind != "a list") {
     keep_first(section_fault_[index - 2], [&] {
       return std::string(key_) + ": expected a list of rows, found " + std::string(found);
@@ -376,8 +406,7 @@ bool SheetReader::text(std::string value) {
       // A number too close to 0 for a double (1e-400) is refused as what it is, a number out
       // of range, not taken as 0 and not called a text.
       if (number_ && ec == std::errc::result_out_of_range) {
-        const bool furnace = capture_keys_.front() == KEY_FURNACE;
-        keep_first(furnace ? furnace_fault_ : limits_fault_, [&] {
+        keep_first(captured_fault(capture_keys_.front()), [&] {
           return section_place(child_path()) + ": the number " + value + " is out of range";
         });
       }
@@ -415,7 +444,8 @@ bool SheetReader::open(bool object) {
   }
   const int top_index =
       frames_.size() == 1 && frames_.front().role == Role::root ? index_of(TOP_KEYS, key_) : -1;
-  if (capturing() || top_index == LIMITS_INDEX || top_index == FURNACE_INDEX) {
+  if (capturing() || top_index == LIMITS_INDEX || top_index == FURNACE_INDEX ||
+      top_index == PRODUCTION_INDEX) {
     if (capturing() && !room_to_capture()) return false;
     frame.captured = true;
     capture_keys_.push_back(key_);
@@ -469,7 +499,7 @@ bool SheetReader::close() {
     std::string key = std::move(capture_keys_.back());
     capture_keys_.pop_back();
     if (capture_.empty()) {
-      (key == KEY_FURNACE ? furnace_json_ : limits_json_) = std::move(done);
+      captured_json(key) = std::move(done);
     } else if (capture_.back().is_object()) {
       capture_.back()[key] = std::move(done);
     } else {
@@ -481,20 +511,35 @@ bool SheetReader::close() {
 }
 
 std::string SheetReader::section_place(std::string place) {
-  for (const std::string_view grid : {KEY_ORES, KEY_REDUCTANTS_FLUXES}) {
-    const std::string quoted = std::string(KEY_LIMITS) + ", \"" + std::string(grid) + "\"";
-    if (place.rfind(quoted, 0) == 0) {
-      place.replace(0, quoted.size(), std::string(KEY_LIMITS) + ", " + std::string(grid));
+  for (const std::string_view section : {KEY_LIMITS, KEY_PRODUCTION}) {
+    for (const std::string_view grid : {KEY_ORES, KEY_REDUCTANTS_FLUXES}) {
+      const std::string quoted = std::string(section) + ", \"" + std::string(grid) + "\"";
+      if (place.rfind(quoted, 0) == 0) {
+        place.replace(0, quoted.size(), std::string(section) + ", " + std::string(grid));
+      }
     }
   }
   return place;
+}
+
+std::string& SheetReader::captured_fault(std::string_view section) {
+  if (section == KEY_FURNACE) return furnace_fault_;
+  if (section == KEY_PRODUCTION) return production_fault_;
+  return limits_fault_;
+}
+
+std::optional<Json>& SheetReader::captured_json(std::string_view section) {
+  if (section == KEY_FURNACE) return furnace_json_;
+  if (section == KEY_PRODUCTION) return production_json_;
+  return limits_json_;
 }
 
 bool SheetReader::room_to_capture() {
   if (++captured_ <= MAX_SECTION_VALUES) return true;
   error_ = std::string(capture_keys_.front()) + ": more than " +
            std::to_string(MAX_SECTION_VALUES) + " values (a sheet's \"" + std::string(KEY_LIMITS) +
-           "\" and \"" + std::string(KEY_FURNACE) + "\" hold at most that many)";
+           "\", \"" + std::string(KEY_FURNACE) + "\" and \"" + std::string(KEY_PRODUCTION) +
+           "\" hold at most that many)";
   return false;
 }
 

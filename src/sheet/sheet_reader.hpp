@@ -1,7 +1,8 @@
 // The event reader: takes a JSON parser's events (the full parser's or the quick reader's) and
 // builds the sheet from them as they come, no document in between. It checks every key for
 // repeats, every text against its field's keystroke rule, the rows against the grids, and keeps
-// the "limits" and "furnace" sections whole to be read once the rest of the sheet is known.
+// the "limits", "furnace" and "production" sections whole to be read once the rest of the sheet
+// is known.
 #pragma once
 
 #include <array>
@@ -62,10 +63,11 @@ class SheetReader {
   [[nodiscard]] const std::vector<std::string>& faults() const { return faults_; }
   [[nodiscard]] std::size_t fault_count() const { return fault_count_; }
 
-  // The faults inside the "limits" and "furnace" sections, which are read whole once the rest
-  // of the sheet is known: one for each section that holds one. The furnace settings are read
-  // over the product's defaults, so they are not read while the product is refused. Once a
-  // part is refused the rows are no longer kept, so the limits are held against the grids.
+  // The faults inside the "limits", "furnace" and "production" sections, which are read whole
+  // once the rest of the sheet is known: one for each section that holds one. The furnace
+  // settings are read over the product's defaults, so they are not read while the product is
+  // refused. Once a part is refused the rows are no longer kept, so the limits and the MT
+  // charged are held against the grids.
   [[nodiscard]] std::vector<std::string> section_faults() const;
 
   // The sheet, or the first fault in the order the parts are checked.
@@ -86,7 +88,7 @@ class SheetReader {
     std::uint64_t known = 0;  // keys seen among the titles the role knows
     int last_known = -1;      // the index of the last of them
     std::unique_ptr<std::unordered_set<std::string>> others;  // every other key seen
-    bool captured = false;  // part of the "limits" or "furnace" section, kept as a JSON value
+    bool captured = false;  // part of a section read whole, kept as a JSON value
 
     // False when the key was given before in this object.
     // `known_index` is known_key(name).
@@ -127,9 +129,12 @@ class SheetReader {
   bool close();
 
   [[nodiscard]] bool capturing() const { return !capture_.empty(); }
-  // A place inside the "limits" section as the section's own messages name it: its grids
-  // without quotes ("limits, ores, row 1, \"min_mt\"").
+  // A place inside the "limits" or "production" section as the section's own messages name it:
+  // its grids without quotes ("limits, ores, row 1, \"min_mt\"").
   static std::string section_place(std::string place);
+  // The fault and the value kept of the section read whole under the top-level key `section`.
+  std::string& captured_fault(std::string_view section);
+  std::optional<Json>& captured_json(std::string_view section);
   // The sections read whole are kept as JSON values, which take far more memory than their
   // text: past what any real sheet holds, reading stops.
   bool room_to_capture();
@@ -152,15 +157,17 @@ class SheetReader {
   std::array<entry::FieldTexts, 2> blank_rows_;
   std::array<std::vector<std::size_t>, 2> cell_slot_;  // column -> place in a row (blank_rows_)
 
-  // The "limits" section is small and read whole: the values being read, innermost last, with
-  // the key each goes under in its parent.
+  // The sections read whole are small: the values being read, innermost last, with the key each
+  // goes under in its parent.
   std::vector<Json> capture_;
   std::vector<std::string> capture_keys_;
   std::optional<Json> limits_json_;
   std::optional<Json> furnace_json_;
+  std::optional<Json> production_json_;
   std::size_t captured_ = 0;  // values kept of the sections read whole
   std::string limits_fault_;
   std::string furnace_fault_;
+  std::string production_fault_;
   bool number_ = false;  // the text being placed was written as a number
 };
 

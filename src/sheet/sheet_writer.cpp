@@ -8,6 +8,7 @@
 #include "chemistry/constants.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
+#include "sheet/production_section.hpp"
 #include "sheet/sheet.hpp"
 
 namespace smeltwise::sheet {
@@ -48,6 +49,9 @@ std::string sheet_to_json(const Sheet& sheet) {
   if (sheet.furnace) {
     Json furnace = furnace_to_json(*sheet.furnace, sheet.product);
     if (!furnace.empty()) doc[std::string(KEY_FURNACE)] = std::move(furnace);
+  }
+  if (Json production = production_to_json(sheet.production); !production.is_null()) {
+    doc[std::string(KEY_PRODUCTION)] = std::move(production);
   }
   // Texts come from entry fields and are valid UTF-8; a stray byte is replaced rather than
   // letting the dump throw.

@@ -18,6 +18,7 @@
 #include "optimiser/model_list.hpp"
 #include "optimiser/optimize.hpp"
 #include "optimiser/sensitivity.hpp"
+#include "support/hand_energy.hpp"
 #include "support/recording_log.hpp"
 
 namespace smeltwise::optimiser {
@@ -30,6 +31,7 @@ using chemistry::Product;
 using chemistry::RecoveryRates;
 using chemistry::STOICH_C;
 using chemistry::Target;
+using testing::hand_kwh_per_mt;
 
 struct Case {
   std::vector<Material> ores, rfs;
@@ -92,23 +94,6 @@ std::vector<double> weights_of(const ChargeResult& r, std::size_t n) {
   std::vector<double> w(n, 0.0);
   for (const ChargeLine& line : r.lines) w.at(line.source) = line.weight;
   return w;
-}
-
-// kWh of one tonne of `m` as charged, written out from the estimate's definition.
-double hand_kwh_per_mt(const Material& m, const RecoveryRates& R,
-                       const chemistry::EnergySettings& e) {
-  const chemistry::Contributions k = chemistry::compose_contributions(m);
-  const double mn = k.Mn_from_MnO + k.Mn_from_MnO2;
-  const double r = STOICH_C.MnO * k.Mn_from_MnO * R.Mn + STOICH_C.MnO2 * k.Mn_from_MnO2 * R.Mn +
-                   STOICH_C.FeO * k.Fe_from_FeO * R.Fe + STOICH_C.Fe2O3 * k.Fe_from_Fe2O3 * R.Fe +
-                   STOICH_C.SiO2 * k.Si_from_SiO2 * R.Si;
-  const double slag = k.CaO + k.MgO + k.Al2O3 + k.SiO2 - k.Si * R.Si / MW_FRAC.SiO2 +
-                      (1 - R.Fe) * k.Fe / MW_FRAC.FeO + (1 - R.Mn) * mn / MW_FRAC.MnO;
-  double kwh = e.mn * R.Mn * mn + e.mno2 * k.Mn_from_MnO2 + e.feo * R.Fe * k.Fe_from_FeO +
-               e.fe2o3 * R.Fe * k.Fe_from_Fe2O3 + e.si * R.Si * k.Si + e.slag * slag +
-               e.water * m.Moi + e.excess_carbon * (k.C - r);
-  if (m.group == chemistry::Group::ore) kwh += e.ore_vm * m.VM * (1 - m.Moi);
-  return kwh;
 }
 
 void expect_same_weights(const std::vector<double>& a, const std::vector<double>& b) {

@@ -228,7 +228,8 @@ const std::string RF_TITLES =
 const std::string TARGET_TITLES =
     "\"Mn %\", \"Fe %\", \"Si %\", \"C %\", \"P %\", \"S %\", \"S.Basicity\", \"Total MT\"";
 const std::string KEYS =
-    "\"product\", \"targets\", \"ores\", \"reductants_fluxes\", \"limits\", \"furnace\"";
+    "\"product\", \"targets\", \"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", "
+    "\"production\"";
 
 // clang-format off
 const std::vector<RefusalCase> REFUSALS{
@@ -362,7 +363,7 @@ TEST(SheetLimits, DeepNestingIsRefusedWithItsPlace) {
   std::string at_limit = std::string(32, '[') + std::string(32, ']');
   EXPECT_EQ(parse_sheet(at_limit).error(),
             "The sheet must be a JSON object with the keys \"product\", \"targets\", \"ores\", "
-            "\"reductants_fluxes\", \"limits\", \"furnace\", found a list");
+            "\"reductants_fluxes\", \"limits\", \"furnace\", \"production\", found a list");
 }
 
 TEST(SheetLimits, ALongTextOrNumberIsRefusedWithItsPlace) {
@@ -439,27 +440,43 @@ TEST(SheetLimits, RowsPastTheLimitAreRefusedNamingTheGrid) {
             "grid)");
 }
 
-// The sections read whole as JSON values stop at a count no real sheet reaches: full limits for
-// grids of the largest size still read.
+// The sections read whole as JSON values stop at a count no real sheet reaches: full limits and
+// a full month's production for grids of the largest size still read, and what the sections
+// hold counts together.
 TEST(SheetLimits, SectionsReadWholeStopPastTheirLimit) {
   std::string rows;
   std::string limits;
+  std::string charged;
   for (std::size_t r = 0; r < MAX_ROWS; ++r) {
     rows += r == 0 ? "{}" : ",{}";
     limits += std::string(r == 0 ? "" : ",") +
               R"({"min_mt": 0.1, "max_mt": 0.8, "stock_mt": 5, "current_mt": 0.2})";
+    charged += std::string(r == 0 ? "" : ",") + R"({"charged_mt": 120})";
   }
-  const auto full = parse_sheet(R"({"ores": [)" + rows + R"(], "reductants_fluxes": [)" + rows +
-                                R"(], "limits": {"ores": [)" + limits +
-                                R"(], "reductants_fluxes": [)" + limits + "]}}");
+  const auto full = parse_sheet(
+      R"({"ores": [)" + rows + R"(], "reductants_fluxes": [)" + rows +
+      R"(], "limits": {"ores": [)" + limits + R"(], "reductants_fluxes": [)" + limits +
+      R"(]}, "furnace": {"recovery": {"Mn": 0.78, "Fe": 0.97}},
+      "production": {"ores": [)" +
+      charged + R"(], "reductants_fluxes": [)" + charged +
+      R"(], "metal": {"mt": 950, "Mn %": 76.2, "Fe %": 14.8, "Si %": 0.9, "P %": 0.21, "C %": 6.9},
+      "slag": {"mt": 820, "MnO %": 18.5, "FeO %": 0.5, "SiO2 %": 28}, "energy_mwh": 2450}})");
   ASSERT_TRUE(full.has_value()) << full.error();
   EXPECT_EQ(full->limits.ores.size(), MAX_ROWS);
+  EXPECT_EQ(full->production.rfs_charged_mt.size(), MAX_ROWS);
 
   std::string many = "{}";
   for (std::size_t i = 0; i < MAX_SECTION_VALUES; ++i) many += ",{}";
+  const std::string limit_text =
+      "more than 80000 values (a sheet's \"limits\", \"furnace\" and \"production\" hold at "
+      "most that many)";
   EXPECT_EQ(parse_sheet(R"({"limits": {"ores": [)" + many + "]}}").error(),
-            "limits: more than 60000 values (a sheet's \"limits\" and \"furnace\" hold at most "
-            "that many)");
+            "limits: " + limit_text);
+  const std::string half = many.substr(0, many.size() / 2 + 1);
+  EXPECT_EQ(parse_sheet(R"({"limits": {"ores": [)" + half + R"(]}, "production": {"ores": [)" +
+                        half + "]}}")
+                .error(),
+            "production: " + limit_text);
 }
 
 TEST(SheetLimits, AFileLargerThanAnySheetIsNotReadToItsEnd) {
@@ -504,7 +521,7 @@ TEST(ParseSheet, TheFirstFaultIsThatOfTheFirstPartChecked) {
             "product: unknown product \"LC FeMn\" (expected \"HC FeMn\", \"HC SiMn\")");
   EXPECT_EQ(parse_sheet(R"({"product": "LC", "colour": 1})").error(),
             "Unknown key \"colour\" in the sheet (the keys are \"product\", \"targets\", "
-            "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\")");
+            "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", \"production\")");
   EXPECT_EQ(
       parse_sheet(R"({"reductants_fluxes": [1], "ores": [{"x": 1}], "targets": {"Mn %": null}})")
           .error(),

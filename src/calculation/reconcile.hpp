@@ -1,0 +1,75 @@
+// A month of production reconciled: from the tonnes charged, the metal and slag tapped and the
+// energy metered, the furnace's own recoveries of Mn, Fe, Si and P, how much of each element is
+// found again, and the heat loss per MT of metal that makes the energy estimate of that month's
+// charge equal to the energy metered. The values found can be put into the furnace settings.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chemistry/furnace_settings.hpp"
+#include "chemistry/product.hpp"
+#include "chemistry/production.hpp"
+#include "common/result.hpp"
+#include "entry/field_texts.hpp"
+
+namespace smeltwise::calculation {
+
+// A recovery outside this is reported: above 1 more was tapped than charged, below the floor
+// the month's figures are more likely wrong than the furnace (but for HC FeMn's Si, most of
+// which goes to the slag by design).
+inline constexpr double LOWEST_PLAUSIBLE_RECOVERY = 0.3;
+// A closure (metal and slag against what was charged) outside this is reported.
+inline constexpr double LOWEST_PLAUSIBLE_CLOSURE = 0.9;
+inline constexpr double HIGHEST_PLAUSIBLE_CLOSURE = 1.05;
+
+struct ElementReconciliation {
+  std::string element;  // "Mn", "Fe", "Si", "P"
+  double charged_mt = 0;
+  double in_metal_mt = 0;
+  std::optional<double> recovery;  // none when none of it was charged
+  double setting = 0;              // the rate the furnace settings give today
+  // With the slag tapped: the element in it, metal and slag against what was charged, and the
+  // tonnes found in neither (dust, fume, prills, stock). None without the slag, and for P,
+  // which the slag analysis does not give.
+  std::optional<double> in_slag_mt, closure, unaccounted_mt;
+};
+
+struct Reconciliation {
+  std::vector<ElementReconciliation> elements;  // Mn, Fe, Si, P
+  double metal_mt = 0;
+  // With the energy metered: the metered kWh per MT of metal and the heat loss that makes the
+  // estimate of the month's charge, with the recoveries found, equal to it.
+  std::optional<double> kwh_per_mt;
+  std::optional<double> loss_kwh_per_mt;
+  double loss_setting = 0;  // the heat loss the settings give today
+  // Today's settings with the recoveries found (to four decimals; for HC SiMn a Mn and a Si
+  // rate, which replace the steps) and the heat loss fitted to those rates (to two decimals)
+  // put in, each only where it lies in its setting's range.
+  chemistry::FurnaceSettings settings;
+  // What putting `settings` in changes, one text per setting: "Mn recovery 0.82 -> 0.78".
+  std::vector<std::string> changes;
+  // Never silent: every figure a plant should check, with what to check; rows left out.
+  std::vector<std::string> warnings;
+};
+
+struct ReconcileInput {
+  chemistry::Product product = chemistry::Product::hc_femn;
+  const std::vector<entry::FieldTexts>& ore_rows;
+  const std::vector<entry::FieldTexts>& rf_rows;
+  const chemistry::MonthProduction& month;
+  // The sheet's furnace settings; nullopt for the product's defaults.
+  std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
+  // The target's Mn and Si (percent), which step today's HC SiMn rates where none is set.
+  double target_mn = 0, target_si = 0;
+};
+
+// Refused, with what to give or mend: no metal tapped; nothing charged, or no Mn charged; a
+// charged row that the material table leaves out (no name, no analysis, no cost), named with
+// why; a tonnage that is not a number of 0 or more; tonnes given for rows past the grid's.
+// Console lines of the material table go to `console`.
+[[nodiscard]] Result<Reconciliation> reconcile(const ReconcileInput& input, std::ostream& console);
+
+}  // namespace smeltwise::calculation

@@ -1,0 +1,105 @@
+#include "cli/reconcile_report.hpp"
+
+#include <optional>
+#include <vector>
+
+#include "cli/text_table.hpp"
+#include "common/number_text.hpp"
+#include "sheet/furnace_section.hpp"
+
+namespace smeltwise::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using calculation::ElementReconciliation;
+
+std::string optional_fixed(const std::optional<double>& v, int decimals) {
+  return v ? fixed(*v, decimals) : std::string("-");
+}
+
+Json optional_json(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+
+// {"Mn": .., "Fe": .., "Si": .., "P": ..} of one figure of every element.
+template <class Figure>
+Json per_element(const calculation::Reconciliation& r, Figure figure) {
+  Json out = Json::object();
+  for (const ElementReconciliation& e : r.elements) out[e.element] = figure(e);
+  return out;
+}
+
+}  // namespace
+
+std::string reconcile_text(const calculation::Reconciliation& r, chemistry::Product product) {
+  std::string out = "Smeltwise month reconciled for " +
+                    std::string(chemistry::product_name(product)) + ", " + fixed(r.metal_mt, 3) +
+                    " MT of metal tapped\n\n";
+  std::vector<std::vector<std::string>> rows{{"Element", "Charged MT", "In metal MT", "Recovery",
+                                              "Today's setting", "In slag MT", "Closure"}};
+  for (const ElementReconciliation& e : r.elements) {
+    rows.push_back({e.element, fixed(e.charged_mt, 3), fixed(e.in_metal_mt, 3),
+                    optional_fixed(e.recovery, 4), chemistry::setting_text(e.setting),
+                    optional_fixed(e.in_slag_mt, 3), optional_fixed(e.closure, 4)});
+  }
+  out += table(rows,
+               {Align::left, Align::right, Align::right, Align::right, Align::right, Align::right,
+                Align::right},
+               "  ");
+  out += '\n';
+  if (r.kwh_per_mt && r.loss_kwh_per_mt) {
+    out += "  Energy metered: " + fixed(*r.kwh_per_mt, 1) + " kWh per MT of metal\n";
+    out += "  Heat loss: " + fixed(*r.loss_kwh_per_mt, 1) +
+           " kWh per MT of metal (today's setting " + chemistry::setting_text(r.loss_setting) +
+           ")\n\n";
+  } else {
+    out += "  No energy metered: the heat loss is not reconciled\n\n";
+  }
+  if (r.changes.empty()) {
+    out += "The settings found are today's.\n";
+  } else {
+    out += "Putting these values into the furnace settings changes:\n";
+    for (const std::string& change : r.changes) out += "  " + change + '\n';
+  }
+  out += '\n';
+  if (r.warnings.empty()) {
+    out += "Warnings: none\n";
+  } else {
+    out += "Warnings:\n";
+    for (const std::string& w : r.warnings) out += "  \u2022 " + w + '\n';
+  }
+  return out;
+}
+
+Json reconcile_json(const calculation::Reconciliation& r, chemistry::Product product) {
+  const bool slag = !r.elements.empty() && r.elements.front().in_slag_mt.has_value();
+  Json doc = Json::object();
+  doc["status"] = "ok";
+  doc["product"] = std::string(chemistry::product_name(product));
+  doc["metal_mt"] = r.metal_mt;
+  doc["recovery"] =
+      per_element(r, [](const ElementReconciliation& e) { return optional_json(e.recovery); });
+  doc["todays_settings"] =
+      per_element(r, [](const ElementReconciliation& e) { return Json(e.setting); });
+  doc["charged_mt"] =
+      per_element(r, [](const ElementReconciliation& e) { return Json(e.charged_mt); });
+  doc["in_metal_mt"] =
+      per_element(r, [](const ElementReconciliation& e) { return Json(e.in_metal_mt); });
+  doc["in_slag_mt"] =
+      slag ? per_element(r,
+                         [](const ElementReconciliation& e) { return optional_json(e.in_slag_mt); })
+           : Json(nullptr);
+  doc["closure"] =
+      slag ? per_element(r, [](const ElementReconciliation& e) { return optional_json(e.closure); })
+           : Json(nullptr);
+  doc["unaccounted_mt"] =
+      slag ? per_element(
+                 r, [](const ElementReconciliation& e) { return optional_json(e.unaccounted_mt); })
+           : Json(nullptr);
+  doc["kwh_per_mt"] = optional_json(r.kwh_per_mt);
+  doc["loss_kwh_per_mt"] = optional_json(r.loss_kwh_per_mt);
+  doc["settings"] = sheet::furnace_to_json(r.settings, product);
+  doc["changes"] = r.changes;
+  doc["warnings"] = r.warnings;
+  return doc;
+}
+
+}  // namespace smeltwise::cli

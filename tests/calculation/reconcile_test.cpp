@@ -1,0 +1,291 @@
+// A month reconciled: a month made from a known charge, known recoveries and a known heat loss
+// (computed here from the materials, not by the code under test) gives them back; the
+// settings found then estimate the month's energy as metered. Faulty months are refused with
+// what to mend, and figures a plant should check are warned of.
+#include "calculation/reconcile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calculation/energy_estimate.hpp"
+#include "chemistry/constants.hpp"
+#include "chemistry/material_builder.hpp"
+#include "support/hand_energy.hpp"
+
+namespace smeltwise::calculation {
+namespace {
+
+using chemistry::MW_FRAC;
+using chemistry::Product;
+using entry::FieldTexts;
+
+std::vector<FieldTexts> ore_rows() {
+  return {{{"Ore Name", "Ore A"},
+           {"Mois%", "5"},
+           {"MnO %", "10"},
+           {"MnO2 %", "50"},
+           {"Fe2O3 %", "8"},
+           {"SiO2 %", "6"},
+           {"Al2O3 %", "4"},
+           {"CaO %", "1"},
+           {"MgO %", "1"},
+           {"P2O5 %", "0.1"},
+           {"Cost/MT", "200"}},
+          {{"Ore Name", "Ore B"},
+           {"VM%", "3"},
+           {"Mois%", "8"},
+           {"MnO %", "40"},
+           {"Fe2O3 %", "20"},
+           {"SiO2 %", "9"},
+           {"P2O5 %", "0.2"},
+           {"Cost/MT", "150"}},
+          // A row left out (no analysis) that nothing is charged of.
+          {{"Ore Name", "Ore C"}, {"Cost/MT", "100"}}};
+}
+
+std::vector<FieldTexts> rf_rows() {
+  return {{{"Reductants & Fluxs Names", "Coke"},
+           {"Moi %", "8"},
+           {"Ash %", "12"},
+           {"FC %", "85"},
+           {"SiO2 %", "50"},
+           {"Fe2O3 %", "8"},
+           {"Al2O3 %", "30"},
+           {"P %", "0.03"},
+           {"Cost/MT", "400"}},
+          {{"Reductants & Fluxs Names", "Limestone"},
+           {"SiO2 %", "2"},
+           {"CaO %", "52"},
+           {"Cost/MT", "60"}}};
+}
+
+// The month's furnace: what it truly recovers and loses.
+constexpr chemistry::RecoveryRates TRUE_RATES{0.78, 0.95, 0.12, 0.75, 0.05, 1.0};
+constexpr double TRUE_LOSS = 420;  // kWh per MT of metal
+constexpr double METAL_MT = 950, SLAG_MT = 820, C_PCT = 6.9;
+constexpr double MN_CLOSURE = 0.97, FE_CLOSURE = 1.0, SI_CLOSURE = 0.99;
+
+struct Month {
+  chemistry::MonthProduction production;
+  std::vector<double> charged_mn_fe_si_p;
+  double mwh = 0;
+};
+
+// The month the furnace above makes of 1000 MT of Ore A, 800 of Ore B, 450 of coke and 150 of
+// limestone.
+Month make_month() {
+  std::ostringstream console;
+  const chemistry::BuildOutcome built = chemistry::build_materials(ore_rows(), rf_rows(), console);
+  const std::vector<double> tonnes{1000, 800, 450, 150};
+  std::vector<chemistry::Material> materials = built.ores;
+  materials.insert(materials.end(), built.rfs.begin(), built.rfs.end());
+  double mn = 0, fe = 0, si = 0, p = 0, kwh = 0;
+  const chemistry::EnergySettings e = chemistry::default_energy_settings(Product::hc_femn);
+  for (std::size_t j = 0; j < materials.size(); ++j) {
+    const chemistry::Contributions k = chemistry::compose_contributions(materials[j]);
+    mn += k.Mn * tonnes[j];
+    fe += k.Fe * tonnes[j];
+    si += k.Si * tonnes[j];
+    p += k.P * tonnes[j];
+    kwh += testing::hand_kwh_per_mt(materials[j], TRUE_RATES, e) * tonnes[j];
+  }
+  kwh += METAL_MT * (e.metal + TRUE_LOSS) - e.excess_carbon * METAL_MT * C_PCT / 100;
+
+  Month m;
+  m.charged_mn_fe_si_p = {mn, fe, si, p};
+  const auto pct = [](double element_mt) { return element_mt / METAL_MT * 100; };
+  m.production.ores_charged_mt = {1000, 800};
+  m.production.rfs_charged_mt = {450, 150};
+  m.production.metal = chemistry::MetalTapped{METAL_MT,
+                                              pct(TRUE_RATES.Mn * mn),
+                                              pct(TRUE_RATES.Fe * fe),
+                                              pct(TRUE_RATES.Si * si),
+                                              pct(TRUE_RATES.P * p),
+                                              C_PCT};
+  const auto slag_pct = [](double element_mt, double fraction) {
+    return element_mt / fraction / SLAG_MT * 100;
+  };
+  m.production.slag =
+      chemistry::SlagTapped{SLAG_MT, slag_pct((MN_CLOSURE - TRUE_RATES.Mn) * mn, MW_FRAC.MnO),
+                            slag_pct((FE_CLOSURE - TRUE_RATES.Fe) * fe, MW_FRAC.FeO),
+                            slag_pct((SI_CLOSURE - TRUE_RATES.Si) * si, MW_FRAC.SiO2)};
+  m.mwh = kwh / 1000;
+  m.production.energy_mwh = m.mwh;
+  return m;
+}
+
+Result<Reconciliation> run(const chemistry::MonthProduction& month,
+                           Product product = Product::hc_femn) {
+  std::ostringstream console;
+  const std::vector<FieldTexts> ores = ore_rows();
+  const std::vector<FieldTexts> rfs = rf_rows();
+  return reconcile({product, ores, rfs, month, std::nullopt, 75, 1.5}, console);
+}
+
+TEST(Reconcile, GivesBackTheRecoveriesClosuresAndHeatLossOfTheMonth) {
+  const Month month = make_month();
+  const Result<Reconciliation> r = run(month.production);
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_EQ(r->elements.size(), 4U);
+  const double rates[] = {TRUE_RATES.Mn, TRUE_RATES.Fe, TRUE_RATES.Si, TRUE_RATES.P};
+  const double settings[] = {0.82, 0.9, 0.1, 0.8};
+  const char* names[] = {"Mn", "Fe", "Si", "P"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const ElementReconciliation& e = r->elements[i];
+    EXPECT_EQ(e.element, names[i]);
+    EXPECT_NEAR(e.charged_mt, month.charged_mn_fe_si_p[i], 1e-9 * e.charged_mt);
+    ASSERT_TRUE(e.recovery);
+    EXPECT_NEAR(*e.recovery, rates[i], 1e-9) << names[i];
+    EXPECT_EQ(e.setting, settings[i]);
+  }
+  const double closures[] = {MN_CLOSURE, FE_CLOSURE, SI_CLOSURE};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const ElementReconciliation& e = r->elements[i];
+    ASSERT_TRUE(e.closure && e.in_slag_mt && e.unaccounted_mt);
+    EXPECT_NEAR(*e.closure, closures[i], 1e-9);
+    EXPECT_NEAR(*e.unaccounted_mt, (1 - closures[i]) * e.charged_mt, 1e-9 * e.charged_mt);
+  }
+  EXPECT_FALSE(r->elements[3].closure);  // the slag analysis gives no P
+  ASSERT_TRUE(r->loss_kwh_per_mt && r->kwh_per_mt);
+  EXPECT_NEAR(*r->loss_kwh_per_mt, TRUE_LOSS, 1e-9 * TRUE_LOSS);
+  EXPECT_NEAR(*r->kwh_per_mt, month.mwh * 1000 / METAL_MT, 1e-9);
+  // Only the row left out unused is named: nothing of it was charged.
+  EXPECT_EQ(r->warnings,
+            std::vector<std::string>{"Ore row 3 'Ore C' is left out: it has no oxide above 0"});
+
+  // The settings take them as a plant writes them.
+  EXPECT_EQ(r->settings.recovery.Mn, 0.78);
+  EXPECT_EQ(r->settings.recovery.Fe, 0.95);
+  EXPECT_EQ(r->settings.recovery.Si, 0.12);
+  EXPECT_EQ(r->settings.recovery.P, 0.75);
+  EXPECT_EQ(r->settings.energy.loss, 420.0);
+  EXPECT_EQ(r->changes,
+            (std::vector<std::string>{"Mn recovery 0.82 -> 0.78", "Fe recovery 0.9 -> 0.95",
+                                      "Si recovery 0.1 -> 0.12", "P recovery 0.8 -> 0.75",
+                                      "Heat loss, kWh per MT of metal 350 -> 420"}));
+}
+
+// Calculating with the settings found estimates the month's charge at the energy metered.
+TEST(Reconcile, TheSettingsFoundEstimateTheMonthAsMetered) {
+  const Month month = make_month();
+  const Result<Reconciliation> r = run(month.production);
+  ASSERT_TRUE(r) << r.error();
+  std::ostringstream console;
+  const chemistry::BuildOutcome built = chemistry::build_materials(ore_rows(), rf_rows(), console);
+  const std::vector<optimiser::ChargeLine> lines{{"Ore A", 1000, 200, 0},
+                                                 {"Ore B", 800, 150, 1},
+                                                 {"Coke", 450, 400, 2},
+                                                 {"Limestone", 150, 60, 3}};
+  const chemistry::RecoveryRates rates =
+      chemistry::recovery_rates(r->settings, Product::hc_femn, 75, 1.5);
+  const Result<ChargeEnergy> e =
+      charge_energy(built.ores, built.rfs, lines, METAL_MT, C_PCT, rates, r->settings.energy);
+  ASSERT_TRUE(e) << e.error();
+  // To the hundredth of a kWh the settings keep the loss to.
+  EXPECT_NEAR(e->kwh_per_mt, month.mwh * 1000 / METAL_MT, 0.005);
+}
+
+// HC SiMn's stepped rates: the rates found replace the steps, and today's setting is the step.
+TEST(Reconcile, ForSiMnTheRatesFoundReplaceTheSteps) {
+  const Month month = make_month();
+  std::ostringstream console;
+  const auto ores = ore_rows();
+  const auto rfs = rf_rows();
+  const Result<Reconciliation> r =
+      reconcile({Product::hc_simn, ores, rfs, month.production, std::nullopt, 62, 16}, console);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->elements[0].setting, 0.9);
+  EXPECT_EQ(r->elements[2].setting, 0.6);
+  ASSERT_TRUE(r->settings.recovery.Mn && r->settings.recovery.Si);
+  EXPECT_NEAR(*r->settings.recovery.Mn, TRUE_RATES.Mn, 1e-9);
+  EXPECT_NEAR(*r->settings.recovery.Si, TRUE_RATES.Si, 1e-9);
+}
+
+struct FaultRow {
+  const char* name;
+  void (*change)(chemistry::MonthProduction&);
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultRow& row) { return os << row.name; }
+
+class ReconcileRefusals : public ::testing::TestWithParam<FaultRow> {};
+
+TEST_P(ReconcileRefusals, SayWhatToMend) {
+  chemistry::MonthProduction month = make_month().production;
+  GetParam().change(month);
+  const Result<Reconciliation> r = run(month);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), GetParam().message);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, ReconcileRefusals, ::testing::Values(
+  FaultRow{"missing_metal", [](chemistry::MonthProduction& m) { m.metal.reset(); },
+           "The metal tapped is missing: give its MT and its Mn, Fe, Si, P and C %"},
+  FaultRow{"zero_charged", [](chemistry::MonthProduction& m) {
+             m.ores_charged_mt = {0, 0}; m.rfs_charged_mt = {std::nullopt, 0}; },
+           "Nothing is charged: give the MT charged over the month of each material"},
+  FaultRow{"no_mn_charged", [](chemistry::MonthProduction& m) { m.ores_charged_mt.clear(); },
+           "No Mn is charged: the materials charged bring no MnO or MnO2"},
+  FaultRow{"unknown_row", [](chemistry::MonthProduction& m) { m.rfs_charged_mt = {450, 150, 10}; },
+           "Reductant/Flux row 3: tonnes are charged for a row the grid does not have (it has 2)"},
+  FaultRow{"negative_tonnes", [](chemistry::MonthProduction& m) { m.ores_charged_mt[1] = -5; },
+           "Ore row 2 'Ore B': the MT charged -5.0 is not a number from 0 to 1000000000"},
+  FaultRow{"charged_without_analysis", [](chemistry::MonthProduction& m) {
+             m.ores_charged_mt.push_back(120); },
+           "Ore row 3 'Ore C' is charged 120.0 MT but cannot be counted: it has no oxide above 0"},
+  FaultRow{"metal_without_tonnes", [](chemistry::MonthProduction& m) { m.metal->mt = 0; },
+           "Metal tapped: 0.0 MT is not a tonnage above 0"},
+  FaultRow{"slag_share_over_100", [](chemistry::MonthProduction& m) { m.slag->SiO2 = 120; },
+           "Slag tapped SiO2 %: 120.0 is not a percentage from 0 to 100"}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct WarningRow {
+  const char* name;
+  void (*change)(chemistry::MonthProduction&);
+  const char* starts;  // the warning the change adds, as it begins
+};
+
+std::ostream& operator<<(std::ostream& os, const WarningRow& row) { return os << row.name; }
+
+class ReconcileWarnings : public ::testing::TestWithParam<WarningRow> {};
+
+TEST_P(ReconcileWarnings, NameTheFigureAndWhatToCheck) {
+  chemistry::MonthProduction month = make_month().production;
+  GetParam().change(month);
+  const Result<Reconciliation> r = run(month);
+  ASSERT_TRUE(r) << r.error();
+  bool found = false;
+  for (const std::string& w : r->warnings) found = found || w.rfind(GetParam().starts, 0) == 0;
+  EXPECT_TRUE(found) << ::testing::PrintToString(r->warnings);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, ReconcileWarnings, ::testing::Values(
+  // A metal analysis of twice the Mn: more tapped than charged.
+  WarningRow{"recovery_above_one", [](chemistry::MonthProduction& m) { m.metal->Mn *= 1.4; },
+             "Mn recovery 1.092 is above 1: more Mn was tapped than charged; check the tonnes"},
+  WarningRow{"recovery_below_floor", [](chemistry::MonthProduction& m) { m.metal->Fe *= 0.3; },
+             "Fe recovery 0.285 is below 0.3; check the tonnes charged, the metal tapped and its Fe %"},
+  WarningRow{"closure_short", [](chemistry::MonthProduction& m) { m.slag->MnO *= 0.1; },
+             "Mn closure 0.799 lies outside 0.9-1.05: "},
+  WarningRow{"closure_over", [](chemistry::MonthProduction& m) { m.slag->SiO2 *= 1.2; },
+             "Si closure 1.164 lies outside 0.9-1.05: "},
+  WarningRow{"metal_over_100", [](chemistry::MonthProduction& m) { m.metal->C = 40; },
+             "The metal's analysis adds up to "},
+  WarningRow{"loss_below_zero", [](chemistry::MonthProduction& m) { *m.energy_mwh *= 0.5; },
+             "Heat loss -"},
+  // A recovery outside its setting's range is found and shown, but not put into the settings.
+  WarningRow{"not_put_in", [](chemistry::MonthProduction& m) { m.metal->P *= 1.5; },
+             "P recovery 1.125 is not put into the settings: it lies outside 0 to 1"}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+}  // namespace
+}  // namespace smeltwise::calculation
