@@ -54,14 +54,15 @@ bool same(const smeltwise::sheet::Sheet& a, const smeltwise::sheet::Sheet& b) {
 // A refusal names its place: a position in the text for a JSON fault, otherwise the section,
 // row, column or key at fault.
 bool names_a_place(const std::string& message) {
-  static const std::regex place(R"((at line [0-9]+, column [0-9]+)|)"
-                                R"(^(product|targets|ores|reductants_fluxes|furnace)(:|, )|)"
-                                R"(^Unknown key "[\s\S]*" in the sheet|)"
-                                R"(^The sheet must be a JSON object|)"
-                                R"(^The sheet is not UTF-8 text: it seems to be UTF-|)"
-                                R"(^The sheet is larger than [0-9]+ bytes|)"
-                                R"(^The key "[\s\S]*" appears twice in [\s\S]+;|)"
-                                R"(: the number [-+.eE0-9]+ is too large to read$)");
+  static const std::regex place(
+      R"((at line [0-9]+, column [0-9]+)|)"
+      R"(^(product|targets|ores|reductants_fluxes|limits|furnace|production)(:|, )|)"
+      R"(^Unknown key "[\s\S]*" in the sheet|)"
+      R"(^The sheet must be a JSON object|)"
+      R"(^The sheet is not UTF-8 text: it seems to be UTF-|)"
+      R"(^The sheet is larger than [0-9]+ bytes|)"
+      R"(^The key "[\s\S]*" appears twice in [\s\S]+;|)"
+      R"(: the number [-+.eE0-9]+ is too large to read$)");
   return std::regex_search(message, place);
 }
 
