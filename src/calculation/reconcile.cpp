@@ -61,7 +61,8 @@ std::optional<std::string> collect(const Grid& g, const std::vector<std::string>
     const double mt = *g.charged[r];
     const std::string label = grid_row_label(g.layout, g.rows, r);
     if (!std::isfinite(mt) || mt < 0 || mt > chemistry::MAX_MONTH_FIGURE) {
-      return fmt::format("{}: the MT charged {} is not a number from 0 to {}", label, shortest(mt),
+      return fmt::format("{}: the MT charged {} is not a number from 0 to {}", label,
+                         chemistry::setting_text(mt),
                          chemistry::setting_text(chemistry::MAX_MONTH_FIGURE));
     }
     if (mt == 0) continue;
@@ -70,8 +71,8 @@ std::optional<std::string> collect(const Grid& g, const std::vector<std::string>
       if (g.grid_rows[i] == r) material = &g.materials[i];
     }
     if (material == nullptr) {
-      return fmt::format("{} is charged {} MT but cannot be counted: {}", label, shortest(mt),
-                         left_out_reason(notes, label));
+      return fmt::format("{} is charged {} MT but cannot be counted: {}", label,
+                         chemistry::setting_text(mt), left_out_reason(notes, label));
     }
     out.push_back({material, chemistry::compose_contributions(*material), mt});
   }
@@ -81,7 +82,8 @@ std::optional<std::string> collect(const Grid& g, const std::vector<std::string>
 std::optional<std::string> percent_fault(std::string_view what, std::string_view key,
                                          double value) {
   if (std::isfinite(value) && value >= 0 && value <= 100) return std::nullopt;
-  return fmt::format("{} {}: {} is not a percentage from 0 to 100", what, key, shortest(value));
+  return fmt::format("{} {}: {} is not a percentage from 0 to 100", what, key,
+                     chemistry::setting_text(value));
 }
 
 // What the month's metal, slag and energy figures hold that no balance can use.
@@ -91,7 +93,7 @@ std::optional<std::string> figures_fault(const chemistry::MonthProduction& month
   }
   const chemistry::MetalTapped& m = *month.metal;
   if (!std::isfinite(m.mt) || m.mt <= 0 || m.mt > chemistry::MAX_MONTH_FIGURE) {
-    return "Metal tapped: " + shortest(m.mt) + " MT is not a tonnage above 0";
+    return "Metal tapped: " + chemistry::setting_text(m.mt) + " MT is not a tonnage above 0";
   }
   for (const auto& [key, value] : std::array<std::pair<std::string_view, double>, 5>{
            {{"Mn %", m.Mn}, {"Fe %", m.Fe}, {"Si %", m.Si}, {"P %", m.P}, {"C %", m.C}}}) {
@@ -99,7 +101,7 @@ std::optional<std::string> figures_fault(const chemistry::MonthProduction& month
   }
   if (const auto& s = month.slag) {
     if (!std::isfinite(s->mt) || s->mt < 0 || s->mt > chemistry::MAX_MONTH_FIGURE) {
-      return "Slag tapped: " + shortest(s->mt) + " MT is not a tonnage of 0 or more";
+      return "Slag tapped: " + chemistry::setting_text(s->mt) + " MT is not a tonnage of 0 or more";
     }
     for (const auto& [key, value] : std::array<std::pair<std::string_view, double>, 3>{
              {{"MnO %", s->MnO}, {"FeO %", s->FeO}, {"SiO2 %", s->SiO2}}}) {
@@ -108,7 +110,7 @@ std::optional<std::string> figures_fault(const chemistry::MonthProduction& month
   }
   if (const auto& mwh = month.energy_mwh;
       mwh && (!std::isfinite(*mwh) || *mwh <= 0 || *mwh > chemistry::MAX_MONTH_FIGURE)) {
-    return "Energy metered: " + shortest(*mwh) + " MWh is not a figure above 0";
+    return "Energy metered: " + chemistry::setting_text(*mwh) + " MWh is not a figure above 0";
   }
   return std::nullopt;
 }

@@ -235,14 +235,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReconcileRefusals, ::testing::Values(
   FaultRow{"unknown_row", [](chemistry::MonthProduction& m) { m.rfs_charged_mt = {450, 150, 10}; },
            "Reductant/Flux row 3: tonnes are charged for a row the grid does not have (it has 2)"},
   FaultRow{"negative_tonnes", [](chemistry::MonthProduction& m) { m.ores_charged_mt[1] = -5; },
-           "Ore row 2 'Ore B': the MT charged -5.0 is not a number from 0 to 1000000000"},
+           "Ore row 2 'Ore B': the MT charged -5 is not a number from 0 to 1000000000"},
   FaultRow{"charged_without_analysis", [](chemistry::MonthProduction& m) {
              m.ores_charged_mt.push_back(120); },
-           "Ore row 3 'Ore C' is charged 120.0 MT but cannot be counted: it has no oxide above 0"},
+           "Ore row 3 'Ore C' is charged 120 MT but cannot be counted: it has no oxide above 0"},
   FaultRow{"metal_without_tonnes", [](chemistry::MonthProduction& m) { m.metal->mt = 0; },
-           "Metal tapped: 0.0 MT is not a tonnage above 0"},
+           "Metal tapped: 0 MT is not a tonnage above 0"},
   FaultRow{"slag_share_over_100", [](chemistry::MonthProduction& m) { m.slag->SiO2 = 120; },
-           "Slag tapped SiO2 %: 120.0 is not a percentage from 0 to 100"}
+           "Slag tapped SiO2 %: 120 is not a percentage from 0 to 100"}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

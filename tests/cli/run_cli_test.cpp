@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "calculation/csv_report.hpp"
+#include "chemistry/constants.hpp"
 #include "common/number_text.hpp"
 #include "support/fake_solvers.hpp"
 #include "support/recording_log.hpp"
@@ -838,6 +840,59 @@ TEST_F(Cli, WhyFiguresIncludeThePricedEnergyAndTheCeiling) {
   EXPECT_THAT(priced.out, HasSubstr("0.1 x carbon need"));
 }
 
+// A month of the HC FeMn example: the recoveries come out as the metal and the charge give
+// them, the settings as the sheet's "furnace" section with them put in; faults end in exit 2.
+TEST_F(Cli, ReconcileReportsTheMonthAndRefusesWhatItCannotCount) {
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  sheet["furnace"] = {{"recovery", {{"S", 0.06}}}};
+  sheet["production"] = nlohmann::ordered_json::parse(R"({
+      "ores": [{"charged_mt": 10700}, {"charged_mt": 2970}, {"charged_mt": 7680},
+               {"charged_mt": 8140}],
+      "reductants_fluxes": [{"charged_mt": 7460}, {}, {}, {"charged_mt": 1950}],
+      "metal": {"mt": 11400, "Mn %": 75.4, "Fe %": 16.1, "Si %": 1.1, "P %": 0.11, "C %": 6.9},
+      "slag": {"mt": 9600, "MnO %": 31.5, "FeO %": 2.8, "SiO2 %": 30.5},
+      "energy_mwh": 27400})");
+  const std::string month = write_sheet(sheet.dump(2), "month.json");
+
+  const Doc doc = document(run({"reconcile", month, "--json"}));
+  ASSERT_EQ(doc["status"], "ok") << doc.dump(2);
+  for (const char* e : {"Mn", "Fe", "Si", "P"}) {
+    EXPECT_NEAR(doc["recovery"][e].get<double>(),
+                doc["in_metal_mt"][e].get<double>() / doc["charged_mt"][e].get<double>(), 1e-12);
+  }
+  EXPECT_NEAR(doc["in_metal_mt"]["Mn"].get<double>(), 11400 * 0.754, 1e-9);
+  EXPECT_NEAR(doc["in_slag_mt"]["Mn"].get<double>(), 9600 * 0.315 * chemistry::MW_FRAC.MnO, 1e-9);
+  EXPECT_TRUE(doc["in_slag_mt"]["P"].is_null());
+  EXPECT_NEAR(doc["kwh_per_mt"].get<double>(), 27400000.0 / 11400, 1e-9);
+  EXPECT_TRUE(doc["loss_kwh_per_mt"].is_number());
+  // The sheet's own setting stays beside the values found.
+  EXPECT_EQ(doc["settings"]["recovery"]["S"], 0.06);
+  EXPECT_NEAR(doc["settings"]["recovery"]["Mn"].get<double>(),
+              std::round(doc["recovery"]["Mn"].get<double>() * 1e4) / 1e4, 1e-15);
+  EXPECT_TRUE(doc["settings"]["energy"]["loss_kwh_per_mt"].is_number());
+
+  const CliRun text = run({"reconcile", month});
+  EXPECT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_THAT(text.out, HasSubstr("  Element  Charged MT  In metal MT  Recovery  Today's setting  "
+                                  "In slag MT  Closure\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Energy metered: 2403.5 kWh per MT of metal\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Mn recovery 0.82 -> 0.7828\n"));
+
+  const CliRun without = run({"reconcile", example("hc_femn.json"), "--json"});
+  EXPECT_EQ(without.code, EXIT_BAD_SHEET);
+  const Doc refused = document(without);
+  EXPECT_EQ(refused["status"], "error");
+  EXPECT_EQ(refused["title"], "Reconcile Error");
+  sheet["production"].erase("metal");
+  const CliRun no_metal = run({"reconcile", write_sheet(sheet.dump(2), "no_metal.json")});
+  EXPECT_EQ(no_metal.code, EXIT_BAD_SHEET);
+  EXPECT_THAT(no_metal.err, HasSubstr("Reconcile Error: The metal tapped is missing"));
+  // The solve command reads the section as part of the sheet and plans the same charge.
+  const CliRun solved = run({"solve", month, "--json"});
+  EXPECT_EQ(solved.code, EXIT_CHARGE_FOUND) << solved.err;
+  EXPECT_EQ(run({"reconcile", month, "--csv", "x.csv"}).code, EXIT_USAGE);
+}
+
 TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help"}, {"-h"}, {"solve", "x.json", "--help"}}) {
@@ -850,9 +905,11 @@ TEST_F(Cli, HelpExplainsUsageSheetFormatAndExitCodes) {
   EXPECT_THAT(help, ::testing::StartsWith(
                         "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] "
                         "[--xlsx REPORT.xlsx]\n"));
-  for (const char* part : {"--json", "--csv FILE", "--xlsx FILE", "--csv-semicolon FILE",
-                           "Exit codes", "\"reductants_fluxes\"", "\"Total MT\"", "Export Error",
-                           "no solution found", "\"backend\"", "\"greedy\""}) {
+  for (const char* part :
+       {"--json", "--csv FILE", "--xlsx FILE", "--csv-semicolon FILE", "Exit codes",
+        "\"reductants_fluxes\"", "\"Total MT\"", "Export Error", "no solution found", "\"backend\"",
+        "\"greedy\"", "smeltwise-cli reconcile SHEET.json [--json]", "\"production\"", "\"energy\"",
+        "\"carbon_ceiling\"", "\"loss_kwh_per_mt\""}) {
     EXPECT_THAT(help, HasSubstr(part));
   }
   EXPECT_TRUE(log.records().empty());
