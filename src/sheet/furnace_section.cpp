@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sheet/json_kind.hpp"
+
 namespace smeltwise::sheet {
 namespace {
 
@@ -52,15 +54,6 @@ std::string key_list(const std::vector<const SettingField*>& fields, std::size_t
     out += "\"" + std::string(key) + "\"";
   }
   return out;
-}
-
-std::string kind_of(const Json& value) {
-  if (value.is_object()) return "an object";
-  if (value.is_array()) return "a list";
-  if (value.is_string()) return "a text";
-  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-  if (value.is_null()) return "null";
-  return "a number";
 }
 
 class Reader {

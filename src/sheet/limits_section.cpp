@@ -6,29 +6,13 @@
 #include <vector>
 
 #include "common/number_text.hpp"
+#include "sheet/json_kind.hpp"
 
 namespace smeltwise::sheet {
 namespace {
 
 using Json = nlohmann::ordered_json;
 using optimiser::MaterialLimit;
-
-std::string kind_of(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "a list";
-    case Json::value_t::string:
-      return "a text";
-    case Json::value_t::boolean:
-      return value.get<bool>() ? "true" : "false";
-    case Json::value_t::null:
-      return "null";
-    default:
-      return "a number";
-  }
-}
 
 template <std::size_t N>
 std::string key_list(const std::array<std::string_view, N>& keys) {

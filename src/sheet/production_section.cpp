@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/number_text.hpp"
+#include "sheet/json_kind.hpp"
 
 namespace smeltwise::sheet {
 namespace {
@@ -15,23 +16,6 @@ using Json = nlohmann::ordered_json;
 using chemistry::MAX_MONTH_FIGURE;
 using chemistry::MonthProduction;
 using Charged = std::vector<std::optional<double>>;
-
-std::string kind_of(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "a list";
-    case Json::value_t::string:
-      return "a text";
-    case Json::value_t::boolean:
-      return value.get<bool>() ? "true" : "false";
-    case Json::value_t::null:
-      return "null";
-    default:
-      return "a number";
-  }
-}
 
 std::string in_quotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
 

@@ -13,6 +13,7 @@
 #include "chemistry/constants.hpp"
 #include "chemistry/furnace_settings.hpp"
 #include "lp/linear_solver.hpp"
+#include "optimiser/charge_cases.hpp"
 #include "optimiser/charge_fixtures.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/model_list.hpp"
@@ -24,6 +25,10 @@
 namespace smeltwise::optimiser {
 namespace {
 
+using fixtures::Case;
+using fixtures::femn_case;
+using fixtures::simn_case;
+
 using chemistry::FurnaceSettings;
 using chemistry::Material;
 using chemistry::MW_FRAC;
@@ -32,12 +37,6 @@ using chemistry::RecoveryRates;
 using chemistry::STOICH_C;
 using chemistry::Target;
 using testing::hand_kwh_per_mt;
-
-struct Case {
-  std::vector<Material> ores, rfs;
-  Target target;
-  PanelInputs panel;
-};
 
 // A cheap coal whose ash is nearly all silica: cheap carbon and cheap SiO2 for the Si of HC
 // SiMn at once, so that without a ceiling the charge takes far more carbon than it needs.
@@ -51,20 +50,6 @@ Material siliceous_coal() {
           .CaO = 0.02,
           .Ash = 0.50,
           .FC = 0.45};
-}
-
-Case femn_case() {
-  return {{fixtures::high_grade_ore(), fixtures::ferruginous_ore()},
-          {fixtures::coke(), fixtures::limestone(), fixtures::dolomite()},
-          fixtures::femn_target(),
-          {Product::hc_femn, 100}};
-}
-
-Case simn_case() {
-  return {{fixtures::high_grade_ore(), fixtures::ferruginous_ore(), fixtures::femn_slag()},
-          {fixtures::coke(), fixtures::quartz(), fixtures::limestone(), fixtures::dolomite()},
-          fixtures::simn_target(),
-          {Product::hc_simn, 100}};
 }
 
 // Without quartz the coal is the cheap SiO2 source.

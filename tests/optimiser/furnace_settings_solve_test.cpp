@@ -12,6 +12,7 @@
 #include "chemistry/constants.hpp"
 #include "chemistry/furnace_settings.hpp"
 #include "optimiser/charge_balance.hpp"
+#include "optimiser/charge_cases.hpp"
 #include "optimiser/charge_fixtures.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/model_list.hpp"
@@ -20,6 +21,10 @@
 
 namespace smeltwise::optimiser {
 namespace {
+
+using fixtures::Case;
+using fixtures::femn_case;
+using fixtures::simn_case;
 
 using chemistry::Contributions;
 using chemistry::FurnaceSettings;
@@ -34,26 +39,6 @@ constexpr double TOL = 1e-6;  // relative slack for the engine's feasibility tol
 
 using fixtures::Balance;
 using fixtures::balance_of;
-
-struct Case {
-  std::vector<Material> ores, rfs;
-  Target target;
-  PanelInputs panel;
-};
-
-Case femn_case() {
-  return {{fixtures::high_grade_ore(), fixtures::ferruginous_ore()},
-          {fixtures::coke(), fixtures::limestone(), fixtures::dolomite()},
-          fixtures::femn_target(),
-          {Product::hc_femn, 100}};
-}
-
-Case simn_case() {
-  return {{fixtures::high_grade_ore(), fixtures::ferruginous_ore(), fixtures::femn_slag()},
-          {fixtures::coke(), fixtures::quartz(), fixtures::limestone(), fixtures::dolomite()},
-          fixtures::simn_target(),
-          {Product::hc_simn, 100}};
-}
 
 ChargeResult solve(const Case& c) {
   std::ostringstream console;
