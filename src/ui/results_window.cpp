@@ -18,14 +18,17 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "calculation/csv_report.hpp"
+#include "calculation/energy_estimate.hpp"
 #include "calculation/why_report.hpp"
 #include "calculation/workbook_groups.hpp"
 #include "calculation/xlsx_report.hpp"
@@ -51,6 +54,7 @@ constexpr int kSummaryPadX = 5;
 
 const QString kMetalSection = QStringLiteral("Metal Composition");
 const QString kSlagSection = QStringLiteral("Slag Chemistry");
+const QString kEnergySection = QStringLiteral("Electric Energy");
 const QString kBalanceSection = QStringLiteral("Calculated Material Balance");
 const QString kCurrentSection = QStringLiteral("Against Today's Charge");
 const QString kFurnaceSection = QStringLiteral("Furnace Settings (differing from the defaults)");
@@ -137,6 +141,7 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
   try {
     build_metal_section();
     build_slag_section();
+    build_energy_section();
     build_balance_section();
     if (results_.current) build_current_section();
     build_notes_section();
@@ -271,6 +276,62 @@ void ResultsWindow::build_slag_section() {
   }
 }
 
+// The figures stand to the left of the terms, and the terms run down two pairs of columns: a
+// group no taller than the slag's leaves the material balance what room it can in the window's
+// size. A term shows its kWh per MT of metal; its kWh in all is in its spoken name and tooltip.
+void ResultsWindow::build_energy_section() {
+  auto* box = new QGroupBox(kEnergySection, this);
+  QGridLayout* grid = make_section_grid(box);
+  column_->addSpacing(5);
+  column_->addWidget(box);
+  column_->addSpacing(5);
+
+  int n = 0;
+  for (const calculation::EnergyFigure& figure :
+       calculation::energy_figures(results_.energy, results_.assessment.grand_total)) {
+    const QString label = qs(figure.label);
+    const QString value = num(figure.value, figure.decimals);
+    grid->addWidget(make_cell(box, label, font_bold(), kSummaryPadX), n, 0, kLeft);
+    grid->addWidget(make_value(box, value, font_bold(), spoken(label, value), kSummaryPadX), n, 1,
+                    kRight);
+    ++n;
+  }
+
+  // Each pair of columns follows an empty one that keeps it apart from what stands to its left.
+  constexpr int kPairs = 2;
+  constexpr int kFirstPair = 3;
+  constexpr int kPairStride = 3;
+  constexpr int kGapWidth = 30;
+  const QString term_header = QStringLiteral("Term");
+  const QString per_mt_header = QStringLiteral("kWh per MT");
+  for (int p = 0; p < kPairs; ++p) {
+    const int first = kFirstPair + p * kPairStride;
+    grid->setColumnMinimumWidth(first - 1, kGapWidth);
+    grid->addWidget(make_header(box, term_header), 0, first, kLeft);
+    grid->addWidget(make_header(box, per_mt_header), 0, first + 1, kRight);
+  }
+  anchor_left(grid, kFirstPair + kPairs * kPairStride - 1);
+
+  const std::vector<calculation::EnergyTermRow> terms =
+      calculation::energy_term_rows(results_.energy.terms);
+  const int per_pair = (static_cast<int>(terms.size()) + kPairs - 1) / kPairs;
+  for (int i = 0; i < static_cast<int>(terms.size()); ++i) {
+    const calculation::EnergyTermRow& term = terms[static_cast<std::size_t>(i)];
+    const int row = 1 + i % per_pair;
+    const int first = kFirstPair + (i / per_pair) * kPairStride;
+    const QString title = qs(std::string(term.title));
+    const QString per_mt = num(term.kwh / T_, 1);
+    const QString whole =
+        QStringLiteral("%1 kWh per MT of metal, %2 kWh").arg(per_mt, num(term.kwh, 1));
+    QLabel* title_cell = make_value(box, title, font_normal(), spoken(term_header, title));
+    QLabel* value_cell = make_value(box, per_mt, font_normal(), spoken(title, whole));
+    title_cell->setToolTip(spoken(title, whole));
+    value_cell->setToolTip(spoken(title, whole));
+    grid->addWidget(title_cell, row, first, kLeft);
+    grid->addWidget(value_cell, row, first + 1, kRight);
+  }
+}
+
 void ResultsWindow::build_balance_section() {
   auto* title = new QLabel(kBalanceSection, this);
   title->setTextFormat(Qt::PlainText);
@@ -379,8 +440,12 @@ void ResultsWindow::set_why(optimiser::ChargeWhy why) { why_ = std::move(why); }
 // A charge of the rules, not of the LP, says so under the sections, which stay as they are.
 void ResultsWindow::build_rule_based_note() {
   if (!why_ || !why_->explanation) return;
-  QStringList lines{
-      QStringLiteral("This is a rule-based charge: no charge meets every window of the furnace.")};
+  QString first =
+      QStringLiteral("This is a rule-based charge: no charge meets every window of the furnace.");
+  // The rules choose by the materials' own costs, so a price of energy never moved this charge.
+  if (results_.energy.price_per_kwh)
+    first += QStringLiteral(" It does not weigh the price of electric energy.");
+  QStringList lines{first};
   for (const std::string& line : calculation::explanation_lines(*why_->explanation))
     lines.append(QString::fromStdString(line));
   rule_based_note_ = new QLabel(lines.join(QLatin1Char('\n')), this);

@@ -1,6 +1,7 @@
 // The non-modal "Metal Composition & Slag Chemistry" window: achieved metal against target, the
-// slag, the material balance, the furnace settings that differ from the defaults and the
-// charge's plausibility warnings (each only when there is one), and the export button.
+// slag, the charge's electric energy, the material balance, the furnace settings that differ
+// from the defaults and the charge's plausibility warnings (each only when there is one), and
+// the export button.
 // The window deletes itself once closed (WA_DeleteOnClose, deferred) and says so first through
 // closed(window). Closing it writes no field of the main window.
 #pragma once
@@ -43,11 +44,11 @@ class ResultsWindow : public QWidget {
 
   // Keeps the charge lines, T and the assessment for the export and draws, top to bottom, the
   // "Metal Composition" group (writing results.fe_text into "Fe %" through panel.write once
-  // the group is drawn), the "Slag Chemistry" group, the material balance, "Against Today's
-  // Charge" when results.current is set, and the "EXPORT TO EXCEL" button. Every result cell is
-  // named for assistive technology by what it shows and its value. Returns false with the failure's
-  // description in `error` when a step fails; what was drawn before the failure stays in the
-  // window. Call it once.
+  // the group is drawn), the "Slag Chemistry" group, the "Electric Energy" group, the material
+  // balance, "Against Today's Charge" when results.current is set, and the "EXPORT TO
+  // EXCEL" button. Every result cell is named for assistive technology by what it shows and its
+  // value. Returns false with the failure's description in `error` when a step fails; what was
+  // drawn before the failure stays in the window. Call it once.
   [[nodiscard]] bool build(std::vector<optimiser::ChargeLine> lines, double T,
                            calculation::ChargeResults results, QString& error);
 
@@ -68,7 +69,8 @@ class ResultsWindow : public QWidget {
 
   // Why the charge is what it is; call before build(). build() then puts a "WHY THIS CHARGE"
   // button next to "EXPORT TO EXCEL" and, for a rule-based charge, a note under the sections
-  // saying so, with the windows no charge can meet and those this charge misses.
+  // saying so (and, when the energy is priced, that the charge does not weigh that price), with
+  // the windows no charge can meet and those this charge misses.
   void set_why(optimiser::ChargeWhy why);
   // The "WHY THIS CHARGE" button once built with a why, otherwise nullptr.
   [[nodiscard]] QPushButton* why_button() const { return why_button_; }
@@ -86,6 +88,7 @@ class ResultsWindow : public QWidget {
  private:
   void build_metal_section();
   void build_slag_section();
+  void build_energy_section();
   void build_balance_section();
   void build_current_section();
   void build_notes_section();

@@ -12,10 +12,13 @@ namespace smeltwise::ui::testing {
 
 inline const QString METAL = QStringLiteral("Metal Composition");
 inline const QString SLAG = QStringLiteral("Slag Chemistry");
+inline const QString ENERGY = QStringLiteral("Electric Energy");
 inline const QString BALANCE = QStringLiteral("Calculated Material Balance");
 
 // The label at (row, column) of a section's grid; row 0 holds the headers (of the slag section:
-// the summary cells).
+// the summary cells). The energy section has its figures in columns 0 and 1 from row 0 down and
+// its terms in two pairs of columns, Term and kWh per MT, in columns 3 and 4 and in 6 and 7
+// (columns 2 and 5 stay empty), their headers in row 0.
 inline QLabel* cell_at(const QWidget& window, const QString& section, int row, int column) {
   QWidget* host = nullptr;
   if (section == BALANCE) {

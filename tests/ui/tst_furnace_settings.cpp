@@ -1,6 +1,6 @@
 // Edit > "Furnace Settings...": the dialog of the selected product, OK taking every field or
-// none, refusals naming the field, "Restore Defaults", and the results window listing the
-// settings that differ and the charge's plausibility warnings.
+// none, refusals naming the field, "Restore Defaults", the energy and carbon-ceiling fields, and
+// the results window listing the settings that differ and the charge's plausibility warnings.
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
@@ -175,6 +175,55 @@ class TestFurnaceSettings : public QObject {
     app.show_furnace_settings();
     QCOMPARE(shown, QString("0.78"));
     QCOMPARE(restored, QString("0.82"));
+    QVERIFY(!app.furnace_settings(chemistry::Product::hc_femn).has_value());
+  }
+
+  // The energy coefficients and the carbon ceiling are fields like any other: headed, checked on
+  // OK, and restored. An empty ceiling means none, and one below the reduction's need is refused.
+  void energy_and_carbon_ceiling_fields() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    chemistry::FurnaceSettings changed =
+        chemistry::default_furnace_settings(chemistry::Product::hc_femn);
+    changed.carbon_ceiling = 2.0;
+    changed.energy.slag = 600;
+    app.set_furnace_settings(chemistry::Product::hc_femn, changed);
+
+    bool headed = false;
+    QString ceiling_shown, ceiling_empty_means;
+    bool took_half = true;
+    f.dialogs.on_dialog = in_dialog([&](FurnaceSettingsDialog& d) {
+      for (const QLabel* label : d.findChildren<QLabel*>())
+        headed = headed || label->text() == "Electric energy";
+      ceiling_shown = d.field("Carbon ceiling")->text();
+      ceiling_empty_means = d.field("Carbon ceiling")->placeholderText();
+      type_into(d, "Carbon ceiling", "0.5");
+      took_half = d.try_accept();
+      type_into(d, "Carbon ceiling", "");
+      QVERIFY(d.try_accept());
+    });
+    app.show_furnace_settings();
+    QVERIFY(headed);
+    QCOMPARE(ceiling_shown, QString("2"));
+    QCOMPARE(ceiling_empty_means, QString("none"));
+    QVERIFY(!took_half);
+    QCOMPARE(f.dialogs.boxes, QList({RecordingDialogs::error_box(
+                                  "Furnace Settings", "Carbon ceiling: 0.5 is outside 1 to 10")}));
+    const auto& taken = app.furnace_settings(chemistry::Product::hc_femn);
+    QVERIFY(taken.has_value());
+    QVERIFY(!taken->carbon_ceiling.has_value());
+    QCOMPARE(taken->energy.slag, 600.0);
+
+    QString slag_shown, slag_restored;
+    f.dialogs.on_dialog = in_dialog([&](FurnaceSettingsDialog& d) {
+      slag_shown = d.field("kWh per MT of slag")->text();
+      d.restore_button()->click();
+      slag_restored = d.field("kWh per MT of slag")->text();
+      QVERIFY(d.try_accept());
+    });
+    app.show_furnace_settings();
+    QCOMPARE(slag_shown, QString("600"));
+    QCOMPARE(slag_restored, QString("510"));
     QVERIFY(!app.furnace_settings(chemistry::Product::hc_femn).has_value());
   }
 

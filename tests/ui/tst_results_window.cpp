@@ -1,4 +1,5 @@
-// The results window: the three sections as shown for known results, the names a screen reader
+// The results window: its sections as shown for known results and where they stand, the
+// electric energy priced and not, the note of a rule-based charge, the names a screen reader
 // speaks, the write-back of the achieved Fe, building part-way, closing, and the CSV export
 // through both the recording and the real dialogs.
 #include <sys/resource.h>
@@ -37,7 +38,11 @@
 #include "c_locale.hpp"
 #include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
+#include "calculation/energy_estimate.hpp"
+#include "calculation/why_report.hpp"
+#include "common/number_text.hpp"
 #include "entry/field_texts.hpp"
+#include "optimiser/charge_why.hpp"
 #include "recording_dialogs.hpp"
 #include "result_cells.hpp"
 #include "support/worked_example.hpp"
@@ -48,6 +53,7 @@
 #include "ui/style.hpp"
 
 using smeltwise::calculation::ChargeAssessment;
+using smeltwise::calculation::ChargeEnergy;
 using smeltwise::calculation::ChargeResults;
 using smeltwise::calculation::ReportInput;
 using smeltwise::optimiser::ChargeLine;
@@ -56,6 +62,7 @@ using smeltwise::ui::ResultsWindow;
 using smeltwise::ui::TargetPanelAccess;
 using smeltwise::ui::testing::BALANCE;
 using smeltwise::ui::testing::cell_at;
+using smeltwise::ui::testing::ENERGY;
 using smeltwise::ui::testing::METAL;
 using smeltwise::ui::testing::RecordingDialogs;
 using smeltwise::ui::testing::SLAG;
@@ -188,8 +195,11 @@ struct ResultsFixture {
              QString& error) {
     return window->build(lines, T, results_of(assessment, lines, T, panel.fields), error);
   }
+  // The example's energy is the core's estimate for its charge, which no target text changes.
   bool build_example(QString& error) {
-    return build(example.lines, 1.0, example.assessment(), error);
+    ChargeResults results = results_of(example.assessment(), example.lines, 1.0, panel.fields);
+    results.energy = example.results.energy;
+    return window->build(example.lines, 1.0, std::move(results), error);
   }
 
   FakePanel panel;
@@ -207,6 +217,26 @@ ChargeAssessment assessment_with_total(double grand_total) {
       {{"CaO", 0.0}, {"MgO", 0.0}, {"SiO2", 0.0}, {"Al2O3", 0.0}, {"MnO", 0.0}, {"FeO", 0.0}}};
   a.grand_total = grand_total;
   return a;
+}
+
+// An energy estimate with a distinct figure per term, for T = 2 MT of metal, priced at
+// `price_per_kwh` unless that is 0, as the core gives it.
+ChargeEnergy hand_made_energy(double price_per_kwh) {
+  ChargeEnergy e;
+  e.terms = {1500.44, -320.6, 40.2, 610.8, 255.0, 410.0, 83.36, 12.0, 96.2, 350.0};
+  e.kwh = e.terms.total();
+  e.kwh_per_mt = e.kwh / 2.0;
+  if (price_per_kwh > 0) {
+    e.price_per_kwh = price_per_kwh;
+    e.cost = price_per_kwh * e.kwh;
+  }
+  return e;
+}
+
+QGroupBox* group_titled(const QWidget& window, const QString& title) {
+  for (QGroupBox* box : window.findChildren<QGroupBox*>())
+    if (box->title() == title) return box;
+  return nullptr;
 }
 
 }  // namespace
@@ -278,6 +308,16 @@ class TestResultsWindow : public QObject {
       QCOMPARE(text_at(window, SLAG, row, 1), QString::fromLatin1(share));
     }
 
+    // The energy the core estimated for the charge, as the group's first figure.
+    const smeltwise::calculation::ChargeEnergy& energy = f.example.results.energy;
+    QVERIFY(energy.kwh_per_mt > 0);
+    QCOMPARE(text_at(window, ENERGY, 0, 0), QStringLiteral("kWh per MT of metal"));
+    QCOMPARE(text_at(window, ENERGY, 0, 1),
+             QString::fromStdString(smeltwise::fixed(energy.kwh_per_mt, 1)));
+    QCOMPARE(text_at(window, ENERGY, 1, 0), QStringLiteral("kWh in all"));
+    QCOMPARE(text_at(window, ENERGY, 1, 1),
+             QString::fromStdString(smeltwise::fixed(energy.kwh, 1)));
+
     QCOMPARE(text_at(window, BALANCE, 1, 0), QStringLiteral("Ore W"));
     QCOMPARE(text_at(window, BALANCE, 1, 1), QStringLiteral("2.000"));
     QCOMPARE(text_at(window, BALANCE, 1, 2), QStringLiteral("150.00"));
@@ -304,6 +344,13 @@ class TestResultsWindow : public QObject {
     QTest::newRow("Mn/Fe") << SLAG << 0 << 3 << "Mn/Fe: 8.000";
     QTest::newRow("oxide") << SLAG << 1 << 0 << "Oxide: CaO";
     QTest::newRow("oxide share") << SLAG << 3 << 1 << "SiO2, share of slag %: 33.41";
+    QTest::newRow("energy figure") << ENERGY << 0 << 1 << "kWh per MT of metal: 1095.5";
+    QTest::newRow("energy term") << ENERGY << 1 << 3 << "Term: Mn reduction";
+    QTest::newRow("term per MT") << ENERGY << 1 << 4
+                                 << "Mn reduction: 911.2 kWh per MT of metal, 911.2 kWh";
+    QTest::newRow("last term") << ENERGY << 5 << 6 << "Term: Losses";
+    QTest::newRow("last per MT") << ENERGY << 5 << 7
+                                 << "Losses: 350.0 kWh per MT of metal, 350.0 kWh";
     QTest::newRow("material") << BALANCE << 1 << 0 << "Material: Ore W";
     QTest::newRow("weight") << BALANCE << 1 << 1 << "Ore W, weight MT: 2.000";
     QTest::newRow("cost per MT") << BALANCE << 1 << 2 << "Ore W, cost/MT: 150.00";
@@ -342,8 +389,9 @@ class TestResultsWindow : public QObject {
                    name.compare(label->text(), Qt::CaseInsensitive) == 0,
                qPrintable(name + " / " + label->text()));
     }
-    // 18 metal cells, 4 summary and 12 oxide cells, 4 line cells and 2 of the grand total.
-    QCOMPARE(named, 18 + 4 + 12 + 4 + 2);
+    // 18 metal cells, 4 summary and 12 oxide cells, the values of the 2 energy figures of an
+    // unpriced charge and 20 term cells, 4 line cells and 2 of the grand total.
+    QCOMPARE(named, 18 + 4 + 12 + 2 + 20 + 4 + 2);
   }
 
   // Group titles, headers and their look: bold navy headers, plain values, bold summary cells,
@@ -356,7 +404,7 @@ class TestResultsWindow : public QObject {
 
     QStringList titles;
     for (QGroupBox* box : window.findChildren<QGroupBox*>()) titles << box->title();
-    QCOMPARE(titles, QStringList({"Metal Composition", "Slag Chemistry"}));
+    QCOMPARE(titles, QStringList({"Metal Composition", "Slag Chemistry", "Electric Energy"}));
 
     const QColor navy(QStringLiteral("navy"));
     for (const QString& header : QStringList{"Element", "Target %", "Achieved %", "Material",
@@ -375,6 +423,18 @@ class TestResultsWindow : public QObject {
              Qt::AlignLeft);
     QCOMPARE(cell_at(window, SLAG, 1, 1)->font(), smeltwise::ui::font_normal());
     QCOMPARE(cell_at(window, BALANCE, 2, 0)->font(), smeltwise::ui::font_bold());
+    // The energy's figures are bold like the slag summary, its term table is headed like the
+    // balance.
+    for (int column = 0; column < 2; ++column)
+      QCOMPARE(cell_at(window, ENERGY, 0, column)->font(), smeltwise::ui::font_bold());
+    for (int column : {3, 4, 6, 7}) {
+      QLabel* header = cell_at(window, ENERGY, 0, column);
+      QVERIFY(header != nullptr);
+      QCOMPARE(header->font(), smeltwise::ui::font_bold());
+      QCOMPARE(text_colour(header), navy);
+    }
+    QCOMPARE(cell_at(window, ENERGY, 1, 4)->font(), smeltwise::ui::font_normal());
+    QCOMPARE(cell_at(window, ENERGY, 1, 7)->font(), smeltwise::ui::font_normal());
 
     QLabel* title = label_with_text(window, "Calculated Material Balance");
     QVERIFY(title != nullptr);
@@ -483,6 +543,178 @@ class TestResultsWindow : public QObject {
     QCOMPARE(text_at(window, SLAG, 0, 1), QStringLiteral("Slag/Metal Ratio: 0.500"));
   }
 
+  void sections_stand_in_reading_order_data() {
+    QTest::addColumn<double>("price");
+    QTest::newRow("unpriced: two figures") << 0.0;
+    QTest::newRow("priced: five figures, the most the energy shows") << 0.085;
+  }
+
+  // Stacked top to bottom: the metal, the slag, the energy at its full height and no taller than
+  // the slag, then the balance, which for the worked example needs no scrolling.
+  void sections_stand_in_reading_order() {
+    QFETCH(double, price);
+    ResultsFixture f;
+    ChargeResults results =
+        results_of(f.example.assessment(), f.example.lines, 1.0, f.panel.fields);
+    results.energy = f.example.results.energy;
+    if (price > 0) {
+      results.energy.price_per_kwh = price;
+      results.energy.cost = price * results.energy.kwh;
+    }
+    QString error;
+    QVERIFY2(f.window->build(f.example.lines, 1.0, std::move(results), error), qPrintable(error));
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QGroupBox* metal = group_titled(*f.window, METAL);
+    QGroupBox* slag = group_titled(*f.window, SLAG);
+    QGroupBox* energy = group_titled(*f.window, ENERGY);
+    auto* balance = f.window->findChild<QScrollArea*>(QStringLiteral("balance_scroll"));
+    QVERIFY(metal != nullptr && slag != nullptr && energy != nullptr && balance != nullptr);
+
+    QVERIFY(metal->geometry().bottom() < slag->y());
+    for (QGroupBox* box : {metal, slag, energy}) {
+      QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->title()));
+      QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->title()));
+    }
+    QVERIFY(slag->geometry().bottom() < energy->y());
+    QVERIFY(energy->geometry().bottom() < balance->y());
+    QVERIFY2(
+        energy->height() <= slag->height(),
+        qPrintable(
+            QStringLiteral("energy %1 px, slag %2 px").arg(energy->height()).arg(slag->height())));
+    QVERIFY(!balance->verticalScrollBar()->isVisible());
+  }
+
+  void energy_figures_priced_or_not_data() {
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QList<QStringList>>("figures");
+    const QList<QStringList> unpriced{{"kWh per MT of metal", "1518.7"}, {"kWh in all", "3037.4"}};
+    QTest::newRow("no price: kWh only") << 0.0 << unpriced;
+    QTest::newRow("priced: the cost and the charge with it")
+        << 0.085
+        << (unpriced + QList<QStringList>{{"Price per kWh", "0.0850"},
+                                          {"Energy cost", "258.18"},
+                                          {"Charge cost plus energy", "558.18"}});
+  }
+
+  // The figures one a row, labels to the left and values to the right, with the decimals each
+  // is shown with; the price and the costs only for a priced charge (the materials cost 300).
+  void energy_figures_priced_or_not() {
+    QFETCH(double, price);
+    QFETCH(QList<QStringList>, figures);
+    ResultsFixture f;
+    const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
+    ChargeResults results = results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
+    results.energy = hand_made_energy(price);
+    QString error;
+    QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
+    const QWidget& window = *f.window;
+    for (int row = 0; row < figures.size(); ++row) {
+      QLabel* label = cell_at(window, ENERGY, row, 0);
+      QLabel* value = cell_at(window, ENERGY, row, 1);
+      QVERIFY(label != nullptr && value != nullptr);
+      QCOMPARE(label->text(), figures[row][0]);
+      QCOMPARE(value->text(), figures[row][1]);
+      QCOMPARE(alignment_in_grid(label) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+      QCOMPARE(alignment_in_grid(value) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+      QCOMPARE(value->accessibleName(), figures[row][0] + ": " + figures[row][1]);
+    }
+    QVERIFY(cell_at(window, ENERGY, static_cast<int>(figures.size()), 0) == nullptr);
+    QCOMPARE(label_with_text(window, QStringLiteral("Energy cost")) != nullptr, price > 0);
+  }
+
+  // The ten terms in the reports' order, the first five down the left pair of columns and the
+  // last five down the right, each per MT of metal (here 2 MT) to one decimal and to the right;
+  // its kWh in all is what a screen reader and the tooltip add.
+  void energy_terms_are_listed() {
+    ResultsFixture f;
+    const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
+    ChargeResults results = results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
+    results.energy = hand_made_energy(0.0);
+    QString error;
+    QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
+    const QWidget& window = *f.window;
+
+    const QList<int> pairs{3, 6};  // the Term column of each pair
+    for (int first : pairs) {
+      QCOMPARE(text_at(window, ENERGY, 0, first), QStringLiteral("Term"));
+      QCOMPARE(text_at(window, ENERGY, 0, first + 1), QStringLiteral("kWh per MT"));
+      QCOMPARE(alignment_in_grid(cell_at(window, ENERGY, 0, first)) & Qt::AlignHorizontal_Mask,
+               Qt::AlignLeft);
+      QCOMPARE(alignment_in_grid(cell_at(window, ENERGY, 0, first + 1)) & Qt::AlignHorizontal_Mask,
+               Qt::AlignRight);
+    }
+    // Title, kWh per MT of metal, kWh in all.
+    const QList<QStringList> terms{
+        {"Mn reduction", "750.2", "1500.4"}, {"Higher oxide credit (MnO2)", "-160.3", "-320.6"},
+        {"Fe reduction", "20.1", "40.2"},    {"Si reduction", "305.4", "610.8"},
+        {"Slag heat", "127.5", "255.0"},     {"Metal heat", "205.0", "410.0"},
+        {"Water", "41.7", "83.4"},           {"Carbonates (ore volatiles)", "6.0", "12.0"},
+        {"Excess carbon", "48.1", "96.2"},   {"Losses", "175.0", "350.0"}};
+    const int per_pair = static_cast<int>(terms.size()) / static_cast<int>(pairs.size());
+    for (int i = 0; i < terms.size(); ++i) {
+      const QStringList& term = terms[i];
+      const int row = 1 + i % per_pair;
+      const int first = pairs[i / per_pair];
+      QLabel* title = cell_at(window, ENERGY, row, first);
+      QLabel* value = cell_at(window, ENERGY, row, first + 1);
+      QVERIFY2(title != nullptr && value != nullptr, qPrintable(term[0]));
+      QCOMPARE(title->text(), term[0]);
+      QCOMPARE(value->text(), term[1]);
+      for (QLabel* cell : {title, value}) {
+        QCOMPARE(cell->font(), smeltwise::ui::font_normal());
+        QCOMPARE(cell->toolTip(),
+                 term[0] + ": " + term[1] + " kWh per MT of metal, " + term[2] + " kWh");
+      }
+      QCOMPARE(alignment_in_grid(title) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+      QCOMPARE(alignment_in_grid(value) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+      QCOMPARE(title->accessibleName(), "Term: " + term[0]);
+      QCOMPARE(value->accessibleName(), value->toolTip());
+    }
+    // Nothing below the fifth term, in the columns that keep the pairs apart, or past the right
+    // pair.
+    for (int first : pairs) QVERIFY(cell_at(window, ENERGY, per_pair + 1, first) == nullptr);
+    for (int row = 0; row <= per_pair; ++row)
+      for (int column : {2, 5, 8}) QVERIFY(cell_at(window, ENERGY, row, column) == nullptr);
+  }
+
+  void rule_based_note_and_the_price_of_energy_data() {
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("first_line");
+    const QString note =
+        QStringLiteral("This is a rule-based charge: no charge meets every window of the furnace.");
+    QTest::newRow("unpriced: nothing to weigh") << 0.0 << note;
+    QTest::newRow("priced: the rules do not weigh it")
+        << 0.085 << note + QStringLiteral(" It does not weigh the price of electric energy.");
+  }
+
+  // The rules choose by the materials' own costs: with a price per kWh, the note of a
+  // rule-based charge says that the charge does not weigh it, and goes on as before.
+  void rule_based_note_and_the_price_of_energy() {
+    QFETCH(double, price);
+    QFETCH(QString, first_line);
+    ResultsFixture f;
+    smeltwise::optimiser::InfeasibilityExplanation explanation;
+    explanation.elastic_solved = true;
+    explanation.broken = {{"Mn floor", "Mn", "%", 74.25, 75.75, 71.8, true}};
+    explanation.conflicting = {"Mn floor", "Fe ceiling"};
+    explanation.greedy_misses = {{"Carbon supply", "%", 7.0, 0.0}};
+    f.window->set_why(smeltwise::optimiser::ChargeWhy{std::nullopt, explanation});
+    const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
+    ChargeResults results = results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
+    results.energy = hand_made_energy(price);
+    QString error;
+    QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
+
+    QLabel* note = f.window->rule_based_note();
+    QVERIFY(note != nullptr);
+    QStringList expected{first_line};
+    for (const std::string& line : smeltwise::calculation::explanation_lines(explanation))
+      expected << QString::fromStdString(line);
+    QVERIFY(expected.size() > 1);
+    QCOMPARE(note->text(), expected.join(QLatin1Char('\n')));
+  }
+
   void zero_slag_shows_zero_shares() {
     ResultsFixture f;
     ChargeAssessment a = assessment_with_total(0.0);
@@ -495,24 +727,39 @@ class TestResultsWindow : public QObject {
   }
 
   // With a short charge the button follows the table; with a long one the table scrolls and the
-  // button stays inside the window.
+  // button stays inside the window. A charge as long as the HC SiMn example's, with its warning
+  // of two lines and a priced energy, scrolls its last lines in the window's size.
   void balance_table_fits_or_scrolls_data() {
     QTest::addColumn<int>("line_count");
+    QTest::addColumn<bool>("warned");
     QTest::addColumn<bool>("scrolls");
-    QTest::newRow("three lines") << 3 << false;
-    QTest::newRow("sixty lines") << 60 << true;
+    QTest::newRow("three lines") << 3 << false << false;
+    QTest::newRow("five lines") << 5 << false << false;
+    QTest::newRow("seven lines and a warning, as the HC SiMn example") << 7 << true << true;
+    QTest::newRow("sixty lines") << 60 << false << true;
   }
 
   void balance_table_fits_or_scrolls() {
     QFETCH(int, line_count);
+    QFETCH(bool, warned);
     QFETCH(bool, scrolls);
     ResultsFixture f;
     ResultsWindow* window = f.window;
     std::vector<ChargeLine> lines;
     for (int i = 0; i < line_count; ++i)
       lines.push_back({"Material " + std::to_string(i), 1.0, 1.0});
+    ChargeResults results =
+        results_of(assessment_with_total(line_count), lines, 1.0, f.panel.fields);
+    results.energy = hand_made_energy(0.085);
+    results.plausibility.clear();
+    if (warned) {
+      results.plausibility.push_back(
+          "MnO in the slag 11.12 % is below its minimum of 13.00 %: a conflict of settings, the "
+          "Mn recovery 0.9 leaves at most 11.12 % MnO in a slag of at least 0.8 MT per MT of "
+          "metal");
+    }
     QString error;
-    QVERIFY(f.build(lines, 1.0, assessment_with_total(line_count), error));
+    QVERIFY2(window->build(lines, 1.0, std::move(results), error), qPrintable(error));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->size(), QSize(850, 750));
@@ -524,11 +771,15 @@ class TestResultsWindow : public QObject {
     QVERIFY(button->isVisible());
     QCOMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
     if (!scrolls) {
+      QCOMPARE(scroll->height(), scroll->widget()->height());
+      QVERIFY(scroll->geometry().bottom() < button->y());
+    }
+    if (!scrolls && !warned) {
       // 5 px below the table, 10 above the button.
       QCOMPARE(button->y(), scroll->geometry().bottom() + 1 + 5 + 10);
-      QCOMPARE(scroll->height(), scroll->widget()->height());
     }
-    // The balance stretches across the window less 10 px each side, like the group boxes.
+    QCOMPARE(window->warnings_label() != nullptr, warned);
+    // The balance stretches across the window less 10 px each side, like every group.
     QCOMPARE(scroll->x(), 10);
     QCOMPARE(scroll->width(), 850 - 20);
     for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
@@ -566,7 +817,7 @@ class TestResultsWindow : public QObject {
     error.clear();
     QVERIFY(!f.build_example(error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(f.window->findChildren<QGroupBox*>().size(), 2);
+    QCOMPARE(f.window->findChildren<QGroupBox*>().size(), 3);
   }
 
   // Closing tells the owner which window went and destroys it; no field changes.
@@ -617,7 +868,7 @@ class TestResultsWindow : public QObject {
         smeltwise::calculation::csv_report(expected_report(example, 70, 9.0, 1.5, 7.0, 0.2, 0.05));
     QCOMPARE(file_bytes(path), bytes_of(expected));
     QVERIFY(file_bytes(path).contains("Fe,9.000,9.000\r\n"));
-    QCOMPARE(window->findChildren<QGroupBox*>().size(), 2);
+    QCOMPARE(window->findChildren<QGroupBox*>().size(), 3);
   }
 
   // A name without extension gets ".csv".
