@@ -18,7 +18,6 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <string>
 #include <utility>
@@ -27,18 +26,20 @@
 #include "calculation/charge_results.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/material_builder.hpp"
-#include "common/trim.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "entry/read_float.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
+#include "sheet/production_section.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/furnace_settings_dialog.hpp"
 #include "ui/grid.hpp"
 #include "ui/help_viewer.hpp"
 #include "ui/logo.hpp"
+#include "ui/named_rows.hpp"
 #include "ui/progress_window.hpp"
+#include "ui/reconcile_window.hpp"
 #include "ui/results_window.hpp"
 #include "ui/style.hpp"
 #include "ui/window_hooks.hpp"
@@ -471,15 +472,51 @@ void App::show_furnace_settings() {
       furnace_settings(selected).value_or(chemistry::default_furnace_settings(selected));
   FurnaceSettingsDialog dialog(root, selected, current, dialogs_);
   if (!dialogs_.run_dialog(dialog) || dialog.result() != QDialog::Accepted) return;
-  // Settings equal to the defaults are the defaults: nothing to save or show.
-  const chemistry::FurnaceSettings& taken = dialog.settings();
-  if (taken == chemistry::default_furnace_settings(selected)) {
-    set_furnace_settings(selected, std::nullopt);
+  take_furnace_settings(selected, dialog.settings());
+}
+
+void App::take_furnace_settings(chemistry::Product product,
+                                const chemistry::FurnaceSettings& taken) {
+  if (taken == chemistry::default_furnace_settings(product)) {
+    set_furnace_settings(product, std::nullopt);
   } else {
-    set_furnace_settings(selected, taken);
+    set_furnace_settings(product, taken);
   }
   log_.info(std::string("Furnace settings changed for ") +
-            std::string(chemistry::product_name(selected)));
+            std::string(chemistry::product_name(product)));
+}
+
+void App::set_month_production(chemistry::MonthProduction month) {
+  month_ = std::move(month);
+  update_modified();
+}
+
+void App::show_reconcile_month() {
+  settle_grid_focus();
+  const chemistry::Product selected = product();
+  ReconcileSheet sheet{selected,
+                       ores_grid->all_row_texts(),
+                       rf_grid->all_row_texts(),
+                       furnace_settings(selected),
+                       target_text(QStringLiteral("Mn %")).toStdString(),
+                       target_text(QStringLiteral("Si %")).toStdString()};
+  ReconcileWindow window(root, named_rows(*ores_grid, *rf_grid), std::move(sheet), month_, dialogs_,
+                         console_);
+  connect(&window, &ReconcileWindow::month_read, this,
+          [this](const chemistry::MonthProduction& month) { set_month_production(month); });
+  connect(&window, &ReconcileWindow::settings_used, this,
+          [this, selected](const chemistry::FurnaceSettings& settings) {
+            take_furnace_settings(selected, settings);
+          });
+  (void)dialogs_.run_dialog(window);
+}
+
+void App::settle_grid_focus() {
+  if (const QWidget* focus = root->focusWidget();
+      focus != nullptr &&
+      (ores_grid->frame()->isAncestorOf(focus) || rf_grid->frame()->isAncestorOf(focus))) {
+    root->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void App::clear_results_window(ResultsWindow* window) {
@@ -498,17 +535,14 @@ void App::show_paste_help() {
 
 void App::clear_all_data() {
   // A grid field that kept the focus would recalculate its emptied row when the box below, or
-  // any later box or menu, takes the focus, leaving 0.000 in the derived cells. The focus goes
-  // to the window first, so the field's focus-out runs now, on the data about to be cleared.
-  if (const QWidget* focus = root->focusWidget();
-      focus != nullptr &&
-      (ores_grid->frame()->isAncestorOf(focus) || rf_grid->frame()->isAncestorOf(focus))) {
-    root->setFocus(Qt::OtherFocusReason);
-  }
+  // any later box or menu, takes the focus, leaving 0.000 in the derived cells.
+  settle_grid_focus();
   for (int r = 0; r < ores_grid->rows(); ++r) ores_grid->reset_row(r);
   for (int r = 0; r < rf_grid->rows(); ++r) rf_grid->reset_row(r);
-  // Limits and today's weights belong to the rows just emptied.
+  // Limits, today's weights and the month's tonnes belong to the rows just emptied; the month's
+  // metal and slag are nothing without its tonnes.
   set_material_limits({});
+  set_month_production({});
   dialogs_.information(root, QStringLiteral("Data Cleared"),
                        QStringLiteral("All grid data has been cleared."));
 }
@@ -519,19 +553,7 @@ void App::show_material_limits() {
     limits_window->activateWindow();
     return;
   }
-  std::vector<LimitsWindow::NamedRow> rows;
-  const std::array<Grid*, 2> grids{ores_grid, rf_grid};
-  for (int g = 0; g < 2; ++g) {
-    const std::vector<entry::FieldTexts> texts = grids[g]->all_row_texts();
-    for (std::size_t r = 0; r < texts.size(); ++r) {
-      const std::string_view name = trim(entry::text_of(texts[r], grids[g]->layout().name_column));
-      if (!name.empty()) {
-        rows.push_back({g, static_cast<int>(r),
-                        QString::fromUtf8(name.data(), static_cast<int>(name.size()))});
-      }
-    }
-  }
-  auto* window = new LimitsWindow(root, std::move(rows), limits_, dialogs_);
+  auto* window = new LimitsWindow(root, named_rows(*ores_grid, *rf_grid), limits_, dialogs_);
   limits_window = window;
   connect(window, &LimitsWindow::applied, this,
           [this](const optimiser::ChargeLimits& limits) { set_material_limits(limits); });
@@ -587,11 +609,7 @@ sheet::GridRows App::capacity() const {
 void App::apply_sheet(const sheet::Sheet& sheet) {
   // A grid field that kept the focus would recalculate its row from the file's texts when it
   // loses the focus; the texts stay exactly as saved.
-  if (const QWidget* focus = root->focusWidget();
-      focus != nullptr &&
-      (ores_grid->frame()->isAncestorOf(focus) || rf_grid->frame()->isAncestorOf(focus))) {
-    root->setFocus(Qt::OtherFocusReason);
-  }
+  settle_grid_focus();
   product_var->set(qs(chemistry::product_name(sheet.product)));
   for (const std::string_view title : sheet::target_titles()) {
     write_target(qs(title), qs(entry::text_of(sheet.targets, title)));
@@ -613,6 +631,7 @@ void App::apply_sheet(const sheet::Sheet& sheet) {
   // other product are not in the file and stay as they are.
   set_furnace_settings(sheet.product, sheet.furnace);
   set_material_limits(sheet.limits);
+  set_month_production(sheet.production);
   // An open limits window names the rows of the sheet before; its OK would put their limits on
   // the rows just read.
   if (limits_window) limits_window->close();
@@ -636,6 +655,7 @@ sheet::Sheet App::current_sheet() const {
   sheet.reductants_fluxes = rows_of(rf_grid);
   sheet.limits = limits_;
   sheet.furnace = furnace_settings(sheet.product);
+  sheet.production = month_;
   return sheet;
 }
 
@@ -691,6 +711,7 @@ QStringList App::field_snapshot() const {
           selected)
           .dump()));
   texts.append(QString::fromStdString(sheet::limits_to_json(limits_).dump()));
+  texts.append(QString::fromStdString(sheet::production_to_json(month_).dump()));
   return texts;
 }
 

@@ -22,6 +22,7 @@
 #include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
+#include "chemistry/production.hpp"
 #include "chemistry/target.hpp"
 #include "common/box.hpp"
 #include "common/result.hpp"
@@ -86,6 +87,14 @@ class App : public QObject, private SheetContent {
   [[nodiscard]] const optimiser::ChargeLimits& material_limits() const { return limits_; }
   void set_material_limits(optimiser::ChargeLimits limits);
 
+  // Edit > "Reconcile a Month...": the month's production of the sheet, reconciled against its
+  // grids, its furnace settings and its target; the values found may replace the settings of
+  // the selected product.
+  void show_reconcile_month();
+  // The month's production as the sheet file holds it; none before one is given.
+  [[nodiscard]] const chemistry::MonthProduction& month_production() const { return month_; }
+  void set_month_production(chemistry::MonthProduction month);
+
   // Commands of the File menu. Each one that replaces the sheet or ends the program first asks
   // about unsaved changes; false when it did not happen (cancelled, refused or failed).
   bool open_sheet();
@@ -127,6 +136,12 @@ class App : public QObject, private SheetContent {
   friend class testing::AppTestAdapter;
 
   void on_product_change();
+  // The furnace settings taken for `product` by a command (the settings dialog's OK, a month's
+  // values used): equal to the defaults they are the defaults, which the sheet leaves out.
+  void take_furnace_settings(chemistry::Product product, const chemistry::FurnaceSettings& taken);
+  // Takes the focus from a grid field, so that the row it holds is recalculated now, from the
+  // texts about to be read or replaced, and not later when a box or menu takes the focus.
+  void settle_grid_focus();
   // A value the calculation writes back into a target field (Fe by difference, the clamped C,
   // the achieved Fe): like write_target, but no change of the sheet where the field held the
   // text last opened or saved.
@@ -150,8 +165,9 @@ class App : public QObject, private SheetContent {
   [[nodiscard]] sheet::Sheet current_sheet() const override;
   // The fields whose texts a sheet file cannot hold, each with its place and why.
   [[nodiscard]] QStringList unsaveable_places() const override;
-  // The product, every field's text, then the product's furnace settings and the limits as the
-  // sheet file writes them, so that settings put back to their saved values are no change.
+  // The product, every field's text, then the product's furnace settings, the limits and the
+  // month's production as the sheet file writes them, so that values put back to their saved
+  // ones are no change.
   [[nodiscard]] QStringList field_snapshot() const override;
   [[nodiscard]] QList<QLineEdit*> all_fields() const;
   void update_modified();
@@ -179,6 +195,7 @@ class App : public QObject, private SheetContent {
   Menus menus_;
   QPointer<LimitsWindow> limits_window;
   optimiser::ChargeLimits limits_;
+  chemistry::MonthProduction month_;
   std::array<std::optional<chemistry::FurnaceSettings>, 2> furnace_;  // by product
 
   Dialogs& dialogs_;

@@ -23,9 +23,6 @@ namespace {
 
 const std::array<QString, 4> kColumns{QStringLiteral("Min (MT)"), QStringLiteral("Max (MT)"),
                                       QStringLiteral("Stock (MT)"), QStringLiteral("Today (MT)")};
-const std::array<QString, 2> kGridTitles{QStringLiteral("Ores"),
-                                         QStringLiteral("Reductants & Fluxes")};
-const std::array<QString, 2> kGridLabels{QStringLiteral("Ore"), QStringLiteral("Reductant/Flux")};
 
 QString text_of(const std::optional<double>& value) {
   return value ? QString::fromStdString(shortest(*value)) : QString();
@@ -85,7 +82,7 @@ LimitsWindow::LimitsWindow(QWidget* parent, std::vector<NamedRow> rows,
   for (const NamedRow& named : rows_) {
     if (named.grid != shown_grid) {
       shown_grid = named.grid;
-      grid->addWidget(plain_label(table, kGridTitles[named.grid], font_of(10, true)), line++, 0, 1,
+      grid->addWidget(plain_label(table, grid_heading(named.grid), font_of(10, true)), line++, 0, 1,
                       FIELDS + 1);
     }
     grid->addWidget(plain_label(table, named.name, font_normal()), line, 0);
@@ -146,10 +143,7 @@ bool LimitsWindow::apply() {
   const auto fields = limit_fields();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const NamedRow& named = rows_[i];
-    const QString place = QStringLiteral("%1 row %2 '%3'")
-                              .arg(kGridLabels[named.grid])
-                              .arg(named.row + 1)
-                              .arg(named.name);
+    const QString place = row_place(named);
     optimiser::MaterialLimit limit;
     for (int c = 0; c < FIELDS; ++c) {
       const auto value = calculation::read_limit_field(fields_[i][c]->text().toStdString());

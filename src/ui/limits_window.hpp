@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "optimiser/material_limits.hpp"
+#include "ui/named_rows.hpp"
 
 class QPushButton;
 
@@ -26,13 +27,7 @@ inline constexpr const char* LIMITS_TITLE = "Material Limits";
 class LimitsWindow : public QWidget {
   Q_OBJECT
  public:
-  // A grid row the window lists: which grid (0 ores, 1 reductants/fluxes), its row (from 0)
-  // and the name it shows.
-  struct NamedRow {
-    int grid = 0;
-    int row = 0;
-    QString name;
-  };
+  using NamedRow = ui::NamedRow;
 
   // A top-level window owned by `parent`, its fields filled from `limits`. Not shown.
   LimitsWindow(QWidget* parent, std::vector<NamedRow> rows, optimiser::ChargeLimits limits,

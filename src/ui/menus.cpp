@@ -68,6 +68,8 @@ Menus build_menus(QMainWindow& root, App& app, SheetDocument& document) {
       edit->addAction(QStringLiteral("Clear All Data"), &app, &App::clear_all_data);
   menus.limits_action =
       edit->addAction(QStringLiteral("Material Limits..."), &app, &App::show_material_limits);
+  menus.reconcile_action =
+      edit->addAction(QStringLiteral("Reconcile a Month..."), &app, &App::show_reconcile_month);
   menus.furnace_action =
       edit->addAction(QStringLiteral("Furnace Settings..."), &app, &App::show_furnace_settings);
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));

@@ -24,6 +24,7 @@ struct Menus {
   QAction* paste_help_action = nullptr;
   QAction* clear_action = nullptr;
   QAction* limits_action = nullptr;
+  QAction* reconcile_action = nullptr;
   QAction* furnace_action = nullptr;
   QAction* read_me_action = nullptr;
 };

@@ -3,9 +3,12 @@
 // inside them meets the tests here only.
 #pragma once
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
 #include <array>
@@ -19,6 +22,7 @@
 #include "ui/limits_window.hpp"
 #include "ui/observable_text.hpp"
 #include "ui/progress_window.hpp"
+#include "ui/reconcile_window.hpp"
 #include "ui/results_window.hpp"
 
 class QAction;
@@ -28,6 +32,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTableWidget;
 
 namespace smeltwise::ui::testing {
 
@@ -96,6 +101,44 @@ class AppTestAdapter {
   }
   [[nodiscard]] static QPushButton* limits_ok_button(const LimitsWindow& window) {
     return window.ok_button_;
+  }
+
+  // The month's reconciliation: the Edit menu's command and the window's parts.
+  [[nodiscard]] QAction* reconcile_action() const { return app_->menus_.reconcile_action; }
+  // The Charged (MT) field of each listed row, in the order the window lists them.
+  [[nodiscard]] static const std::vector<QLineEdit*>& charged_fields(const ReconcileWindow& w) {
+    return w.charged_;
+  }
+  [[nodiscard]] static std::vector<QString> charged_row_names(const ReconcileWindow& w) {
+    std::vector<QString> names;
+    for (const auto& row : w.rows_) names.push_back(row.name);
+    return names;
+  }
+  // A field of the metal, the slag or the energy by its accessible name ("Metal tapped, Mn %",
+  // "Energy metered (MWh)"), or nullptr.
+  [[nodiscard]] static QLineEdit* figure_field(const ReconcileWindow& w, const QString& name) {
+    for (const auto& figure : w.figures_) {
+      if (figure.edit->accessibleName() == name) return figure.edit;
+    }
+    return nullptr;
+  }
+  [[nodiscard]] static QPushButton* reconcile_button(const ReconcileWindow& w) {
+    return w.reconcile_button_;
+  }
+  [[nodiscard]] static QPushButton* use_settings_button(const ReconcileWindow& w) {
+    return w.use_button_;
+  }
+  [[nodiscard]] static QPushButton* close_button(const ReconcileWindow& w) {
+    return w.close_button_;
+  }
+  [[nodiscard]] static QTableWidget* reconcile_table(const ReconcileWindow& w) { return w.table_; }
+  // The metal tapped and the energy lines shown under the table.
+  [[nodiscard]] static QString reconcile_summary(const ReconcileWindow& w) {
+    return w.summary_->text();
+  }
+  // What Use These Settings changes and the warnings.
+  [[nodiscard]] static QString reconcile_notes(const ReconcileWindow& w) {
+    return w.notes_->toPlainText();
   }
 
   // A grid's parts.

@@ -150,8 +150,9 @@ class TestApp : public QObject {
              QStringList({"Open Sheet...", "Save Sheet", "Save Sheet As...", "---", "Open Example",
                           "Recent Sheets", "---", "Quit"}));
     QCOMPARE(entries(menus[1]), QStringList({"About"}));
-    QCOMPARE(entries(menus[2]), QStringList({"Paste Excel Data", "---", "Clear All Data",
-                                             "Material Limits...", "Furnace Settings..."}));
+    QCOMPARE(entries(menus[2]),
+             QStringList({"Paste Excel Data", "---", "Clear All Data", "Material Limits...",
+                          "Reconcile a Month...", "Furnace Settings..."}));
     QCOMPARE(entries(menus[3]), QStringList({"Read Me"}));
     for (QAction* m : menus) QVERIFY(!m->menu()->isTearOffEnabled());
     // The entries run their commands.

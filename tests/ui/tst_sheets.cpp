@@ -35,6 +35,7 @@
 #include "chemistry/constants.hpp"
 #include "chemistry/furnace_settings.hpp"
 #include "cli/run_cli.hpp"
+#include "month_sheet.hpp"
 #include "optimiser/material_limits.hpp"
 #include "sheet/sheet.hpp"
 #include "sheet_files.hpp"
@@ -781,6 +782,39 @@ class TestSheets : public QObject {
     QVERIFY(!f.app->is_modified());
     // The file holds only its own product's settings; the other product's stay.
     QVERIFY(f.app->furnace_settings(Product::hc_femn) == settings_with_fe(Product::hc_femn, 0.93));
+  }
+
+  // The month's production is the sheet's as its limits are: saved with it, a change of it is a
+  // change of the sheet, and a sheet without one brings none.
+  void production_section_is_kept() {
+    const QString path = dir_.filePath(QStringLiteral("month.json"));
+    write_bytes(path, smeltwise::ui::testing::month_sheet_bytes());
+    const auto original = smeltwise::sheet::load_sheet(path.toStdString());
+    QVERIFY2(original.has_value(), original.error().c_str());
+    QVERIFY(!original->production.empty());
+
+    AppFixture f(dir_.path());
+    QVERIFY(f.app->open_sheet_file(path));
+    QVERIFY(f.dialogs.boxes.isEmpty());
+    QVERIFY(f.app->month_production() == original->production);
+    QVERIFY(!f.app->is_modified());
+    f.app->write_target(QStringLiteral("Total MT"), QStringLiteral("2"));
+    QVERIFY(f.app->save_sheet());
+    const auto saved = smeltwise::sheet::load_sheet(path.toStdString());
+    QVERIFY2(saved.has_value(), saved.error().c_str());
+    QVERIFY(saved->production == original->production);
+
+    smeltwise::chemistry::MonthProduction month = original->production;
+    month.energy_mwh = 28000.0;
+    f.app->set_month_production(month);
+    QVERIFY(f.app->is_modified());
+    f.app->set_month_production(original->production);
+    QVERIFY(!f.app->is_modified());
+
+    const QString plain = dir_.filePath(QStringLiteral("no month.json"));
+    write_bytes(plain, other_sheet(QStringLiteral("Plain")));
+    QVERIFY(f.app->open_sheet_file(plain));
+    QVERIFY(f.app->month_production().empty());
   }
 
   // OK in the furnace settings dialog or the limits window that changes a value marks the
