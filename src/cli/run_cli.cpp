@@ -78,38 +78,6 @@ Result<std::string> option_file(const std::vector<std::string>& args, std::size_
   return Result<std::string>::ok(std::move(path));
 }
 
-// "reconcile SHEET.json [--json]": one sheet, no report files.
-Result<Arguments> parse_reconcile(const std::vector<std::string>& args) {
-  Arguments parsed;
-  parsed.reconcile = true;
-  bool options_end = false;
-  std::optional<std::string> sheet;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!options_end && arg.size() > 1 && arg.front() == '-') {
-      if (arg == "--") {
-        options_end = true;
-      } else if (arg == "--help" || arg == "-h") {
-        parsed.help = true;
-      } else if (arg == "--json") {
-        parsed.json = true;
-      } else {
-        return Result<Arguments>::fail("unknown option \"" + arg +
-                                       "\" (reconcile takes --json only)");
-      }
-      continue;
-    }
-    if (sheet)
-      return Result<Arguments>::fail("more than one sheet given (\"" + *sheet + "\" and \"" + arg +
-                                     "\")");
-    sheet = arg;
-  }
-  if (parsed.help) return Result<Arguments>::ok(parsed);
-  if (!sheet) return Result<Arguments>::fail("no sheet file given");
-  parsed.sheet = std::move(*sheet);
-  return Result<Arguments>::ok(std::move(parsed));
-}
-
 // The command line, or the reason it is not understood.
 Result<Arguments> parse_arguments(const std::vector<std::string>& args,
                                   const std::filesystem::path& log_file) {
@@ -124,8 +92,9 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
     parsed.help = true;
     return Result<Arguments>::ok(parsed);
   }
-  if (command == "reconcile") return parse_reconcile(args);
-  if (command != "solve") {
+  // "reconcile SHEET.json [--json]": one sheet, no report files.
+  parsed.reconcile = command == "reconcile";
+  if (command != "solve" && !parsed.reconcile) {
     return Result<Arguments>::fail("unknown command \"" + command +
                                    "\" (the commands are solve and reconcile)");
   }
@@ -140,6 +109,9 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
         parsed.help = true;
       } else if (arg == "--json") {
         parsed.json = true;
+      } else if (parsed.reconcile) {
+        return Result<Arguments>::fail("unknown option \"" + arg +
+                                       "\" (reconcile takes --json only)");
       } else if (arg == "--csv" || arg.rfind("--csv=", 0) == 0) {
         std::string path;
         if (arg == "--csv") {
@@ -187,6 +159,10 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   }
   if (parsed.help) return Result<Arguments>::ok(parsed);
   if (!sheet) return Result<Arguments>::fail("no sheet file given");
+  if (parsed.reconcile) {
+    parsed.sheet = std::move(*sheet);
+    return Result<Arguments>::ok(std::move(parsed));
+  }
   // Writing the report over the sheet would destroy the input it was made from.
   std::error_code ec;
   if (parsed.csv && std::filesystem::equivalent(*sheet, *parsed.csv, ec)) {
