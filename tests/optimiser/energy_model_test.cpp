@@ -149,6 +149,47 @@ TEST(PricedEnergy, APriceNeverRaisesTheEnergy) {
   }
 }
 
+// With a price the figures come from the priced solve: a material left out comes in just below
+// the price it enters at, and stays out just above it, with the energy still priced.
+TEST(PricedEnergy, EnteringPricesHoldWithThePrice) {
+  int checked = 0;
+  for (Case (*make)() : {femn_case, simn_case, coal_case}) {
+    Case c = make();
+    // A dear copy of an ore and of the dolomite, which the charge leaves out.
+    Material dear_ore = fixtures::high_grade_ore();
+    dear_ore.name = "Dear ore";
+    dear_ore.cost = 900;
+    c.ores.push_back(dear_ore);
+    Material dear_flux = fixtures::dolomite();
+    dear_flux.name = "Dear dolomite";
+    dear_flux.cost = 400;
+    c.rfs.push_back(dear_flux);
+    FurnaceSettings s = settings_of(c);
+    s.energy.price_per_kwh = 0.5;
+    c.panel.furnace = s;
+    const ChargeResult base = solve(c, true);
+    ASSERT_TRUE(base.why && base.why->sensitivity);
+    const auto& materials = base.why->sensitivity->materials;
+    for (std::size_t j = 0; j < materials.size(); ++j) {
+      if (materials[j].in_charge || !materials[j].enters_at_or_below) continue;
+      SCOPED_TRACE(materials[j].name);
+      const double e = *materials[j].enters_at_or_below;
+      const double d = 1e-3 * std::max(1.0, e);
+      const auto weight_at = [&](double cost) {
+        Case repriced = c;
+        Material& m =
+            j < repriced.ores.size() ? repriced.ores[j] : repriced.rfs[j - repriced.ores.size()];
+        m.cost = cost;
+        return weights_of(solve(repriced), materials.size())[j];
+      };
+      EXPECT_GT(weight_at(e - d), 1e-7);
+      EXPECT_LE(weight_at(e + d), 1e-7);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 // The ceiling's row written out by hand on a model without it: fixed carbon at most k times
 // the need, the reduction's with its excess plus the metal's.
 struct HandSolve {
