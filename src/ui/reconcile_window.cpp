@@ -178,7 +178,8 @@ QWidget* ReconcileWindow::build_figures(QWidget* parent) {
   column->setContentsMargins(0, 0, 0, 0);
   const auto add_group = [&](const QString& title, const QStringList& labels) {
     QGroupBox* box = group_box(host, title);
-    auto* grid = new QGridLayout(box);
+    auto* grid = new QGridLayout;
+    box->setLayout(grid);
     for (int c = 0; c < labels.size(); ++c) {
       const bool mass = c == 0;
       // The metal is what every recovery is counted per; no slag tapped is a figure.
