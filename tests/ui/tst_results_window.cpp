@@ -255,9 +255,11 @@ class TestResultsWindow : public QObject {
  private slots:
   void initTestCase() {
     smeltwise::ui::testing::pin_c_locale();
-    // The file type last chosen is kept in the settings: the test's own, emptied before each test.
+    // The file type last chosen is kept in the settings: the test's own, emptied before each test,
+    // and in a folder of this process alone, as the other window tests that export run beside it.
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("settings"));
   }
 
   void init() { forget_export_type(); }
