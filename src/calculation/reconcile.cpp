@@ -170,13 +170,18 @@ void check_element(const ElementReconciliation& e, chemistry::Product product,
   if (e.closure &&
       (*e.closure < LOWEST_PLAUSIBLE_CLOSURE || *e.closure > HIGHEST_PLAUSIBLE_CLOSURE)) {
     const bool short_of = *e.closure < LOWEST_PLAUSIBLE_CLOSURE;
+    const std::string found =
+        short_of ? fmt::format(
+                       "{} MT of the {} charged is found in neither the metal nor the "
+                       "slag (dust, fume, prills or stock)",
+                       fixed(*e.unaccounted_mt, 3), e.element)
+                 : fmt::format("{} MT more {} is found in the metal and the slag than was charged",
+                               fixed(-*e.unaccounted_mt, 3), e.element);
     warnings.push_back(fmt::format(
-        "{0} closure {1} lies outside {2}-{3}: {4} MT of the {0} charged {5}; check the slag "
-        "tapped, its analysis and the tonnes charged",
+        "{} closure {} lies outside {}-{}: {}; check the slag tapped, its analysis and the tonnes "
+        "charged",
         e.element, fixed(*e.closure, 3), chemistry::setting_text(LOWEST_PLAUSIBLE_CLOSURE),
-        chemistry::setting_text(HIGHEST_PLAUSIBLE_CLOSURE), fixed(std::fabs(*e.unaccounted_mt), 3),
-        short_of ? "is found in neither the metal nor the slag (dust, fume, prills or stock)"
-                 : "more is found in the metal and the slag than was charged"));
+        chemistry::setting_text(HIGHEST_PLAUSIBLE_CLOSURE), found));
   }
 }
 

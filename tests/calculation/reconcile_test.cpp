@@ -249,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReconcileRefusals, ::testing::Values(
 struct WarningRow {
   const char* name;
   void (*change)(chemistry::MonthProduction&);
-  const char* starts;  // the warning the change adds, as it begins
+  const char* starts;      // the warning the change adds, as it begins
+  const char* holds = "";  // and a part of it further on
 };
 
 std::ostream& operator<<(std::ostream& os, const WarningRow& row) { return os << row.name; }
@@ -262,7 +263,10 @@ TEST_P(ReconcileWarnings, NameTheFigureAndWhatToCheck) {
   const Result<Reconciliation> r = run(month);
   ASSERT_TRUE(r) << r.error();
   bool found = false;
-  for (const std::string& w : r->warnings) found = found || w.rfind(GetParam().starts, 0) == 0;
+  for (const std::string& w : r->warnings) {
+    found = found ||
+            (w.rfind(GetParam().starts, 0) == 0 && w.find(GetParam().holds) != std::string::npos);
+  }
   EXPECT_TRUE(found) << ::testing::PrintToString(r->warnings);
 }
 
@@ -274,9 +278,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReconcileWarnings, ::testing::Values(
   WarningRow{"recovery_below_floor", [](chemistry::MonthProduction& m) { m.metal->Fe *= 0.3; },
              "Fe recovery 0.285 is below 0.3; check the tonnes charged, the metal tapped and its Fe %"},
   WarningRow{"closure_short", [](chemistry::MonthProduction& m) { m.slag->MnO *= 0.1; },
-             "Mn closure 0.799 lies outside 0.9-1.05: "},
+             "Mn closure 0.799 lies outside 0.9-1.05: ",
+             " MT of the Mn charged is found in neither the metal nor the slag"},
   WarningRow{"closure_over", [](chemistry::MonthProduction& m) { m.slag->SiO2 *= 1.2; },
-             "Si closure 1.164 lies outside 0.9-1.05: "},
+             "Si closure 1.164 lies outside 0.9-1.05: ",
+             " MT more Si is found in the metal and the slag than was charged; check the slag"},
   WarningRow{"metal_over_100", [](chemistry::MonthProduction& m) { m.metal->C = 40; },
              "The metal's analysis adds up to "},
   WarningRow{"loss_below_zero", [](chemistry::MonthProduction& m) { *m.energy_mwh *= 0.5; },
