@@ -41,6 +41,13 @@
 //   "slag": {"MgO", "MgO_tolerance", "MnO_min"}  shares of the slag, fractions
 //   "penalties": {"Mn", "Fe", "Si" (HC SiMn), "MnO", "basicity", "MgO", "slag"}  per MT
 //   "entry_ranges": {"Mn", "Si", "Si_Mn_58_59" (HC SiMn), "C", "P": {"low", "high"}}  percent
+//   "carbon_ceiling"                          fixed carbon at most this multiple of the need,
+//                                             1 to 10; absent: no ceiling
+//   "energy": {"price_per_kwh", "mn_kwh_per_mt", "mno2_kwh_per_mt", "feo_kwh_per_mt",
+//              "fe2o3_kwh_per_mt", "si_kwh_per_mt", "slag_kwh_per_mt", "metal_kwh_per_mt",
+//              "water_kwh_per_mt", "ore_vm_kwh_per_mt", "excess_carbon_kwh_per_mt",
+//              "loss_kwh_per_mt"}            the price of a kWh (0: none) and the energy
+//                                             estimate's coefficients, kWh per MT
 // A key the product does not read, a value that is not a number, a value outside its range
 // and a window whose low end lies above its high end are refused with the place named. Only
 // values that differ from the defaults are written; the section is left out when none does.
