@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chemistry/constants.hpp"
+#include "chemistry/energy.hpp"
 #include "common/number_text.hpp"
 
 namespace smeltwise::calculation {
@@ -11,7 +12,6 @@ namespace smeltwise::calculation {
 using chemistry::EPS;
 using chemistry::Material;
 using chemistry::MW_FRAC;
-using chemistry::STOICH_C;
 
 const Material* line_material(const optimiser::ChargeLine& line, const std::vector<Material>& ores,
                               const std::vector<Material>& rfs) {
@@ -78,11 +78,7 @@ Result<ChargeAssessment> assess_charge(const std::vector<Material>& ores,
     total_mn += ct.Mn * w;
     grand_total += w * lines[i].cost_per_mt;
     carbon += ct.C * w;
-    reduction +=
-        (STOICH_C.MnO * ct.Mn_from_MnO * rec.Mn + STOICH_C.MnO2 * ct.Mn_from_MnO2 * rec.Mn +
-         STOICH_C.FeO * ct.Fe_from_FeO * rec.Fe + STOICH_C.Fe2O3 * ct.Fe_from_Fe2O3 * rec.Fe +
-         STOICH_C.SiO2 * ct.Si_from_SiO2 * rec.Si) *
-        w;
+    reduction += chemistry::reduction_carbon(ct, rec) * w;
   }
 
   ChargeAssessment a;

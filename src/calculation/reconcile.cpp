@@ -115,32 +115,28 @@ std::optional<std::string> figures_fault(const chemistry::MonthProduction& month
   return std::nullopt;
 }
 
-// How an element is charged, tapped and found in the slag.
+// How an element is charged, tapped and found in the slag, and its rate among the recoveries.
 struct ElementSource {
   const char* name;
   double Contributions::*charged;
   double chemistry::MetalTapped::*in_metal_pct;
   double chemistry::SlagTapped::*in_slag_pct;  // nullptr: the slag analysis does not give it
-  const char* slag_oxide;
   double element_in_oxide;
+  double chemistry::RecoveryRates::*rate;
 };
 
+using chemistry::MetalTapped;
+using chemistry::RecoveryRates;
+using chemistry::SlagTapped;
 constexpr std::array<ElementSource, 4> ELEMENTS{{
-    {"Mn", &Contributions::Mn, &chemistry::MetalTapped::Mn, &chemistry::SlagTapped::MnO, "MnO",
-     chemistry::MW_FRAC.MnO},
-    {"Fe", &Contributions::Fe, &chemistry::MetalTapped::Fe, &chemistry::SlagTapped::FeO, "FeO",
-     chemistry::MW_FRAC.FeO},
-    {"Si", &Contributions::Si, &chemistry::MetalTapped::Si, &chemistry::SlagTapped::SiO2, "SiO2",
-     chemistry::MW_FRAC.SiO2},
-    {"P", &Contributions::P, &chemistry::MetalTapped::P, nullptr, "", 0.0},
+    {"Mn", &Contributions::Mn, &MetalTapped::Mn, &SlagTapped::MnO, chemistry::MW_FRAC.MnO,
+     &RecoveryRates::Mn},
+    {"Fe", &Contributions::Fe, &MetalTapped::Fe, &SlagTapped::FeO, chemistry::MW_FRAC.FeO,
+     &RecoveryRates::Fe},
+    {"Si", &Contributions::Si, &MetalTapped::Si, &SlagTapped::SiO2, chemistry::MW_FRAC.SiO2,
+     &RecoveryRates::Si},
+    {"P", &Contributions::P, &MetalTapped::P, nullptr, 0.0, &RecoveryRates::P},
 }};
-
-double rate_of(const chemistry::RecoveryRates& r, std::string_view element) {
-  if (element == "Mn") return r.Mn;
-  if (element == "Fe") return r.Fe;
-  if (element == "Si") return r.Si;
-  return r.P;
-}
 
 // HC FeMn sends most of the Si charged to the slag by design (its Si is a ceiling): a low Si
 // recovery is its normal.
@@ -243,7 +239,7 @@ Result<Reconciliation> reconcile(const ReconcileInput& in, std::ostream& console
     e.element = source.name;
     for (const Charged& c : charged) e.charged_mt += c.k.*source.charged * c.mt;
     e.in_metal_mt = metal.mt * (metal.*source.in_metal_pct / 100);
-    e.setting = rate_of(today, source.name);
+    e.setting = today.*source.rate;
     if (e.charged_mt > chemistry::EPS) e.recovery = e.in_metal_mt / e.charged_mt;
     if (month.slag && source.in_slag_pct != nullptr) {
       e.in_slag_mt =
@@ -258,14 +254,10 @@ Result<Reconciliation> reconcile(const ReconcileInput& in, std::ostream& console
   if (!out.elements.front().recovery) {
     return Fail::fail("No Mn is charged: the materials charged bring no MnO or MnO2");
   }
-  for (const ElementReconciliation& e : out.elements) {
+  for (std::size_t i = 0; i < ELEMENTS.size(); ++i) {
+    const ElementReconciliation& e = out.elements[i];
     check_element(e, in.product, out.warnings);
-    if (!e.recovery) continue;
-    double& rate = e.element == "Mn"   ? found.Mn
-                   : e.element == "Fe" ? found.Fe
-                   : e.element == "Si" ? found.Si
-                                       : found.P;
-    rate = *e.recovery;
+    if (e.recovery) found.*ELEMENTS[i].rate = *e.recovery;
   }
   const double sum = metal.Mn + metal.Fe + metal.Si + metal.P + metal.C;
   if (sum > 100) {

@@ -1,6 +1,7 @@
 // Plain text tables of the readable reports: every column as wide as its widest cell.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>

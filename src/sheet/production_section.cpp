@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/number_text.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "sheet/json_kind.hpp"
 
 namespace smeltwise::sheet {
@@ -45,13 +45,6 @@ std::string counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// A figure as the user wrote it: 950 rather than 950.0.
-std::string figure_text(double value) {
-  std::string text = shortest(value);
-  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
-  return text;
-}
-
 // What a month's figure may take. Tonnes charged or of slag may be 0 (not charged, none
 // tapped); the metal and the energy may not, as every recovery and the heat loss are counted
 // per MT of metal and per MWh.
@@ -67,9 +60,9 @@ constexpr Range PERCENT{0.0, true, 100.0, "%"};
 constexpr Range ENERGY{0.0, false, MAX_MONTH_FIGURE, "MWh"};
 
 std::string range_text(const Range& range) {
-  const std::string high = figure_text(range.high) + " " + std::string(range.unit);
-  if (range.low_included) return figure_text(range.low) + " to " + high;
-  return "more than " + figure_text(range.low) + " and up to " + high;
+  const std::string high = chemistry::setting_text(range.high) + " " + std::string(range.unit);
+  if (range.low_included) return chemistry::setting_text(range.low) + " to " + high;
+  return "more than " + chemistry::setting_text(range.low) + " and up to " + high;
 }
 
 Result<double> figure(const Json& value, const std::string& where, const Range& range) {
@@ -80,7 +73,7 @@ Result<double> figure(const Json& value, const std::string& where, const Range& 
   const bool above_low = range.low_included ? v >= range.low : v > range.low;
   if (!std::isfinite(v) || !above_low || v > range.high) {
     return Result<double>::fail(where + ": expected " + range_text(range) + ", found " +
-                                figure_text(v));
+                                chemistry::setting_text(v));
   }
   return Result<double>::ok(v);
 }

@@ -161,6 +161,7 @@ struct EnergyRow {
   Product product;
   double kwh_per_mt;  // for 1 MT of metal
   std::vector<std::string> warnings;
+  double mno2_credit = -50;  // a credit larger than every other term makes it the largest
 };
 
 std::ostream& operator<<(std::ostream& os, const EnergyRow& row) { return os << row.name; }
@@ -180,9 +181,8 @@ TEST_P(EnergyPlausibility, WarnsOfAnEnergyNoFurnaceUses) {
   e.kwh = row.kwh_per_mt * T;
   e.kwh_per_mt = row.kwh_per_mt;
   // Every term but one small; the one left is what the charge is made of.
-  e.terms = {100, -50, 10, 200, 300, 410, 50, 0, 0, 350};
+  e.terms = {100, row.mno2_credit, 10, 200, 300, 410, 50, 0, 0, 350};
   e.terms.excess_carbon = e.kwh - e.terms.total();
-  if (std::string(row.name) == "credit_largest") e.terms.mno2_credit = -1e6;
   EXPECT_EQ(plausibility_warnings({row.product, a, target, T, rec, furnace, &e}), row.warnings);
 }
 
@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, EnergyPlausibility, ::testing::Values(
              "HC SiMn; its largest term is Excess carbon at 6430 kWh per MT"}},
   EnergyRow{"credit_largest",  Product::hc_femn, 1000,
             {"Electric energy 1000 kWh per MT of metal lies below the 1500-4000 kWh per MT usual for "
-             "HC FeMn; its largest term is Higher oxide credit (MnO2) at -1000000 kWh per MT"}}
+             "HC FeMn; its largest term is Higher oxide credit (MnO2) at -1000000 kWh per MT"},
+            -1e6}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

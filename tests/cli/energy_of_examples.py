@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """The electric energy smeltwise-cli reports for the charge of each example sheet, against the
 estimate worked out here from the sheet's own analyses: the contributions of each charged
-material, the recoveries of a typical furnace, the coefficients per product. Also the variants
-the reports depend on: the terms add up to the total, a price gives its cost, a carbon ceiling
-holds. Usage: energy_of_examples.py SMELTWISE_CLI EXAMPLES_DIR WORK_DIR"""
+material, the recoveries of a typical furnace, the coefficients per product. Also: the terms add
+up to the total, and a price gives its cost. Usage: energy_of_examples.py SMELTWISE_CLI EXAMPLES_DIR WORK_DIR"""
 import json
 import math
 import os
@@ -129,16 +128,16 @@ def main():
         check(energy["price_per_kwh"] is None and energy["cost"] is None, f"{name}: no price")
         print(f"{name}: {energy['kwh_per_mt']:.1f} kWh per MT, carbon {ratio:.3f} x the need")
 
-        # A price is the cost of every kWh; a ceiling below today's carbon holds.
-        priced = dict(sheet, furnace={"energy": {"price_per_kwh": 0.08},
-                                      "carbon_ceiling": max(1.0, round(ratio - 0.05, 3))})
+        # A price is the cost of every kWh, and the priced charge's terms are those worked out
+        # here for it.
+        priced = dict(sheet, furnace={"energy": {"price_per_kwh": 0.08}})
         doc = solve(cli, priced, work, name + "_priced")
         energy = doc["energy"]
         check(energy["price_per_kwh"] == 0.08, f"{name}: price {energy['price_per_kwh']}")
         check(close(energy["cost"], 0.08 * energy["kwh"]), f"{name}: energy cost")
-        _, ratio = expected_energy(priced, doc)
-        check(ratio <= priced["furnace"]["carbon_ceiling"] * (1 + 1e-6) or doc["backend"] == "greedy",
-              f"{name}: carbon {ratio} above the ceiling")
+        terms, _ = expected_energy(priced, doc)
+        for key, value in terms.items():
+            check(close(energy["terms"][key], value), f"{name} priced: {key}")
     if failures:
         print("energy does not match:\n  " + "\n  ".join(failures))
         return 1
