@@ -231,9 +231,9 @@ class TestLimits : public QObject {
     smeltwise::sheet::Sheet sheet = loaded.value();
     sheet.targets["Total MT"] = "10";
     ChargeLimits limits;
-    limits.ores = {{std::nullopt, 5.0, std::nullopt, 9.0},
+    limits.ores = {{std::nullopt, 5.0, std::nullopt, 9.6},
                    {std::nullopt, std::nullopt, std::nullopt, 3.0},
-                   {std::nullopt, std::nullopt, std::nullopt, 6.0},
+                   {std::nullopt, std::nullopt, std::nullopt, 5.0},
                    {std::nullopt, std::nullopt, std::nullopt, 7.0}};
     limits.reductants_fluxes = {{std::nullopt, std::nullopt, std::nullopt, 6.5}};
     limits.production_mt_per_month = 12000.0;
@@ -283,7 +283,7 @@ class TestLimits : public QObject {
     QVERIFY(misses != nullptr);
     QCOMPARE(misses->text(), qs(calculation::misses_text(*current)));
     QVERIFY2(misses->text().startsWith(
-                 QStringLiteral("Today's charge misses: Mn 76.39 % above its window")),
+                 QStringLiteral("Today's charge misses: Mn 76.09 % above its window")),
              qPrintable(misses->text()));
 
     // Today's charge is assessed with the furnace's recoveries, as the optimised one is.
