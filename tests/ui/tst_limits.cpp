@@ -285,6 +285,13 @@ class TestLimits : public QObject {
     QVERIFY2(misses->text().startsWith(
                  QStringLiteral("Today's charge misses: Mn 76.09 % above its window")),
              qPrintable(misses->text()));
+    // What else the judge of every charge finds in today's charge stands beside it.
+    auto* judged = section->findChild<QLabel*>("todays_judgement_label");
+    QVERIFY(judged != nullptr);
+    QStringList lines;
+    for (const std::string& line : calculation::judged_lines(*current)) lines << qs(line);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(judged->text(), lines.join(QLatin1Char('\n')));
 
     // Today's charge is assessed with the furnace's recoveries, as the optimised one is.
     chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(sheet.product);
