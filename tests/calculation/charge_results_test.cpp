@@ -36,23 +36,13 @@ struct Shown {
   std::string console;
 };
 
-// A coke of 85 % fixed carbon whose cost is left out; today's charge takes it with the worked
-// example's ore, so that it carries the carbon its reduction and metal need.
-chemistry::Material free_coke() {
-  chemistry::Material coke;
-  coke.name = "Coke K";
-  coke.group = chemistry::Group::rf;
-  coke.FC = 0.85;
-  return coke;
-}
-
 Shown show(const entry::FieldTexts& targets, const std::vector<ChargeLine>& lines, double T = 1.0,
            Product product = Product::hc_femn, const chemistry::Target& target = femn_target(),
            const std::optional<TodaysCharge>& today = std::nullopt) {
   std::ostringstream console;
   const auto example = smeltwise::testing::worked_example();
-  Shown shown{charge_results(product, target, targets, example.ores, {free_coke()}, lines, T,
-                             console, {}, today),
+  Shown shown{charge_results(product, target, targets, example.ores,
+                             {smeltwise::testing::free_coke()}, lines, T, console, {}, today),
               {}};
   shown.console = console.str();
   return shown;

@@ -21,15 +21,6 @@ using chemistry::Product;
 // The HC FeMn presets as the results show them, Fe by difference.
 chemistry::Target femn_target() { return {75, 1.5, 16.25, 7.0, 0.20, 0.05, 0.6}; }
 
-// A coke of 85 % fixed carbon whose cost is left out, so that the worked example's costs stand.
-chemistry::Material free_coke() {
-  chemistry::Material coke;
-  coke.name = "Coke K";
-  coke.group = chemistry::Group::rf;
-  coke.FC = 0.85;
-  return coke;
-}
-
 // The worked example's ore with the coke its reduction and its metal need (0.272 MT of carbon
 // against a need of 1.15 x 0.1706 + 0.07 = 0.2662 MT).
 std::vector<optimiser::ChargeLine> with_coke(double coke_mt = 0.32) {
@@ -49,8 +40,9 @@ Result<CurrentChargeComparison> compare(
   const chemistry::RecoveryRates rec =
       chemistry::recovery_rates(settings, Product::hc_femn, target.Mn, target.Si);
   const AssessmentBasis basis{Product::hc_femn, T, target.C, target, rec, settings};
-  return compare_current_charge(basis, smeltwise::testing::worked_example().ores, {free_coke()},
-                                lines, optimised_cost, production);
+  return compare_current_charge(basis, smeltwise::testing::worked_example().ores,
+                                {smeltwise::testing::free_coke()}, lines, optimised_cost,
+                                production);
 }
 
 TEST(CurrentCharge, WorkedExampleIsCostedAssessedAndSetAgainstTheOptimisedCost) {

@@ -15,10 +15,7 @@ namespace {
 using smeltwise::testing::FEMN_RATES;
 
 TEST(ChargeEnergy, CountsNoExcessCarbonBelowTheNeed) {
-  chemistry::Material coke;
-  coke.name = "Coke K";
-  coke.group = chemistry::Group::rf;
-  coke.FC = 0.85;
+  const chemistry::Material coke = smeltwise::testing::free_coke();
   const auto example = smeltwise::testing::worked_example();
   const chemistry::EnergySettings e =
       chemistry::default_energy_settings(chemistry::Product::hc_femn);
