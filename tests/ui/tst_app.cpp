@@ -236,9 +236,9 @@ class TestApp : public QObject {
     QTest::newRow("no sign") << "P %"
                              << "-0.2"
                              << "0.2";
-    QTest::newRow("no comma") << "C %"
-                              << "7,5"
-                              << "75";
+    QTest::newRow("the comma key writes the point") << "C %"
+                                                    << "7,5"
+                                                    << "7.5";
   }
 
   void target_typing() {

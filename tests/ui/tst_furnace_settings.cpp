@@ -117,7 +117,7 @@ class TestFurnaceSettings : public QObject {
                                     << "Mn recovery: 1.2 is outside 0 to 1";
     QTest::newRow("not a number") << "P recovery"
                                   << "0,8"
-                                  << "P recovery: \"0,8\" is not a number";
+                                  << "P recovery: \"0,8\" is not a number (write the decimal point as a point: 0.8)";
     QTest::newRow("empty") << "Carbon excess"
                            << ""
                            << "Carbon excess: a value is needed";

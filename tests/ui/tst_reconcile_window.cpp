@@ -294,7 +294,8 @@ class TestReconcileWindow : public QObject {
     QTest::newRow("charged not a number")
         << "charged 1"
         << "12,5"
-        << "Ore row 2 'Namaqua Flats carbonate ore', Charged (MT): '12,5' is not a number";
+        << "Ore row 2 'Namaqua Flats carbonate ore', Charged (MT): '12,5' is not a number (write "
+           "the decimal point as a point: 12.5)";
     QTest::newRow("charged below zero")
         << "charged 8"
         << "-3"
