@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtTest/QtTest>
 #include <functional>
 
@@ -153,6 +155,24 @@ class TestFurnaceSettings : public QObject {
     QCOMPARE(f.dialogs.boxes.size(), 1);
     QCOMPARE(f.dialogs.boxes[0], RecordingDialogs::error_box("Furnace Settings", message));
     QVERIFY(!app.furnace_settings(chemistry::Product::hc_femn).has_value());
+  }
+
+  // A setting pasted from a spreadsheet takes its decimal comma as the point.
+  void a_pasted_decimal_comma_is_the_point() {
+    AppFixture f(folder_.path());
+    bool ran = false;
+    f.dialogs.on_dialog = in_dialog([&](FurnaceSettingsDialog& d) {
+      ran = true;
+      QLineEdit* field = d.field("P recovery");
+      QVERIFY(field != nullptr);
+      QGuiApplication::clipboard()->setText("0,8\n");
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(field->text(), QString("0.8"));
+      QVERIFY(f.dialogs.boxes.isEmpty());
+    });
+    ui(*f.app).furnace_action()->trigger();
+    QVERIFY(ran);
+    QVERIFY(f.dialogs.boxes.isEmpty());
   }
 
   void restore_defaults_brings_back_the_defaults() {
