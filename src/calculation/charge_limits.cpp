@@ -134,8 +134,9 @@ Result<std::optional<double>> read_limit_field(std::string_view text) {
     if (read.reading == entry::CommaReading::point) {
       hint = " (write the decimal point as a point: " + read.text + ")";
     } else if (read.reading == entry::CommaReading::ambiguous) {
-      hint = " (a thousands separator or a decimal comma: write it without the comma, or with a "
-             "decimal point)";
+      hint =
+          " (a thousands separator or a decimal comma: write it without the comma, or with a "
+          "decimal point)";
     }
     return Read::fail("'" + std::string(trimmed) + "' is not a number" + hint);
   }

@@ -52,8 +52,7 @@ bool validate_target(std::string_view prospective) {
 
 std::string tidy_target_text(std::string_view prospective) {
   const std::string_view pasted = trim_pasted(prospective);
-  const std::string_view kept =
-      pasted.size() == trim(prospective).size() ? prospective : pasted;
+  const std::string_view kept = pasted.size() == trim(prospective).size() ? prospective : pasted;
   const CommaText read = read_decimal_comma(kept, &validate_target);
   return read.reading == CommaReading::point ? read.text : std::string(kept);
 }

@@ -15,8 +15,7 @@ PastedText paste_text(std::string_view place, std::string_view text, FieldRule r
   return {read.text, std::nullopt};
 }
 
-std::string refused_paste_message(const std::vector<RefusedText>& refused,
-                                  std::size_t not_placed) {
+std::string refused_paste_message(const std::vector<RefusedText>& refused, std::size_t not_placed) {
   if (refused.empty() && not_placed == 0) return {};
   std::string out;
   if (!refused.empty()) {

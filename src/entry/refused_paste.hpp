@@ -15,8 +15,8 @@ namespace smeltwise::entry {
 inline constexpr std::string_view PASTE_WARNING_TITLE = "Paste Warning";
 
 struct RefusedText {
-  std::string place;  // the field as the window names it: "MANGANESE ORES row 1, MnO %"
-  std::string text;   // the pasted text, trimmed
+  std::string place;       // the field as the window names it: "MANGANESE ORES row 1, MnO %"
+  std::string text;        // the pasted text, trimmed
   bool ambiguous = false;  // a thousands separator as much as a decimal comma ("1,234")
 
   friend bool operator==(const RefusedText&, const RefusedText&) = default;

@@ -166,8 +166,7 @@ auto slag_fields(Slag& slag) {
 template <std::size_t N>
 std::string read_analysis(const Json& object, std::string_view name,
                           const std::array<std::string_view, N>& keys, const Range& mass,
-                          const std::array<double*, N>& fields,
-                          std::array<std::string, N>& texts) {
+                          const std::array<double*, N>& fields, std::array<std::string, N>& texts) {
   const std::string where = "production, " + in_quotes(name);
   if (!object.is_object()) {
     return where + ": expected an object with the keys " + key_list(keys) + ", found " +
@@ -225,17 +224,16 @@ Result<MonthProduction> parse_production_section(const Json& section, std::size_
       }
       case 2: {
         chemistry::MetalTapped metal;
-        std::string fault =
-            read_analysis(value, key, METAL_KEYS, METAL_TONNES, metal_fields(metal),
-                          production.texts.metal);
+        std::string fault = read_analysis(value, key, METAL_KEYS, METAL_TONNES, metal_fields(metal),
+                                          production.texts.metal);
         if (!fault.empty()) return Fail::fail(std::move(fault));
         production.metal = metal;
         break;
       }
       case 3: {
         chemistry::SlagTapped slag;
-        std::string fault = read_analysis(value, key, SLAG_KEYS, TONNES, slag_fields(slag),
-                                          production.texts.slag);
+        std::string fault =
+            read_analysis(value, key, SLAG_KEYS, TONNES, slag_fields(slag), production.texts.slag);
         if (!fault.empty()) return Fail::fail(std::move(fault));
         production.slag = slag;
         break;

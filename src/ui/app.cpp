@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -384,13 +384,15 @@ void App::paste_into_target(QLineEdit* field) {
   if (clip.isEmpty() || field->isReadOnly()) return;
   // What the toolkit's own paste would make of the field: the selection, or nothing at the
   // cursor, replaced by the text.
-  const qsizetype start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+  const qsizetype start =
+      field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
   const qsizetype length = field->hasSelectedText() ? field->selectedText().size() : 0;
   const QString before = field->text();
   QString prospective = before;
   prospective.replace(start, length, clip);
   const std::string tidied = entry::tidy_target_text(prospective.toStdString());
-  const QString place = QStringLiteral("%1, %2").arg(target_frame->title(), field->accessibleName());
+  const QString place =
+      QStringLiteral("%1, %2").arg(target_frame->title(), field->accessibleName());
   const entry::PastedText pasted =
       entry::paste_text(place.toStdString(), tidied, &entry::validate_target);
   if (pasted.refused) {
@@ -403,7 +405,8 @@ void App::paste_into_target(QLineEdit* field) {
   field->setText(taken);
   // The cursor after what was pasted, as the toolkit's paste leaves it.
   const qsizetype after = before.size() - start - length;
-  field->setCursorPosition(static_cast<int>(std::clamp<qsizetype>(taken.size() - after, 0, taken.size())));
+  field->setCursorPosition(
+      static_cast<int>(std::clamp<qsizetype>(taken.size() - after, 0, taken.size())));
 }
 
 void App::calculate() {

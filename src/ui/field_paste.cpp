@@ -52,9 +52,8 @@ FieldPaste::FieldPaste(QWidget* window, std::vector<std::vector<QLineEdit*>> blo
     for (QLineEdit* field : row) {
       if (field == nullptr) continue;
       field->installEventFilter(this);
-      route_menu_paste(field, this, [this, field] {
-        (void)paste(field, QGuiApplication::clipboard()->text());
-      });
+      route_menu_paste(field, this,
+                       [this, field] { (void)paste(field, QGuiApplication::clipboard()->text()); });
     }
   }
 }
@@ -93,8 +92,9 @@ bool FieldPaste::paste(QLineEdit* field, const QString& clip) {
   const std::string message =
       entry::refused_paste_message(refused, entry::filled_cell_count(utf8) - placed);
   if (!message.empty()) {
-    dialogs_.warning(window_, QString::fromUtf8(entry::PASTE_WARNING_TITLE.data(),
-                                                static_cast<qsizetype>(entry::PASTE_WARNING_TITLE.size())),
+    dialogs_.warning(window_,
+                     QString::fromUtf8(entry::PASTE_WARNING_TITLE.data(),
+                                       static_cast<qsizetype>(entry::PASTE_WARNING_TITLE.size())),
                      QString::fromStdString(message));
   }
   return true;
@@ -102,9 +102,9 @@ bool FieldPaste::paste(QLineEdit* field, const QString& clip) {
 
 bool FieldPaste::eventFilter(QObject* watched, QEvent* event) {
   auto* field = qobject_cast<QLineEdit*>(watched);
-  const bool paste_key = (event->type() == QEvent::ShortcutOverride ||
-                          event->type() == QEvent::KeyPress) &&
-                         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste);
+  const bool paste_key =
+      (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste);
   if (field == nullptr || !paste_key) return QObject::eventFilter(watched, event);
   event->accept();
   if (event->type() == QEvent::KeyPress) {

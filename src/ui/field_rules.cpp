@@ -47,7 +47,8 @@ void clear_and_write(QLineEdit* field, const QString& text) {
 
 bool comma_key_writes_point(QLineEdit* field, const QKeyEvent& key) {
   if (field == nullptr || field->isReadOnly() || key.text() != QStringLiteral(",")) return false;
-  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  const Qt::KeyboardModifiers modifiers =
+      key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
   if (modifiers != Qt::NoModifier) return false;
   field->insert(QStringLiteral("."));
   return true;

@@ -130,10 +130,10 @@ bool FurnaceSettingsDialog::try_accept() {
     const std::optional<double> value = entry::parse_decimal(trimmed);
     if (!value) {
       const std::string point = entry::with_point_instead(trimmed, &entry::reads_as_decimal);
-      const QString hint =
-          point.empty() ? QString()
-                        : QStringLiteral(" (write the decimal point as a point: %1)")
-                              .arg(QString::fromStdString(point));
+      const QString hint = point.empty()
+                               ? QString()
+                               : QStringLiteral(" (write the decimal point as a point: %1)")
+                                     .arg(QString::fromStdString(point));
       return refuse(edits_[i], QStringLiteral("%1: \"%2\" is not a number%3")
                                    .arg(label, QString::fromStdString(std::string(trimmed)), hint));
     }

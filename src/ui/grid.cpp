@@ -322,8 +322,8 @@ bool Grid::paste_from_clipboard(int start_row, int start_col) {
         clear_and_write(target, QString::fromStdString(write.text));
         continue;
       }
-      const entry::PastedText pasted = entry::paste_text(
-          target->accessibleName().toStdString(), write.text, &entry::validate_grid_numeric);
+      const entry::PastedText pasted = entry::paste_text(target->accessibleName().toStdString(),
+                                                         write.text, &entry::validate_grid_numeric);
       clear_and_write(target, QString::fromStdString(pasted.write));
       // An element column's pasted value gives way to the one worked out from the oxides
       // whether it was read or not: its refusal loses nothing and is not named.

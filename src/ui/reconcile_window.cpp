@@ -149,7 +149,8 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, std::vector<NamedRow> rows, Re
   for (std::size_t k = 0; k < figures_.size();) {
     std::vector<QLineEdit*> group;
     const QString& title = figures_[k].group;
-    for (; k < figures_.size() && figures_[k].group == title; ++k) group.push_back(figures_[k].edit);
+    for (; k < figures_.size() && figures_[k].group == title; ++k)
+      group.push_back(figures_[k].edit);
     pastes.push_back(new FieldPaste(this, {std::move(group)}, dialogs_));
   }
   for (FieldPaste* paste : pastes) {
@@ -385,12 +386,15 @@ std::optional<chemistry::MonthProduction> ReconcileWindow::read_month() {
   month.energy_mwh = values[ENERGY];
   std::array<std::string, ENERGY + 1> texts{};
   for (std::size_t k = 0; k < texts.size(); ++k) {
-    if (values[k]) texts[k] = chemistry::text_to_keep(figures_[k].edit->text().toStdString(), *values[k]);
+    if (values[k])
+      texts[k] = chemistry::text_to_keep(figures_[k].edit->text().toStdString(), *values[k]);
   }
   month.texts.metal = {};
   month.texts.slag = {};
-  if (month.metal) std::copy_n(texts.begin() + METAL_FIRST, month.texts.metal.size(), month.texts.metal.begin());
-  if (month.slag) std::copy_n(texts.begin() + SLAG_FIRST, month.texts.slag.size(), month.texts.slag.begin());
+  if (month.metal)
+    std::copy_n(texts.begin() + METAL_FIRST, month.texts.metal.size(), month.texts.metal.begin());
+  if (month.slag)
+    std::copy_n(texts.begin() + SLAG_FIRST, month.texts.slag.size(), month.texts.slag.begin());
   month.texts.energy = texts[ENERGY];
   return month;
 }

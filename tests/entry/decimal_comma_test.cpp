@@ -133,7 +133,8 @@ TEST(RefusedPasteMessage, NamesEachFieldAndBothReadingsOfAnAmbiguousText) {
             "MANGANESE ORES row 2, Cost/MT: '1,234' (a thousands separator or a decimal comma: "
             "write 1234 or 1.234)\n"
             "2 pasted values had no field to go to and were not taken.");
-  EXPECT_EQ(refused_paste_message({}, 1), "1 pasted value had no field to go to and was not taken.");
+  EXPECT_EQ(refused_paste_message({}, 1),
+            "1 pasted value had no field to go to and was not taken.");
 }
 
 }  // namespace

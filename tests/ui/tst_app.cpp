@@ -288,14 +288,28 @@ class TestApp : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("named");
-    QTest::newRow("75,5") << "75,5" << "75.5" << "75.5" << "";
-    QTest::newRow("0,125") << "0,125" << "0.125" << "0.125" << "";
+    QTest::newRow("75,5") << "75,5"
+                          << "75.5"
+                          << "75.5"
+                          << "";
+    QTest::newRow("0,125") << "0,125"
+                           << "0.125"
+                           << "0.125"
+                           << "";
     // The exponent form keeps its rule: pasted whole it is taken, typed the e is refused.
-    QTest::newRow("1,5e-3") << "1,5e-3" << "1.53" << "1.5e-3" << "";
-    QTest::newRow("1,234") << "1,234" << "1.234" << "62"
+    QTest::newRow("1,5e-3") << "1,5e-3"
+                            << "1.53"
+                            << "1.5e-3"
+                            << "";
+    QTest::newRow("1,234") << "1,234"
+                           << "1.234"
+                           << "62"
                            << "TARGET SPECIFICATION, Mn %: '1,234' (a thousands separator or a "
                               "decimal comma: write 1234 or 1.234)";
-    QTest::newRow("45 %") << "45 %" << "45 " << "62" << "TARGET SPECIFICATION, Mn %: '45 %'";
+    QTest::newRow("45 %") << "45 %"
+                          << "45 "
+                          << "62"
+                          << "TARGET SPECIFICATION, Mn %: '45 %'";
   }
 
   void target_comma_texts() {
@@ -319,9 +333,10 @@ class TestApp : public QObject {
       QVERIFY(f.dialogs.boxes.isEmpty());
     } else {
       QCOMPARE(f.dialogs.boxes.size(), 1);
-      QCOMPARE(f.dialogs.boxes[0],
-               RecordingDialogs::warning_box(
-                   "Paste Warning", "A pasted value could not be read and was not taken:\n" + named));
+      QCOMPARE(
+          f.dialogs.boxes[0],
+          RecordingDialogs::warning_box(
+              "Paste Warning", "A pasted value could not be read and was not taken:\n" + named));
     }
   }
 

@@ -249,9 +249,9 @@ class TestCalculate : public QObject {
     };
     AppFixture f(folder_.path());
     App& app = *f.app;
-    paste_block(ui(*ui(app).ores_grid()).entries()[0][0],
-                to_tsv(comma_rows(sheet.ores, chemistry::ORE_GRID.name_column),
-                       chemistry::ORE_COLUMNS));
+    paste_block(
+        ui(*ui(app).ores_grid()).entries()[0][0],
+        to_tsv(comma_rows(sheet.ores, chemistry::ORE_GRID.name_column), chemistry::ORE_COLUMNS));
     paste_block(ui(*ui(app).rf_grid()).entries()[0][0],
                 to_tsv(comma_rows(sheet.reductants_fluxes, chemistry::RF_GRID.name_column),
                        chemistry::RF_COLUMNS));

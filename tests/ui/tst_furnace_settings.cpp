@@ -2,15 +2,15 @@
 // none, refusals naming the field, "Restore Defaults", the energy and carbon-ceiling fields, and
 // the results window listing the settings that differ and the charge's plausibility warnings.
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QtTest/QtTest>
 #include <functional>
 
@@ -117,9 +117,10 @@ class TestFurnaceSettings : public QObject {
     QTest::newRow("rate above one") << "Mn recovery"
                                     << "1.2"
                                     << "Mn recovery: 1.2 is outside 0 to 1";
-    QTest::newRow("not a number") << "P recovery"
-                                  << "0,8"
-                                  << "P recovery: \"0,8\" is not a number (write the decimal point as a point: 0.8)";
+    QTest::newRow("not a number")
+        << "P recovery"
+        << "0,8"
+        << "P recovery: \"0,8\" is not a number (write the decimal point as a point: 0.8)";
     QTest::newRow("empty") << "Carbon excess"
                            << ""
                            << "Carbon excess: a value is needed";

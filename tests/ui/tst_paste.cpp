@@ -162,21 +162,51 @@ class TestPaste : public QObject {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("named");  // the warning's line, empty when none
     const QString place = "MANGANESE ORES row 1, MnO %: ";
-    QTest::newRow("45,5") << "45,5" << "45.5" << "45.5" << "";
-    QTest::newRow("0,12") << "0,12" << "0.12" << "0.12" << "";
-    QTest::newRow("0,125") << "0,125" << "0.125" << "0.125" << "";
-    QTest::newRow("7,") << "7," << "7." << "7." << "";
-    QTest::newRow(",5") << ",5" << ".5" << ".5" << "";
-    QTest::newRow("45.5") << "45.5" << "45.5" << "45.5" << "";
-    QTest::newRow("1,234") << "1,234" << "1.234" << ""
-                           << place + "'1,234' (a thousands separator or a decimal comma: "
-                                      "write 1234 or 1.234)";
-    QTest::newRow("12,125") << "12,125" << "12.125" << ""
-                            << place + "'12,125' (a thousands separator or a decimal comma: "
-                                       "write 12125 or 12.125)";
-    QTest::newRow("1.234,5") << "1.234,5" << "1.234" << "" << place + "'1.234,5'";
-    QTest::newRow("45 %") << "45 %" << "45" << "" << place + "'45 %'";
-    QTest::newRow("1,2,3") << "1,2,3" << "1.23" << "" << place + "'1,2,3'";
+    QTest::newRow("45,5") << "45,5"
+                          << "45.5"
+                          << "45.5"
+                          << "";
+    QTest::newRow("0,12") << "0,12"
+                          << "0.12"
+                          << "0.12"
+                          << "";
+    QTest::newRow("0,125") << "0,125"
+                           << "0.125"
+                           << "0.125"
+                           << "";
+    QTest::newRow("7,") << "7,"
+                        << "7."
+                        << "7."
+                        << "";
+    QTest::newRow(",5") << ",5"
+                        << ".5"
+                        << ".5"
+                        << "";
+    QTest::newRow("45.5") << "45.5"
+                          << "45.5"
+                          << "45.5"
+                          << "";
+    QTest::newRow("1,234") << "1,234"
+                           << "1.234"
+                           << ""
+                           << place +
+                                  "'1,234' (a thousands separator or a decimal comma: "
+                                  "write 1234 or 1.234)";
+    QTest::newRow("12,125") << "12,125"
+                            << "12.125"
+                            << ""
+                            << place +
+                                   "'12,125' (a thousands separator or a decimal comma: "
+                                   "write 12125 or 12.125)";
+    QTest::newRow("1.234,5") << "1.234,5"
+                             << "1.234"
+                             << "" << place + "'1.234,5'";
+    QTest::newRow("45 %") << "45 %"
+                          << "45"
+                          << "" << place + "'45 %'";
+    QTest::newRow("1,2,3") << "1,2,3"
+                           << "1.23"
+                           << "" << place + "'1,2,3'";
   }
 
   void comma_texts_typed_and_pasted() {

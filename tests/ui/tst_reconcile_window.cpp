@@ -385,11 +385,13 @@ class TestReconcileWindow : public QObject {
     in_window(f, [&](ReconcileWindow& window) {
       QVERIFY(window.reconcile());
       QVERIFY(AppTestAdapter::use_settings_button(window)->isEnabled());
-      QGuiApplication::clipboard()->setText("2700\r\n740,5\r\n1,234\r\nabc\r\n\r\n5\r\n6\r\n7\r\n"
-                                            "8\r\n9\r\n10\r\n");
+      QGuiApplication::clipboard()->setText(
+          "2700\r\n740,5\r\n1,234\r\nabc\r\n\r\n5\r\n6\r\n7\r\n"
+          "8\r\n9\r\n10\r\n");
       QTest::keyClick(field_of(window, "charged 0"), Qt::Key_V, Qt::ControlModifier);
       QStringList charged;
-      for (const QLineEdit* field : AppTestAdapter::charged_fields(window)) charged << field->text();
+      for (const QLineEdit* field : AppTestAdapter::charged_fields(window))
+        charged << field->text();
       QCOMPARE(charged, QStringList({"2700", "740.5", "", "", "", "5", "6", "7", "8"}));
       // Settings found from the figures before the paste are not the month's.
       QVERIFY(!AppTestAdapter::use_settings_button(window)->isEnabled());
@@ -420,11 +422,11 @@ class TestReconcileWindow : public QObject {
       QGuiApplication::clipboard()->setText(" 27500,5 ");
       QTest::keyClick(field_of(window, "Energy metered (MWh)"), Qt::Key_V, Qt::ControlModifier);
       const QList<std::pair<QString, QString>> figures{
-          {"Metal tapped, MT", "11500"},  {"Metal tapped, Mn %", "75.8"},
-          {"Metal tapped, Fe %", "15.9"}, {"Metal tapped, Si %", "1.2"},
-          {"Metal tapped, P %", "0.12"},  {"Metal tapped, C %", "6.8"},
-          {"Slag tapped, MT", "9600"},    {"Slag tapped, MnO %", "31.0"},
-          {"Slag tapped, FeO %", "2.9"},  {"Slag tapped, SiO2 %", "30.0"},
+          {"Metal tapped, MT", "11500"},      {"Metal tapped, Mn %", "75.8"},
+          {"Metal tapped, Fe %", "15.9"},     {"Metal tapped, Si %", "1.2"},
+          {"Metal tapped, P %", "0.12"},      {"Metal tapped, C %", "6.8"},
+          {"Slag tapped, MT", "9600"},        {"Slag tapped, MnO %", "31.0"},
+          {"Slag tapped, FeO %", "2.9"},      {"Slag tapped, SiO2 %", "30.0"},
           {"Energy metered (MWh)", "27500.5"}};
       for (const auto& [name, text] : figures) QCOMPARE(field_of(window, name)->text(), text);
       QCOMPARE(f.dialogs.boxes,
