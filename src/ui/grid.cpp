@@ -20,7 +20,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "entry/decimal_comma.hpp"
 #include "entry/derived_columns.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "entry/paste_layout.hpp"
