@@ -94,6 +94,11 @@ Result<Figure> figure(const Json& value, const std::string& where, const Range& 
                                            : " (write the decimal point as a point)")
                          : " (write the decimal point as a point: \"" + point + "\")"));
     }
+    // A text too close to 0 for a double is out of range, as such a number is.
+    const std::string_view mantissa = std::string_view(text).substr(0, text.find_first_of("eE"));
+    if (*read == 0.0 && mantissa.find_first_of("123456789") != std::string_view::npos) {
+      return Result<Figure>::fail(where + ": the text \"" + text + "\" is out of range");
+    }
     v = *read;
   } else {
     return Result<Figure>::fail(where + ": expected a number, found " + kind_of(value));

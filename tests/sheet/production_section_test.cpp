@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Sheet, ProductionRefusals, ::testing::Values(
           "production, ores, row 1, \"charged_mt\": the text \"1234,5\" is not a number (write the decimal point as a point: \"1234.5\")"},
   Refusal{"text_not_a_number",    R"({"energy_mwh": "2450 MWh"})",
           "production, \"energy_mwh\": the text \"2450 MWh\" is not a number"},
+  Refusal{"text_underflows",      R"({"energy_mwh": "1e-400"})",
+          "production, \"energy_mwh\": the text \"1e-400\" is out of range"},
   Refusal{"text_out_of_range",    R"({"metal": {"C %": "127.0"}})",
           "production, \"metal\", \"C %\": expected 0 to 100 %, found 127"},
   Refusal{"null_value",           R"({"slag": {"mt": null}})",
