@@ -396,8 +396,11 @@ void App::paste_into_target(QLineEdit* field) {
   const entry::PastedText pasted =
       entry::paste_text(place.toStdString(), tidied, &entry::validate_target);
   if (pasted.refused) {
+    // Named by what was pasted; an ambiguous number by the whole text it made, whose two
+    // readings the warning gives.
     entry::RefusedText refused = *pasted.refused;
-    refused.text = std::string(entry::trim_pasted(clip.toStdString()));
+    const std::string named = refused.ambiguous ? tidied : clip.toStdString();
+    refused.text = std::string(entry::trim_pasted(named));
     warn_paste_refused(QString::fromStdString(entry::refused_paste_message({refused})));
     return;
   }

@@ -356,6 +356,17 @@ class TestApp : public QObject {
     QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(e->text(), QString("6.5"));
     QCOMPARE(e->cursorPosition(), 1);
+    // Pasted into 1, ",234" makes the ambiguous 1,234: refused, and named as what it made.
+    f.app->write_target("Mn %", "1");
+    e->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(",234");
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), QString("1"));
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::warning_box(
+                 "Paste Warning",
+                 "A pasted value could not be read and was not taken:\nTARGET SPECIFICATION, Mn %: "
+                 "'1,234' (a thousands separator or a decimal comma: write 1234 or 1.234)")}));
   }
 
   // A grid paste of the main window shows the grid's warning in one box.
