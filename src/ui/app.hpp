@@ -142,6 +142,11 @@ class App : public QObject, private SheetContent {
   // Takes the focus from a grid field, so that the row it holds is recalculated now, from the
   // texts about to be read or replaced, and not later when a box or menu takes the focus.
   void settle_grid_focus();
+  // Control+V, Shift+Insert and the context menu's Paste in a target field: the pasted text put
+  // in the field's selection, a decimal comma read as the point; a text the field refuses is
+  // named in a warning box and the field keeps its text.
+  void paste_into_target(QLineEdit* field);
+  void warn_paste_refused(const QString& message);
   // A value the calculation writes back into a target field (Fe by difference, the clamped C,
   // the achieved Fe): like write_target, but no change of the sheet where the field held the
   // text last opened or saved.
