@@ -31,6 +31,11 @@ struct WhyReport {
 
 [[nodiscard]] WhyReport why_report(const optimiser::ChargeWhy& why);
 
+// Only the part of why_report that says what the optimiser weighed: the "Objective" table and
+// its sentences (what the price changed, the slag surcharge's note, the carbon figures); empty
+// when `why` holds no objective.
+[[nodiscard]] WhyReport objective_report(const optimiser::ChargeWhy& why);
+
 // The explanation of an LP without a charge as plain text, one sentence a line: the broken
 // windows, the conflicting set and, for a rule-based charge, what it misses.
 [[nodiscard]] std::vector<std::string> explanation_lines(
