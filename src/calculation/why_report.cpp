@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -294,9 +295,12 @@ WhyReport why_report(const optimiser::ChargeWhy& why) {
     }
     r.lines = explanation_lines(e);
   }
+  // What the optimiser weighed comes first: the figures after it are its margins.
   WhyReport objective = objective_report(why);
-  for (WhyTable& table : objective.tables) r.tables.push_back(std::move(table));
-  for (std::string& line : objective.lines) r.lines.push_back(std::move(line));
+  r.tables.insert(r.tables.begin(), std::make_move_iterator(objective.tables.begin()),
+                  std::make_move_iterator(objective.tables.end()));
+  r.lines.insert(r.lines.begin(), std::make_move_iterator(objective.lines.begin()),
+                 std::make_move_iterator(objective.lines.end()));
   return r;
 }
 
