@@ -295,11 +295,15 @@ WhyReport why_report(const optimiser::ChargeWhy& why) {
     }
     r.lines = explanation_lines(e);
   }
-  // What the optimiser weighed comes first: the figures after it are its margins.
+  // What the optimiser weighed comes first for an LP charge (the figures after it are its
+  // margins) and after the explanation of why there is none for a rule-based one.
   WhyReport objective = objective_report(why);
-  r.tables.insert(r.tables.begin(), std::make_move_iterator(objective.tables.begin()),
+  const bool first = !why.explanation;
+  r.tables.insert(first ? r.tables.begin() : r.tables.end(),
+                  std::make_move_iterator(objective.tables.begin()),
                   std::make_move_iterator(objective.tables.end()));
-  r.lines.insert(r.lines.begin(), std::make_move_iterator(objective.lines.begin()),
+  r.lines.insert(first ? r.lines.begin() : r.lines.end(),
+                 std::make_move_iterator(objective.lines.begin()),
                  std::make_move_iterator(objective.lines.end()));
   return r;
 }

@@ -29,8 +29,8 @@ struct WhyReport {
   std::vector<std::string> lines;
 };
 
-// The objective's table and sentences (objective_report) come first, then the sensitivity's or
-// the explanation's.
+// The objective's table and sentences (objective_report) come first, then the sensitivity's; for
+// a rule-based charge they follow the explanation's.
 [[nodiscard]] WhyReport why_report(const optimiser::ChargeWhy& why);
 
 // Only the part of why_report that says what the optimiser weighed: the "Objective" table and

@@ -139,17 +139,21 @@ WhyWindow::WhyWindow(QWidget* parent, const optimiser::ChargeWhy& why, Dialogs& 
   scroll->setWidget(body);
   outer->addWidget(scroll);
 
-  // What the optimiser weighed, with its sentences under it, then the rest of the report (which
-  // the CSV export writes whole).
+  // What the optimiser weighed, with its sentences under it, and the rest of the report (which
+  // the CSV export writes whole) in the report's order.
   const calculation::WhyReport objective = calculation::objective_report(why);
   optimiser::ChargeWhy rest = why;
   rest.objective.reset();
   rest.unpriced.reset();
   const calculation::WhyReport others = calculation::why_report(rest);
-  for (const calculation::WhyTable& table : objective.tables) add_table(table);
-  add_lines(objective.lines, QStringLiteral("objective_lines"));
+  const auto add_objective = [&] {
+    for (const calculation::WhyTable& table : objective.tables) add_table(table);
+    add_lines(objective.lines, QStringLiteral("objective_lines"));
+  };
+  if (!why.explanation) add_objective();
   for (const calculation::WhyTable& table : others.tables) add_table(table);
   add_lines(others.lines, QStringLiteral("why_lines"));
+  if (why.explanation) add_objective();
   if (why.sensitivity) add_chart(*why.sensitivity);
   column_->addStretch(1);
 

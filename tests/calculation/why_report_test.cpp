@@ -111,7 +111,7 @@ TEST(WhyReport, ObjectiveComesFirstWithTheUnpricedChargeBesideIt) {
             "excess) and the metal: 0.056 MT here.");
 }
 
-// A rule-based charge is weighed as the model would weigh it, after the explanation's tables;
+// A rule-based charge is weighed as the model would weigh it, after the explanation;
 // without a price there is no energy row and no second column, and a lowered surcharge has no
 // note.
 TEST(WhyReport, RuleBasedChargeIsWeighedAsTheModelWould) {
@@ -126,13 +126,20 @@ TEST(WhyReport, RuleBasedChargeIsWeighedAsTheModelWould) {
   o.carbon.ceiling = 1.5;
   why.objective = o;
 
-  const WhyReport r = why_report(why);
-  ASSERT_FALSE(r.tables.empty());
+  const WhyReport r = objective_report(why);
+  ASSERT_EQ(r.tables.size(), 1U);
   const WhyTable& t = r.tables.front();
   EXPECT_EQ(t.title, "Objective");
   EXPECT_EQ(t.columns.size(), 5U);
   EXPECT_EQ(column(t, 0),
             (std::vector<std::string>{"Materials", "Slag surcharge", "Mn deviation", "Total"}));
+  // The whole report tells why there is no LP charge first.
+  const WhyReport whole = why_report(why);
+  EXPECT_EQ(whole.tables.front().title, "Broken windows");
+  EXPECT_EQ(whole.tables.back().title, "Objective");
+  EXPECT_EQ(whole.lines.front(),
+            "Every window can be met with these materials; the solvers failed for another reason.");
+  EXPECT_EQ(whole.lines.at(1), r.lines.at(0));
   EXPECT_EQ(r.lines.at(0).rfind("Objective: the rule-based charge as the optimiser would weigh it "
                                 "(the windows it misses count for nothing here): the materials, "
                                 "the slag surcharge of 300 per MT",
@@ -140,7 +147,6 @@ TEST(WhyReport, RuleBasedChargeIsWeighedAsTheModelWould) {
             0U);
   for (const std::string& line : r.lines) EXPECT_EQ(line.find("a second time"), std::string::npos);
   EXPECT_NE(r.lines.at(1).find("(this furnace's: 1.5)."), std::string::npos) << r.lines.at(1);
-  EXPECT_EQ(objective_report(why).tables.size(), 1U);
   EXPECT_EQ(objective_report(optimiser::ChargeWhy{}).lines.size(), 0U);
 }
 

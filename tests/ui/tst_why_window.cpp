@@ -210,6 +210,19 @@ class TestWhyWindow : public QObject {
     QVERIFY(rest);
     QVERIFY(!rest->text().contains(QStringLiteral("Objective:")));
     QVERIFY(lines->y() < why->tables()[1]->y());
+
+    // A rule-based charge says first why there is no LP charge.
+    ChargeWhy rule_based = greedy_why();
+    rule_based.objective = o;
+    Fixture g(rule_based);
+    WhyWindow* greedy = g.window->show_why();
+    QVERIFY(greedy);
+    QCOMPARE(greedy->tables().front()->objectName(), QStringLiteral("Broken windows"));
+    QCOMPARE(greedy->tables().back()->objectName(), QStringLiteral("Objective"));
+    auto* weighed_lines = greedy->findChild<QLabel*>(QStringLiteral("objective_lines"));
+    QVERIFY(weighed_lines);
+    QVERIFY(weighed_lines->text().startsWith(
+        QStringLiteral("Objective: the rule-based charge as the optimiser would weigh it")));
   }
 
   void limits_table_follows_the_windows() {
