@@ -1,5 +1,6 @@
 #include "calculation/why_report.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -175,7 +176,14 @@ std::vector<std::string> objective_lines(const optimiser::ObjectiveTerms& o,
                                "(the windows it misses count for nothing here): " +
                                    weighed
                              : "Objective: the optimiser weighed " + weighed);
-  if (unpriced && o.price_per_kwh) {
+  const auto same = [](double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  };
+  if (unpriced && o.price_per_kwh && same(unpriced->materials_cost, o.materials) &&
+      same(unpriced->objective, o.total)) {
+    lines.push_back("Found without the price of energy, the charge is the same: the price of " +
+                    shortest(*o.price_per_kwh) + " per kWh did not move it.");
+  } else if (unpriced && o.price_per_kwh) {
     const auto surcharges = [](const optimiser::ObjectiveTerms& t) {
       double sum = t.slag_surcharge;
       for (const auto& p : t.penalties) sum += p.cost;

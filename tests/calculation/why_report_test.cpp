@@ -101,6 +101,14 @@ TEST(WhyReport, ObjectiveComesFirstWithTheUnpricedChargeBesideIt) {
   EXPECT_EQ(
       r.lines[2].rfind("The slag surcharge of 500 per MT of slag stands for the slag's cost", 0),
       0U);
+  // Where the price did not move the charge, the sentence says so instead.
+  optimiser::ChargeWhy unmoved = why;
+  unmoved.unpriced->terms = objective();
+  unmoved.unpriced->materials_cost = 952.96;
+  unmoved.unpriced->objective = 1454.216;
+  EXPECT_EQ(why_report(unmoved).lines.at(1),
+            "Found without the price of energy, the charge is the same: the price of 0.08 per kWh "
+            "did not move it.");
   EXPECT_EQ(r.lines[3],
             "Carbon: 0.499 MT fixed carbon charged against a need of 0.499 MT (the reduction's "
             "0.373 MT times 1.15 for its excess, plus the metal's 0.070 MT): 1.000 times the need, "
