@@ -18,7 +18,8 @@ namespace smeltwise::calculation {
 [[nodiscard]] std::vector<ReportRow> workbook_groups(const ChargeResults& results, double T);
 
 // The same, then, when `why` holds what the optimiser weighed for the charge, the group of the
-// objective's terms as the why window's table shows them, with the sentences that go with it.
+// objective's terms (in the report's four columns, each weight with its term's name) and the
+// sentences the why window shows under them.
 [[nodiscard]] std::vector<ReportRow> workbook_groups(
     const ChargeResults& results, double T, const std::optional<optimiser::ChargeWhy>& why);
 
