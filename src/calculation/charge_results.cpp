@@ -124,6 +124,10 @@ ResultsOutcome charge_results(
   ChargeResults results = shown_results(std::move(assessed).value(), lines, T, targets, console);
   results.product = product;
   results.energy = std::move(energy).value();
+  if (auto note = slag_heat_note(
+          results.energy.price_per_kwh, settings.penalties.slag,
+          settings.penalties.slag == chemistry::default_furnace_settings(product).penalties.slag))
+    results.energy_notes.push_back(std::move(*note));
   results.furnace_differences = chemistry::setting_differences(settings, product, stepped);
   // The windows are judged against the targets the results show, Fe by difference among them.
   chemistry::Target shown_target;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calculation/assessment.hpp"
+#include "chemistry/furnace_settings.hpp"
 
 namespace smeltwise::calculation {
 
@@ -50,6 +51,16 @@ std::vector<EnergyFigure> energy_figures(const ChargeEnergy& e, double charge_co
     figures.push_back({"Charge cost plus energy", charge_cost + *e.cost, 2});
   }
   return figures;
+}
+
+std::optional<std::string> slag_heat_note(std::optional<double> price_per_kwh, double slag_weight,
+                                          bool default_weight) {
+  if (!price_per_kwh || !(*price_per_kwh > 0) || !default_weight) return std::nullopt;
+  return "The slag surcharge of " + chemistry::setting_text(slag_weight) +
+         " per MT of slag stands for the slag's cost, its heat among it; with energy priced at " +
+         chemistry::setting_text(*price_per_kwh) +
+         " per kWh, the slag's heat now counts a second time, in the energy. Furnace Settings "
+         "can lower the surcharge (Slag penalty).";
 }
 
 std::vector<EnergyTermRow> energy_term_rows(const chemistry::EnergyTerms& t) {

@@ -273,9 +273,10 @@ std::optional<std::string> write_report(const std::string& path,
 std::optional<std::string> write_workbook(const std::string& path,
                                           const calculation::ReportInput& input,
                                           const calculation::ChargeResults& shown, double T,
-                                          chemistry::Product product) {
+                                          chemistry::Product product,
+                                          const std::optional<optimiser::ChargeWhy>& why) {
   try {
-    return calculation::write_xlsx_report(path, input, calculation::workbook_groups(shown, T),
+    return calculation::write_xlsx_report(path, input, calculation::workbook_groups(shown, T, why),
                                           chemistry::product_name(product));
   } catch (const std::exception& ex) {
     return "Error writing '" + path + "': " + ex.what();
@@ -328,7 +329,8 @@ class Command {
     CliHooks hooks(sheet.targets);
     ConsoleFirstLog log(services_.log, err_);
     optimiser::OptimizeServices optimise{err_, log, services_.solvers};
-    optimise.explain = args_.why || args_.why_csv.has_value();
+    // The workbook holds what the optimiser weighed, as the window's does.
+    optimise.explain = args_.why || args_.why_csv.has_value() || args_.xlsx.has_value();
     const calculation::CalculationOutcome outcome =
         calculation::run_calculation(std::move(input), hooks, optimise);
 
@@ -456,7 +458,8 @@ class Command {
       }
       if (args_.xlsx) {
         // The workbook is written also when the CSV report failed: each file is the user's.
-        if (auto failed = write_workbook(*args_.xlsx, report, charge.shown, outcome.T, product)) {
+        if (auto failed =
+                write_workbook(*args_.xlsx, report, charge.shown, outcome.T, product, why_)) {
           export_error = export_error ? *export_error + "\n" + *failed : *failed;
           workbook_failed = true;
         }

@@ -344,6 +344,7 @@ ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<dou
   const double carbon_factor =
       1 + in.furnace.value_or(chemistry::default_furnace_settings(in.product)).carbon_excess;
   double mn = 0, fe = 0, si = 0, c = 0, p = 0, b = 0, ac = 0, sl = 0, fixed = 0, reduction = 0;
+  double mgO = 0, mo = 0;
   for (std::size_t j = 0; j < in.lp_mats.size() && j < weights.size(); ++j) {
     const MaterialTerms t = terms_of(in.lp_mats[j].second, in.rec, carbon_factor);
     const double w = weights[j];
@@ -357,6 +358,8 @@ ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<dou
     sl += t.sl * w;
     fixed += t.c_fixed * w;
     reduction += t.c_reduction * w;
+    mgO += t.mgO * w;
+    mo += t.mo * w;
   }
   const double pct = 100 / in.T;
   ChargeMeasures m;
@@ -370,6 +373,14 @@ ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<dou
   m.slag_mt = sl;
   m.carbon_need_mt = carbon_factor * reduction + in.T * (in.target.C / 100);
   m.carbon_ratio = m.carbon_need_mt > chemistry::EPS ? fixed / m.carbon_need_mt : 0.0;
+  m.mn_mt = mn;
+  m.fe_mt = fe;
+  m.si_mt = si;
+  m.basic_mt = b;
+  m.mgO_mt = mgO;
+  m.mno_mt = mo;
+  m.carbon_fixed_mt = fixed;
+  m.carbon_reduction_mt = reduction;
   return m;
 }
 

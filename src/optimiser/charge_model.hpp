@@ -80,6 +80,11 @@ struct ChargeMeasures {
   // The carbon the charge needs (the reduction's with its excess, plus the metal's, MT) and the
   // fixed carbon charged over it; the ratio is 0 without a need.
   double carbon_need_mt = 0, carbon_ratio = 0;
+  // The sums the objective's soft targets are measured on, MT: the Mn, Fe and Si to the metal,
+  // the basic oxides, the MgO and the MnO lost to the slag, the fixed carbon charged and the
+  // carbon its reduction takes (without the excess).
+  double mn_mt = 0, fe_mt = 0, si_mt = 0, basic_mt = 0, mgO_mt = 0, mno_mt = 0;
+  double carbon_fixed_mt = 0, carbon_reduction_mt = 0;
   [[nodiscard]] double of(Measure m) const;
 };
 [[nodiscard]] ChargeMeasures measure_charge(const ChargeModelInputs& inputs,

@@ -38,6 +38,22 @@ QString group_title(std::string_view key) {
   return QString::fromUtf8(key.data(), static_cast<int>(key.size()));
 }
 
+// What a group's figures measure, where the title alone leaves it open.
+QString group_note(std::string_view key) {
+  if (key == "carbon_ceiling") {
+    return QStringLiteral(
+        "The need is the carbon the reduction takes, times 1 + the carbon excess above, plus the "
+        "carbon dissolved in the metal: a ceiling of 1.0 is the need itself.");
+  }
+  if (key == "energy") {
+    return QStringLiteral(
+        "Excess carbon is the fixed carbon burnt beyond what the reduction takes (without the "
+        "carbon excess) and what the metal dissolves, so a charge at its carbon need still "
+        "burns the excess.");
+  }
+  return {};
+}
+
 }  // namespace
 
 FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product product,
@@ -66,6 +82,14 @@ FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product
       bold.setBold(true);
       heading->setFont(bold);
       form->addRow(heading);
+      if (const QString note = group_note(group); !note.isEmpty()) {
+        auto* explanation = new QLabel(note, content);
+        explanation->setObjectName(QStringLiteral("note_") +
+                                   QString::fromUtf8(group.data(), static_cast<int>(group.size())));
+        explanation->setWordWrap(true);
+        explanation->setTextFormat(Qt::PlainText);
+        form->addRow(explanation);
+      }
     }
     const QString label = QString::fromUtf8(f.label.data(), static_cast<int>(f.label.size()));
     auto* edit = new QLineEdit(content);

@@ -340,6 +340,17 @@ void ResultsWindow::build_energy_section() {
     grid->addWidget(title_cell, row, first, kLeft);
     grid->addWidget(value_cell, row, first + 1, kRight);
   }
+
+  if (!results_.energy_notes.empty()) {
+    QStringList notes;
+    for (const std::string& note : results_.energy_notes) notes << qs(note);
+    energy_note_label_ = new QLabel(notes.join(QLatin1Char('\n')), box);
+    energy_note_label_->setObjectName(QStringLiteral("energy_note"));
+    energy_note_label_->setTextFormat(Qt::PlainText);
+    energy_note_label_->setWordWrap(true);
+    energy_note_label_->setFont(font_normal());
+    grid->addWidget(energy_note_label_, 1 + per_pair, 0, 1, kFirstPair + kPairs * kPairStride - 1);
+  }
 }
 
 void ResultsWindow::build_balance_section() {
@@ -518,7 +529,7 @@ void ResultsWindow::export_popup_data() {
   try {
     if (workbook) {
       Result<std::string> made =
-          calculation::xlsx_report(report_input(), calculation::workbook_groups(results_, T_),
+          calculation::xlsx_report(report_input(), calculation::workbook_groups(results_, T_, why_),
                                    chemistry::product_name(results_.product));
       if (!made) {
         if (!in_place) whole.cancelWriting();

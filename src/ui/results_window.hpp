@@ -66,6 +66,8 @@ class ResultsWindow : public QWidget {
   // one a line, or nullptr when the charge has none.
   [[nodiscard]] QLabel* furnace_label() const { return furnace_label_; }
   [[nodiscard]] QLabel* warnings_label() const { return warnings_label_; }
+  // The sentences under the energy's figures (results.energy_notes), or nullptr without any.
+  [[nodiscard]] QLabel* energy_note_label() const { return energy_note_label_; }
 
   // Why the charge is what it is; call before build(). build() then puts a "WHY THIS CHARGE"
   // button next to "EXPORT TO EXCEL" and, for a rule-based charge, a note under the sections
@@ -103,6 +105,7 @@ class ResultsWindow : public QWidget {
   QPushButton* export_button_ = nullptr;
   QLabel* furnace_label_ = nullptr;
   QLabel* warnings_label_ = nullptr;
+  QLabel* energy_note_label_ = nullptr;
   QPushButton* why_button_ = nullptr;
   QLabel* rule_based_note_ = nullptr;
   QPointer<WhyWindow> why_window_;

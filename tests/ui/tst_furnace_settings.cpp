@@ -211,11 +211,14 @@ class TestFurnaceSettings : public QObject {
     app.set_furnace_settings(chemistry::Product::hc_femn, changed);
 
     bool headed = false;
-    QString ceiling_shown, ceiling_empty_means;
+    QString ceiling_shown, ceiling_empty_means, ceiling_note, energy_note;
     bool took_half = true;
     f.dialogs.on_dialog = in_dialog([&](FurnaceSettingsDialog& d) {
       for (const QLabel* label : d.findChildren<QLabel*>())
         headed = headed || label->text() == "Electric energy";
+      if (const auto* note = d.findChild<QLabel*>("note_carbon_ceiling"))
+        ceiling_note = note->text();
+      if (const auto* note = d.findChild<QLabel*>("note_energy")) energy_note = note->text();
       ceiling_shown = d.field("Carbon ceiling")->text();
       ceiling_empty_means = d.field("Carbon ceiling")->placeholderText();
       type_into(d, "Carbon ceiling", "0.5");
@@ -225,6 +228,14 @@ class TestFurnaceSettings : public QObject {
     });
     app.show_furnace_settings();
     QVERIFY(headed);
+    // What the ceiling and the energy's excess carbon measure, under their headings.
+    QVERIFY2(ceiling_note.contains("a ceiling of 1.0 is the need itself"),
+             qPrintable(ceiling_note));
+    QVERIFY2(ceiling_note.contains("plus the carbon dissolved in the metal"),
+             qPrintable(ceiling_note));
+    QVERIFY2(energy_note.startsWith("Excess carbon is the fixed carbon burnt beyond what the "
+                                    "reduction takes"),
+             qPrintable(energy_note));
     QCOMPARE(ceiling_shown, QString("2"));
     QCOMPARE(ceiling_empty_means, QString("none"));
     QVERIFY(!took_half);
