@@ -17,6 +17,11 @@ using optimiser::ChargeLine;
 // Two objectives closer than this count as equal, so that the lower share wins a tie.
 bool lower(double a, double b) { return a < b - 1e-9 * std::max(1.0, std::fabs(b)); }
 
+// A difference of two solves that lies within the engine's rounding of `scale` is none.
+double settled(double difference, double scale) {
+  return std::fabs(difference) <= 1e-9 * std::max(1.0, std::fabs(scale)) ? 0.0 : difference;
+}
+
 double cost_of(const optimiser::MaterialLists& lists, const std::vector<double>& x) {
   double cost = 0;
   for (std::size_t j = 0; j < lists.lp_mats.size() && j < x.size(); ++j)
@@ -284,11 +289,11 @@ DuplexOutcome plan_duplex(const PreparedFurnace& femn, const PreparedFurnace& si
                                 simn_lines(model.simn.lists, apart.simn_x, sent.mass())));
     }
     PlanGain gain;
-    gain.objective = s.objective - plan.objective;
-    gain.materials_cost = s.materials_cost - plan.materials_cost;
+    gain.objective = settled(s.objective - plan.objective, plan.objective);
+    gain.materials_cost = settled(s.materials_cost - plan.materials_cost, plan.materials_cost);
     if (priced) {
-      gain.money = s.materials_cost + s.energy_cost.value_or(0) -
-                   (plan.materials_cost + plan.energy_cost.value_or(0));
+      const double money = plan.materials_cost + plan.energy_cost.value_or(0);
+      gain.money = settled(s.materials_cost + s.energy_cost.value_or(0) - money, money);
     }
     if (auto words = gain_words(gain, priced)) plan.notes.push_back(*words);
     plan.separate = s;
