@@ -1,5 +1,6 @@
 #include "ui/app.hpp"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -39,6 +40,7 @@
 #include "ui/logo.hpp"
 #include "ui/named_rows.hpp"
 #include "ui/progress_window.hpp"
+#include "ui/duplex_window.hpp"
 #include "ui/reconcile_window.hpp"
 #include "ui/results_window.hpp"
 #include "ui/style.hpp"
@@ -508,6 +510,14 @@ void App::show_reconcile_month() {
           [this, selected](const chemistry::FurnaceSettings& settings) {
             take_furnace_settings(selected, settings);
           });
+  (void)dialogs_.run_dialog(window);
+}
+
+void App::show_duplex_plan() {
+  settle_grid_focus();
+  const QString path = sheet_path();
+  const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+  DuplexWindow window(root, current_sheet(), folder, dialogs_, log_, console_, solvers_);
   (void)dialogs_.run_dialog(window);
 }
 
