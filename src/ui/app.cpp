@@ -1,9 +1,9 @@
 #include "ui/app.hpp"
 
-#include <QFileInfo>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +33,7 @@
 #include "sheet/limits_section.hpp"
 #include "sheet/production_section.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/duplex_window.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/furnace_settings_dialog.hpp"
 #include "ui/grid.hpp"
@@ -40,7 +41,6 @@
 #include "ui/logo.hpp"
 #include "ui/named_rows.hpp"
 #include "ui/progress_window.hpp"
-#include "ui/duplex_window.hpp"
 #include "ui/reconcile_window.hpp"
 #include "ui/results_window.hpp"
 #include "ui/style.hpp"

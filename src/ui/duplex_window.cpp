@@ -85,9 +85,8 @@ std::optional<std::optional<double>> read_share(const QString& typed) {
 
 }  // namespace
 
-DuplexWindow::DuplexWindow(QWidget* parent, sheet::Sheet current, QString folder,
-                           Dialogs& dialogs, log::Log& log, std::ostream& console,
-                           optimiser::SolverFactory solvers)
+DuplexWindow::DuplexWindow(QWidget* parent, sheet::Sheet current, QString folder, Dialogs& dialogs,
+                           log::Log& log, std::ostream& console, optimiser::SolverFactory solvers)
     : QDialog(parent),
       current_(std::move(current)),
       folder_(std::move(folder)),
@@ -106,14 +105,15 @@ DuplexWindow::DuplexWindow(QWidget* parent, sheet::Sheet current, QString folder
 
   auto* outer = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  auto* this_sheet = new QLabel(
-      QStringLiteral("This sheet: the %1 furnace").arg(qs(std::string(
-          chemistry::product_name(current_.product)))),
-      this);
+  auto* this_sheet =
+      new QLabel(QStringLiteral("This sheet: the %1 furnace")
+                     .arg(qs(std::string(chemistry::product_name(current_.product)))),
+                 this);
   style_label(this_sheet);
   top->addWidget(this_sheet);
   top->addSpacing(16);
-  auto* other_title = new QLabel(QStringLiteral("The %1 furnace's sheet:").arg(other_product), this);
+  auto* other_title =
+      new QLabel(QStringLiteral("The %1 furnace's sheet:").arg(other_product), this);
   style_label(other_title);
   top->addWidget(other_title);
   other_label_ = new QLabel(QStringLiteral("(none chosen)"), this);
@@ -157,12 +157,13 @@ DuplexWindow::DuplexWindow(QWidget* parent, sheet::Sheet current, QString folder
     auto* box = new QGroupBox(title, body);
     box->setFont(font_bold());
     auto* layout = new QVBoxLayout(box);
-    lines = make_table(box, {QStringLiteral("Material"), QStringLiteral("Weight (MT)"),
-                             QStringLiteral("Cost/MT"), QStringLiteral("Total Cost")},
+    lines = make_table(box,
+                       {QStringLiteral("Material"), QStringLiteral("Weight (MT)"),
+                        QStringLiteral("Cost/MT"), QStringLiteral("Total Cost")},
                        name + QStringLiteral("_lines"));
-    metal = make_table(box, {QStringLiteral("Element"), QStringLiteral("Target %"),
-                             QStringLiteral("Achieved %")},
-                       name + QStringLiteral("_metal"));
+    metal = make_table(
+        box, {QStringLiteral("Element"), QStringLiteral("Target %"), QStringLiteral("Achieved %")},
+        name + QStringLiteral("_metal"));
     slag = wrapped_label(box, name + QStringLiteral("_slag"));
     layout->addWidget(lines);
     layout->addWidget(metal);
@@ -179,9 +180,10 @@ DuplexWindow::DuplexWindow(QWidget* parent, sheet::Sheet current, QString folder
 
   slag_sent_ = wrapped_label(body, QStringLiteral("duplex_slag_sent"));
   column->addWidget(slag_sent_);
-  comparison_ = make_table(body, {QString(), QStringLiteral("Joint"), QStringLiteral("Separate"),
-                                  QStringLiteral("Gain")},
-                           QStringLiteral("duplex_comparison"));
+  comparison_ = make_table(
+      body,
+      {QString(), QStringLiteral("Joint"), QStringLiteral("Separate"), QStringLiteral("Gain")},
+      QStringLiteral("duplex_comparison"));
   column->addWidget(comparison_);
   best_share_ = wrapped_label(body, QStringLiteral("duplex_best_share"));
   column->addWidget(best_share_);
@@ -195,6 +197,12 @@ DuplexWindow::DuplexWindow(QWidget* parent, sheet::Sheet current, QString folder
   column->addStretch(1);
   scroll->setWidget(body);
   outer->addWidget(scroll, 1);
+
+  // Enter in the share field calculates; no other button is pressed by it (a dialog's first
+  // button would be, and Close among them would end the window).
+  for (QPushButton* button : {choose_button_, calculate_button_, export_button_, close})
+    button->setAutoDefault(false);
+  calculate_button_->setDefault(true);
 
   connect(choose_button_, &QPushButton::clicked, this, [this] { (void)choose_other_sheet(); });
   connect(calculate_button_, &QPushButton::clicked, this, [this] { (void)calculate(); });
@@ -251,9 +259,10 @@ bool DuplexWindow::calculate() {
     share_edit_->setFocus();
     return false;
   }
-  const auto prepare = [&](const sheet::Sheet& s, std::string label)
-      -> std::unique_ptr<plan::PreparedFurnace> {
-    plan::FurnacePreparation p = plan::prepare_furnace(s, std::move(label), s.product, console_, log_);
+  const auto prepare = [&](const sheet::Sheet& s,
+                           std::string label) -> std::unique_ptr<plan::PreparedFurnace> {
+    plan::FurnacePreparation p =
+        plan::prepare_furnace(s, std::move(label), s.product, console_, log_);
     if (!p.furnace) {
       dialogs_.error(this, qs(p.failure->title), qs(p.failure->message));
       return nullptr;
@@ -268,7 +277,8 @@ bool DuplexWindow::calculate() {
   const plan::PreparedFurnace& f = current_is_femn ? *current : *other;
   const plan::PreparedFurnace& s = current_is_femn ? *other : *current;
   log_.info("Starting duplex plan");
-  plan::DuplexOutcome outcome = plan::plan_duplex(f, s, plan::PlanOptions{*share}, solvers_, console_);
+  plan::DuplexOutcome outcome =
+      plan::plan_duplex(f, s, plan::PlanOptions{*share}, solvers_, console_);
   if (!outcome.plan) {
     const plan::PlanFailure& failure = *outcome.failure;
     log_.error("Duplex plan failed - " + failure.message);
@@ -296,9 +306,9 @@ bool DuplexWindow::calculate() {
 void DuplexWindow::fill_furnace(QGroupBox* box, QTableWidget* lines, QTableWidget* metal,
                                 QLabel* slag, const plan::FurnacePlan& furnace,
                                 const plan::PreparedFurnace& prepared) {
-  box->setTitle(QStringLiteral("%1 furnace %2")
-                    .arg(qs(std::string(chemistry::product_name(prepared.product))),
-                         qs(prepared.label)));
+  box->setTitle(
+      QStringLiteral("%1 furnace %2")
+          .arg(qs(std::string(chemistry::product_name(prepared.product))), qs(prepared.label)));
   std::vector<QStringList> rows;
   for (const auto& row : furnace.results.balance) {
     rows.push_back({qs(row.material), number(row.weight, 3), number(row.cost_per_mt, 2),
@@ -324,9 +334,11 @@ void DuplexWindow::fill_furnace(QGroupBox* box, QTableWidget* lines, QTableWidge
                 .arg(number(furnace.results.energy.kwh_per_mt, 1),
                      number(furnace.results.energy.cost.value_or(0), 2));
   } else {
-    text += QStringLiteral("\nEnergy %1 kWh per MT").arg(number(furnace.results.energy.kwh_per_mt, 1));
+    text +=
+        QStringLiteral("\nEnergy %1 kWh per MT").arg(number(furnace.results.energy.kwh_per_mt, 1));
   }
-  for (const std::string& w : furnace.results.plausibility) text += QStringLiteral("\n\u2022 ") + qs(w);
+  for (const std::string& w : furnace.results.plausibility)
+    text += QStringLiteral("\n\u2022 ") + qs(w);
   slag->setText(text);
 }
 
@@ -343,9 +355,8 @@ void DuplexWindow::show_plan() {
           .arg(number(p.slag_sent.mass(), 3), qs(plan::share_percent(p.share)),
                number(p.femn.results.assessment.slag_mass, 3),
                p.share_given ? QStringLiteral("the share given") : QStringLiteral("the best share"),
-               oxides.join(QStringLiteral(", ")),
-               number(plan::slag_p_pct(p.slag_sent), 3), number(plan::slag_s_pct(p.slag_sent), 3),
-               number(p.slag_sent.mn_pct(), 2)));
+               oxides.join(QStringLiteral(", ")), number(plan::slag_p_pct(p.slag_sent), 3),
+               number(plan::slag_s_pct(p.slag_sent), 3), number(p.slag_sent.mn_pct(), 2)));
   std::vector<QStringList> rows;
   for (const plan::ComparisonFigure& f : plan::comparison_figures(p)) {
     rows.push_back({qs(f.label), number(f.joint, 2),
@@ -412,8 +423,8 @@ void DuplexWindow::fill_chart() {
   m->setTitleText(QStringLiteral("Materials cost"));
   m->setLabelFormat(QStringLiteral("%.0f"));
   chart->addAxis(m, Qt::AlignRight);
-  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(objective),
-                             static_cast<QAbstractSeries*>(best)}) {
+  for (QAbstractSeries* s :
+       {static_cast<QAbstractSeries*>(objective), static_cast<QAbstractSeries*>(best)}) {
     s->attachAxis(x);
     s->attachAxis(y);
   }

@@ -44,6 +44,8 @@ struct PairCase {
   std::function<void(sheet::Sheet& femn, sheet::Sheet& simn)> change;
 };
 
+inline void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
 inline FurnacePair prepare_case(const PairCase& c) {
   sheet::Sheet femn = example_sheet("hc_femn.json");
   sheet::Sheet simn = example_sheet("hc_simn.json");

@@ -101,6 +101,32 @@ TEST_P(DuplexPairs, SimnChargeEqualsSimnCalculationWithTheSlagAsAnOreRow) {
   EXPECT_NEAR(alone.total_cost, plan.simn.total_cost, 1e-6);
 }
 
+// The joint objective is the FeMn furnace's objective at its charge plus the SiMn furnace's with
+// the slag held as an ore row: each worked out by its own model alone.
+TEST_P(DuplexPairs, JointObjectiveIsBothFurnacesObjectivesAtTheirCharges) {
+  const std::optional<ShareSolution> best = best_share(model_, solvers());
+  ASSERT_TRUE(best);
+  FurnaceModel femn = model_.femn;
+  femn.bounds.resize(best->femn_x.size());
+  for (std::size_t j = 0; j < best->femn_x.size(); ++j)
+    femn.bounds[j] = {best->femn_x[j], best->femn_x[j], optimiser::BoundKind::min,
+                      optimiser::BoundKind::max};
+  double femn_objective = 0;
+  ASSERT_TRUE(solve_alone(femn, solvers(), &femn_objective));
+
+  const SlagMasses slag =
+      slag_of_charge(model_.femn.lists.lp_mats, best->femn_x, model_.femn.rec, best->share);
+  const chemistry::Material row = slag_material(slag);
+  FurnaceModel simn = model_.simn;
+  simn.bounds.resize(simn.lists.lp_mats.size());
+  simn.lists.lp_mats.emplace_back(&row, chemistry::compose_contributions(row));
+  simn.bounds.push_back(
+      {slag.mass(), slag.mass(), optimiser::BoundKind::min, optimiser::BoundKind::max});
+  double simn_objective = 0;
+  ASSERT_TRUE(solve_alone(simn, solvers(), &simn_objective));
+  EXPECT_NEAR(best->objective, femn_objective + simn_objective, 1e-6 * best->objective);
+}
+
 // No share of a grid ten times finer than the sweep beats the best share found.
 TEST_P(DuplexPairs, BestShareBeatsEveryShareOfAFineGrid) {
   const std::optional<ShareSolution> best = best_share(model_, solvers());
