@@ -400,9 +400,9 @@ class Command {
     if (outcome.current_lines) {
       today = calculation::TodaysCharge{*outcome.current_lines, outcome.production_mt_per_month};
     }
-    const calculation::ResultsOutcome shown =
-        calculation::charge_results(product, outcome.target, targets, outcome.ores, outcome.rfs,
-                                    outcome.result.lines, outcome.T, err_, furnace_, today);
+    const calculation::ResultsOutcome shown = calculation::charge_results(
+        product, outcome.target, targets, outcome.ores, outcome.rfs, outcome.result.lines,
+        outcome.T, err_, furnace_, today, &outcome.result);
     if (!shown.shows_results()) {
       // A success without charge lines, or with lines that are no valid charge, is no charge at
       // all; one that cannot be assessed is a charge without a report.

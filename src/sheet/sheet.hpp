@@ -56,11 +56,12 @@
 // reconciliation: the MT charged of each grid row, by position as in "limits" (fewer entries:
 // the rest have none; {} is a row with nothing given), the metal tapped with its analysis, the
 // slag tapped with its oxides, and the MWh metered. Every key is optional, but a "metal" given
-// needs all six of its keys and a "slag" all four. Values are JSON numbers: MT charged and slag
-// MT 0 to 1e9, metal MT and "energy_mwh" above 0 up to 1e9, percentages 0 to 100. Unknown keys,
-// other values, a partial analysis and more entries than the grid has rows are refused with the
-// place named (production_section.hpp). Only what is given is written; the section is left out
-// when nothing is.
+// needs all six of its keys and a "slag" all four. Values are JSON numbers, or texts of numbers
+// where a figure was typed in a form its number would not show ("27.0", "0.20"; read strictly,
+// a decimal comma refused): MT charged and slag MT 0 to 1e9, metal MT and "energy_mwh" above 0 up
+// to 1e9, percentages 0 to 100. Unknown keys, other values, a partial analysis and more entries
+// than the grid has rows are refused with the place named (production_section.hpp). Only what is
+// given is written; the section is left out when nothing is.
 #pragma once
 
 #include <array>

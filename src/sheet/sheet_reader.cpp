@@ -5,6 +5,7 @@
 
 #include "chemistry/constants.hpp"
 #include "common/terminal_text.hpp"
+#include "entry/decimal_comma.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
@@ -35,6 +36,15 @@ constexpr std::string_view GRID_RULE =
 constexpr std::string_view TARGET_RULE =
     "a target field takes up to three digits, optionally a point and up to three decimals, "
     "optionally followed by e or E, a sign and one or two digits";
+
+// A file holds the field texts as they stand: a decimal comma, which the window reads as the
+// point when it is typed or pasted, is refused here with the text to write instead.
+std::string comma_hint(std::string_view text, entry::FieldRule rule) {
+  if (text.find(',') == std::string_view::npos) return {};
+  const std::string point = entry::with_point_instead(text, rule);
+  return point.empty() ? "; write the decimal point as a point"
+                       : "; write the decimal point as a point: \"" + point + "\"";
+}
 
 constexpr std::array<std::string_view, 7> TOP_KEYS{KEY_PRODUCT,           KEY_TARGETS, KEY_ORES,
                                                    KEY_REDUCTANTS_FLUXES, KEY_LIMITS,  KEY_FURNACE,
@@ -339,7 +349,7 @@ bool SheetReader::place_target(std::string* value, std::string_view kind) {
   } else if (!entry::validate_target(*value)) {
     keep_first(targets_fault_, [&] {
       return where + ": the text " + in_quotes(*value) + " is refused (" +
-             std::string(TARGET_RULE) + ")";
+             std::string(TARGET_RULE) + comma_hint(*value, &entry::validate_target) + ")";
     });
   } else if (targets_fault_.empty()) {
     targets_.emplace_back(key_, std::move(*value));
@@ -381,7 +391,7 @@ bool SheetReader::place_cell(Frame& row, std::string* value, std::string_view ki
   } else if (column != 0 && !entry::validate_grid_numeric(*value)) {
     keep_first(fault, [&] {
       return cell() + ": the text " + in_quotes(*value) + " is refused (" + std::string(GRID_RULE) +
-             ")";
+             comma_hint(*value, &entry::validate_grid_numeric) + ")";
     });
   } else if (!failed()) {
     // Straight to the column's place in the row: every row is laid out as the blank one.

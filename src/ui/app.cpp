@@ -1,12 +1,14 @@
 #include "ui/app.hpp"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,12 +30,15 @@
 #include "chemistry/constants.hpp"
 #include "chemistry/material_builder.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "entry/paste_layout.hpp"
 #include "entry/read_float.hpp"
+#include "entry/refused_paste.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
 #include "sheet/production_section.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/duplex_window.hpp"
+#include "ui/field_paste.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/furnace_settings_dialog.hpp"
 #include "ui/grid.hpp"
@@ -150,6 +155,9 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
 
   ores_grid = new Grid(root, chemistry::ORE_GRID, console_);
   rf_grid = new Grid(root, chemistry::RF_GRID, console_);
+  for (Grid* grid : {ores_grid, rf_grid}) {
+    connect(grid, &Grid::paste_refused, this, &App::warn_paste_refused);
+  }
   layout->addWidget(ores_grid->frame(), 2, 0, Qt::AlignLeft);
   layout->addWidget(rf_grid->frame(), 3, 0, Qt::AlignLeft);
 
@@ -176,6 +184,7 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   for (QLineEdit* field : target_entries) {
     document_->take_drops_on(*field);
     field->installEventFilter(this);
+    route_menu_paste(field, this, [this, field] { paste_into_target(field); });
   }
 
   host->installEventFilter(this);
@@ -231,8 +240,14 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
   const bool target_field = std::any_of(target_entries.cbegin(), target_entries.cend(),
                                         [watched](const QLineEdit* f) { return f == watched; });
   if (target_field && event->type() == QEvent::KeyPress) {
-    // Enter in a target field runs the calculation, as a form's default button would.
+    auto* field = static_cast<QLineEdit*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste)) {
+      paste_into_target(field);
+      return true;
+    }
+    if (comma_key_writes_point(field, *key)) return true;
+    // Enter in a target field runs the calculation, as a form's default button would.
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::NoModifier &&
         (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
@@ -359,6 +374,46 @@ void App::on_product_change() {
 
 void App::show_box(const Box& box) { ui::show_box(root, dialogs_, box); }
 
+void App::warn_paste_refused(const QString& message) {
+  dialogs_.warning(root,
+                   QString::fromUtf8(entry::PASTE_WARNING_TITLE.data(),
+                                     static_cast<qsizetype>(entry::PASTE_WARNING_TITLE.size())),
+                   message);
+}
+
+void App::paste_into_target(QLineEdit* field) {
+  const QString clip = QGuiApplication::clipboard()->text();
+  if (clip.isEmpty() || field->isReadOnly()) return;
+  // What the toolkit's own paste would make of the field: the selection, or nothing at the
+  // cursor, replaced by the text.
+  const qsizetype start =
+      field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+  const qsizetype length = field->hasSelectedText() ? field->selectedText().size() : 0;
+  const QString before = field->text();
+  QString prospective = before;
+  prospective.replace(start, length, clip);
+  const std::string tidied = entry::tidy_target_text(prospective.toStdString());
+  const QString place =
+      QStringLiteral("%1, %2").arg(target_frame->title(), field->accessibleName());
+  const entry::PastedText pasted =
+      entry::paste_text(place.toStdString(), tidied, &entry::validate_target);
+  if (pasted.refused) {
+    // Named by what was pasted; an ambiguous number by the whole text it made, whose two
+    // readings the warning gives.
+    entry::RefusedText refused = *pasted.refused;
+    const std::string named = refused.ambiguous ? tidied : clip.toStdString();
+    refused.text = std::string(entry::trim_pasted(named));
+    warn_paste_refused(QString::fromStdString(entry::refused_paste_message({refused})));
+    return;
+  }
+  const QString taken = QString::fromStdString(pasted.write);
+  field->setText(taken);
+  // The cursor after what was pasted, as the toolkit's paste leaves it.
+  const qsizetype after = before.size() - start - length;
+  field->setCursorPosition(
+      static_cast<int>(std::clamp<qsizetype>(taken.size() - after, 0, taken.size())));
+}
+
 void App::calculate() {
   try {
     calculation::CalculationInput input;
@@ -378,9 +433,11 @@ void App::calculate() {
         calculation::run_calculation(std::move(input), hooks, services);
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
       pending_why_ = outcome.result.why;
+      pending_result_ = &outcome.result;
       show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T, outcome.target,
                          outcome.current_lines, outcome.production_mt_per_month);
       pending_why_.reset();
+      pending_result_ = nullptr;
       if (!outcome.result.warnings.empty()) {
         QStringList warnings;
         for (const auto& warning : outcome.result.warnings) {
@@ -407,7 +464,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
   if (current_lines) today = calculation::TodaysCharge{*current_lines, production};
   const calculation::ResultsOutcome shown =
       calculation::charge_results(product(), target, target_texts(), ores, rfs, lines, T, console_,
-                                  furnace_settings(product()), today);
+                                  furnace_settings(product()), today, pending_result_);
   // Without charge lines, or with lines that are no valid charge, there is nothing to show, and
   // a window already shown stays.
   if (lines.empty() || shown.no_valid_charge) {

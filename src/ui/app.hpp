@@ -145,6 +145,11 @@ class App : public QObject, private SheetContent {
   // Takes the focus from a grid field, so that the row it holds is recalculated now, from the
   // texts about to be read or replaced, and not later when a box or menu takes the focus.
   void settle_grid_focus();
+  // Control+V, Shift+Insert and the context menu's Paste in a target field: the pasted text put
+  // in the field's selection, a decimal comma read as the point; a text the field refuses is
+  // named in a warning box and the field keeps its text.
+  void paste_into_target(QLineEdit* field);
+  void warn_paste_refused(const QString& message);
   // A value the calculation writes back into a target field (Fe by difference, the clamped C,
   // the achieved Fe): like write_target, but no change of the sheet where the field held the
   // text last opened or saved.
@@ -192,6 +197,8 @@ class App : public QObject, private SheetContent {
   QPointer<ResultsWindow> results_window;
   // Why the charge being shown is what it is, handed to its results window as it opens.
   std::optional<optimiser::ChargeWhy> pending_why_;
+  // The optimiser's result the popup shows, while show_results_popup runs for calculate().
+  const optimiser::ChargeResult* pending_result_ = nullptr;
   QComboBox* product_combo = nullptr;
   QLabel* header_label = nullptr;
   QLabel* logo_label = nullptr;  // null when there is no logo

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "common/trim.hpp"
+#include "entry/decimal_comma.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/field_paste.hpp"
 
 namespace smeltwise::ui {
 namespace {
@@ -74,6 +76,8 @@ FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product
     }
     form->addRow(label, edit);
     edits_.push_back(edit);
+    // A value pasted from a spreadsheet takes its decimal comma as the point.
+    (void)new FieldPaste(this, {{edit}}, dialogs_);
   }
   content->setLayout(form);
   auto* scroll = new QScrollArea(this);
@@ -125,8 +129,13 @@ bool FurnaceSettingsDialog::try_accept() {
     }
     const std::optional<double> value = entry::parse_decimal(trimmed);
     if (!value) {
-      return refuse(edits_[i], QStringLiteral("%1: \"%2\" is not a number")
-                                   .arg(label, QString::fromStdString(std::string(trimmed))));
+      const std::string point = entry::with_point_instead(trimmed, &entry::reads_as_decimal);
+      const QString hint = point.empty()
+                               ? QString()
+                               : QStringLiteral(" (write the decimal point as a point: %1)")
+                                     .arg(QString::fromStdString(point));
+      return refuse(edits_[i], QStringLiteral("%1: \"%2\" is not a number%3")
+                                   .arg(label, QString::fromStdString(std::string(trimmed)), hint));
     }
     f.set(taken, value);
   }

@@ -2,7 +2,9 @@
 // none, refusals naming the field, "Restore Defaults", the energy and carbon-ceiling fields, and
 // the results window listing the settings that differ and the charge's plausibility warnings.
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,9 +117,10 @@ class TestFurnaceSettings : public QObject {
     QTest::newRow("rate above one") << "Mn recovery"
                                     << "1.2"
                                     << "Mn recovery: 1.2 is outside 0 to 1";
-    QTest::newRow("not a number") << "P recovery"
-                                  << "0,8"
-                                  << "P recovery: \"0,8\" is not a number";
+    QTest::newRow("not a number")
+        << "P recovery"
+        << "0,8"
+        << "P recovery: \"0,8\" is not a number (write the decimal point as a point: 0.8)";
     QTest::newRow("empty") << "Carbon excess"
                            << ""
                            << "Carbon excess: a value is needed";
@@ -153,6 +156,24 @@ class TestFurnaceSettings : public QObject {
     QCOMPARE(f.dialogs.boxes.size(), 1);
     QCOMPARE(f.dialogs.boxes[0], RecordingDialogs::error_box("Furnace Settings", message));
     QVERIFY(!app.furnace_settings(chemistry::Product::hc_femn).has_value());
+  }
+
+  // A setting pasted from a spreadsheet takes its decimal comma as the point.
+  void a_pasted_decimal_comma_is_the_point() {
+    AppFixture f(folder_.path());
+    bool ran = false;
+    f.dialogs.on_dialog = in_dialog([&](FurnaceSettingsDialog& d) {
+      ran = true;
+      QLineEdit* field = d.field("P recovery");
+      QVERIFY(field != nullptr);
+      QGuiApplication::clipboard()->setText("0,8\n");
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(field->text(), QString("0.8"));
+      QVERIFY(f.dialogs.boxes.isEmpty());
+    });
+    ui(*f.app).furnace_action()->trigger();
+    QVERIFY(ran);
+    QVERIFY(f.dialogs.boxes.isEmpty());
   }
 
   void restore_defaults_brings_back_the_defaults() {
