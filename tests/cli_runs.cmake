@@ -1,6 +1,6 @@
-# Runs of the real smeltwise-cli binary: both example sheets with --json (solved by the LP), a
-# sheet that an entry rule stops, a CSV export (also to standard output), --help, --version, and
-# standard output that cannot be written.
+# Runs of the real smeltwise-cli binary: both example sheets with --json (solved by the LP), the
+# duplex plan of the two, a sheet that an entry rule stops, a CSV export (also to standard
+# output), --help, --version, and standard output that cannot be written.
 #
 # Included by tests/CMakeLists.txt, this file registers the tests. Each test runs this same file
 # as a script (cmake -P) that starts the program and checks its exit code and its output
@@ -11,6 +11,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(_expected_code 0)
   if(CHECK STREQUAL "hc_femn" OR CHECK STREQUAL "hc_simn")
     set(_args solve "${SOURCE_DIR}/examples/${CHECK}.json" --json)
+  elseif(CHECK STREQUAL "duplex")
+    set(_args duplex "${SOURCE_DIR}/examples/hc_femn.json" "${SOURCE_DIR}/examples/hc_simn.json"
+              --json)
   elseif(CHECK STREQUAL "entry_rule")
     file(WRITE "${WORKDIR}/mn_80.json" "{\"targets\": {\"Mn %\": \"80\"}}\n")
     set(_args solve mn_80.json --json)
@@ -109,6 +112,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
     if(NOT _status STREQUAL "ok" OR NOT _backend STREQUAL "CBC")
       message(FATAL_ERROR "status '${_status}', backend '${_backend}'; expected ok and CBC")
     endif()
+  elseif(CHECK STREQUAL "duplex")
+    _json_field(_status status)
+    _json_field(_given share_given)
+    string(JSON _slag_mt ERROR_VARIABLE _json_error GET "${_out}" slag_to_simn mt)
+    if(NOT _status STREQUAL "ok" OR NOT _given STREQUAL "OFF" OR NOT _slag_mt GREATER 0)
+      message(FATAL_ERROR "unexpected duplex document:\n${_out}")
+    endif()
   elseif(CHECK STREQUAL "entry_rule")
     _json_field(_status status)
     _json_field(_title title)
@@ -145,7 +155,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # Configure mode: one test per check, each in its own working folder under the build tree.
-foreach(_check hc_femn hc_simn entry_rule csv csv_stdout help version stdout_full stdout_closed
+foreach(_check hc_femn hc_simn duplex entry_rule csv csv_stdout help version stdout_full stdout_closed
                stdout_pipe)
   set(_workdir "${CMAKE_CURRENT_BINARY_DIR}/cli_runs/${_check}")
   file(MAKE_DIRECTORY "${_workdir}")

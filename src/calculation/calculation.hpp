@@ -67,6 +67,18 @@ struct CalculationOutcome {
   std::optional<double> production_mt_per_month;
 };
 
+// The road up to the optimiser: the checks, the materials, the Target, the warnings (shown),
+// and what the optimiser is to be given. `outcome.status` is `stopped` (with its final box) when
+// a check ended the command, else `solved` standing for "ready"; the progress window is not run.
+struct PreparedCalculation {
+  CalculationOutcome outcome;
+  optimiser::PanelInputs panel;
+  [[nodiscard]] bool ready() const { return outcome.status != CalculationOutcome::Status::stopped; }
+};
+[[nodiscard]] PreparedCalculation prepare_calculation(CalculationInput input,
+                                                      CalculationHooks& hooks,
+                                                      std::ostream& console, log::Log& log);
+
 // Log lines go to services.log; console lines to services.console. The input is taken whole: its
 // rows are let go once the materials are built, so that a large sheet's texts do not sit in
 // memory beside the linear program (move it in when it is not needed afterwards).

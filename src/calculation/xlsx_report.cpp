@@ -348,4 +348,35 @@ std::optional<std::string> write_xlsx_report(const fs::path& path, const ReportI
   return write_whole_file(path, *bytes);
 }
 
+Result<std::string> xlsx_workbook(const std::vector<WorkbookSheet>& sheets) {
+  using Bytes = Result<std::string>;
+  const ScratchFile scratch;
+  if (scratch.path().empty()) return Bytes::fail(scratch.error());
+
+  Workbook book(scratch.path(), scratch.folder());
+  if (book.get() == nullptr) return Bytes::fail("Cannot start the workbook");
+  Formats formats(book.get());
+  std::vector<std::string> names;
+  for (const WorkbookSheet& s : sheets) {
+    const std::string name = worksheet_name(s.name);
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      return Bytes::fail("Two worksheets would be named '" + name + "'");
+    names.push_back(name);
+    lxw_worksheet* sheet = ::workbook_add_worksheet(book.get(), name.c_str());
+    if (sheet == nullptr) return Bytes::fail("Cannot add the worksheet '" + name + "'");
+    if (auto failed = write_rows(sheet, formats, s.rows))
+      return Bytes::fail("Worksheet '" + name + "': " + *failed);
+  }
+  const lxw_error closed = book.close();
+  if (closed != LXW_NO_ERROR) return Bytes::fail("Cannot make the workbook: " + why(closed));
+  return read_bytes(scratch.path());
+}
+
+std::optional<std::string> write_xlsx_workbook(const fs::path& path,
+                                               const std::vector<WorkbookSheet>& sheets) {
+  Result<std::string> bytes = xlsx_workbook(sheets);
+  if (!bytes) return "Error writing '" + path.string() + "': " + bytes.error();
+  return write_whole_file(path, *bytes);
+}
+
 }  // namespace smeltwise::calculation

@@ -19,6 +19,7 @@
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/product.hpp"
 #include "cli/cli_report.hpp"
+#include "cli/duplex_command.hpp"
 #include "cli/reconcile_command.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
@@ -34,6 +35,7 @@ constexpr std::string_view USAGE =
     "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] [--xlsx REPORT.xlsx]\n"
     "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv]\n"
     "       smeltwise-cli reconcile SHEET.json [--json]\n"
+    "       smeltwise-cli duplex FEMN.json SIMN.json [--share U|best] [--json] [--xlsx FILE]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
 
@@ -96,7 +98,7 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   parsed.reconcile = command == "reconcile";
   if (command != "solve" && !parsed.reconcile) {
     return Result<Arguments>::fail("unknown command \"" + command +
-                                   "\" (the commands are solve and reconcile)");
+                                   "\" (the commands are solve, reconcile and duplex)");
   }
   bool options_end = false;
   std::optional<std::string> sheet;
@@ -628,6 +630,9 @@ Reconcile
     (no metal tapped, nothing charged, tonnes charged of a row the material table leaves out),
     gives {"status": "error", "title": "Reconcile Error", "message", "warnings"} and exit 2.
 
+)" + duplex_help_text() +
+         R"(
+
   Diagnostic lines and log records go to stderr; the log is also appended to
   varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
 
@@ -726,6 +731,9 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
                 const CliServices& services) {
   const bool json = mentions_json(args);
   try {
+    if (!args.empty() && args.front() == "duplex") {
+      return run_duplex(std::vector<std::string>(args.begin() + 1, args.end()), out, err, services);
+    }
     auto parsed = parse_arguments(args, services.log_file);
     if (!parsed) {
       err << "smeltwise-cli: " << parsed.error() << '\n'

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,6 +37,7 @@
 #include "sheet/limits_section.hpp"
 #include "sheet/production_section.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/duplex_window.hpp"
 #include "ui/field_paste.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/furnace_settings_dialog.hpp"
@@ -565,6 +567,14 @@ void App::show_reconcile_month() {
           [this, selected](const chemistry::FurnaceSettings& settings) {
             take_furnace_settings(selected, settings);
           });
+  (void)dialogs_.run_dialog(window);
+}
+
+void App::show_duplex_plan() {
+  settle_grid_focus();
+  const QString path = sheet_path();
+  const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+  DuplexWindow window(root, current_sheet(), folder, dialogs_, log_, console_, solvers_);
   (void)dialogs_.run_dialog(window);
 }
 

@@ -91,6 +91,9 @@ class App : public QObject, private SheetContent {
   // grids, its furnace settings and its target; the values found may replace the settings of
   // the selected product.
   void show_reconcile_month();
+  // Edit > "Duplex Plan...": the current sheet's furnace and another sheet's furnace planned
+  // together; the sheet of this window is read, never changed.
+  void show_duplex_plan();
   // The month's production as the sheet file holds it; none before one is given.
   [[nodiscard]] const chemistry::MonthProduction& month_production() const { return month_; }
   void set_month_production(chemistry::MonthProduction month);
