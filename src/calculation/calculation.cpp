@@ -93,6 +93,7 @@ CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hoo
   }
 
   log.info("Starting optimization process");
+  outcome.model_limits = applied.model_limits;
   const optimiser::PanelInputs panel{input.product, outcome.T, std::move(applied.model_limits),
                                      input.furnace};
   outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
