@@ -321,6 +321,12 @@ std::string worksheet_name(std::string_view name) {
 
 Result<std::string> xlsx_report(const ReportInput& input, const std::vector<ReportRow>& below,
                                 std::string_view sheet_name) {
+  std::vector<ReportRow> rows = report_rows(input);
+  rows.insert(rows.end(), below.begin(), below.end());
+  return xlsx_table(rows, sheet_name);
+}
+
+Result<std::string> xlsx_table(const std::vector<ReportRow>& rows, std::string_view sheet_name) {
   using Bytes = Result<std::string>;
   const ScratchFile scratch;
   if (scratch.path().empty()) return Bytes::fail(scratch.error());
@@ -332,8 +338,6 @@ Result<std::string> xlsx_report(const ReportInput& input, const std::vector<Repo
   if (sheet == nullptr) return Bytes::fail("Cannot add the worksheet '" + name + "'");
 
   Formats formats(book.get());
-  std::vector<ReportRow> rows = report_rows(input);
-  rows.insert(rows.end(), below.begin(), below.end());
   if (auto failed = write_rows(sheet, formats, rows)) return Bytes::fail(*failed);
   const lxw_error closed = book.close();
   if (closed != LXW_NO_ERROR) return Bytes::fail("Cannot make the workbook: " + why(closed));
@@ -344,6 +348,14 @@ std::optional<std::string> write_xlsx_report(const fs::path& path, const ReportI
                                              const std::vector<ReportRow>& below,
                                              std::string_view sheet_name) {
   Result<std::string> bytes = xlsx_report(input, below, sheet_name);
+  if (!bytes) return "Error writing '" + path.string() + "': " + bytes.error();
+  return write_whole_file(path, *bytes);
+}
+
+std::optional<std::string> write_xlsx_table(const fs::path& path,
+                                            const std::vector<ReportRow>& rows,
+                                            std::string_view sheet_name) {
+  Result<std::string> bytes = xlsx_table(rows, sheet_name);
   if (!bytes) return "Error writing '" + path.string() + "': " + bytes.error();
   return write_whole_file(path, *bytes);
 }

@@ -225,6 +225,7 @@ Result<PriceSweep> sweep_price(const SweepSetup& setup, const std::string& price
   sweep.T = setup.T;
   sweep.today = todays_price(setup, price).value();
   SweptModel model(setup, *material);
+  for (const MaterialContributions& m : model.materials()) sweep.materials.push_back(m.first->name);
 
   double p = from;
   double start = from;  // where the piece found next begins

@@ -64,11 +64,12 @@ struct SweepGap {
 struct PriceSweep {
   std::string price;  // the material's name, or ENERGY_PRICE
   double from = 0.0, to = 0.0;
-  double today = 0.0;              // the price the sheet gives
-  double T = 1.0;                  // MT of metal
-  std::vector<SweepPiece> pieces;  // in order
-  std::vector<SweepGap> gaps;      // in order
-  int solves = 0;                  // LP solves the walk took
+  double today = 0.0;                  // the price the sheet gives
+  double T = 1.0;                      // MT of metal
+  std::vector<std::string> materials;  // the model list, whose order every piece's weights keep
+  std::vector<SweepPiece> pieces;      // in order
+  std::vector<SweepGap> gaps;          // in order
+  int solves = 0;                      // LP solves the walk took
   [[nodiscard]] bool energy() const { return price == ENERGY_PRICE; }
 };
 

@@ -312,4 +312,12 @@ void WhyWindow::export_png() {
   save(QStringLiteral("png"), QStringLiteral("PNG image (*.png)"), bytes);
 }
 
+QPushButton* WhyWindow::add_sweep_button(std::function<void()> open) {
+  auto* button = new QPushButton(QStringLiteral("Sweep a Price..."), this);
+  button->setObjectName(QStringLiteral("sweep_a_price"));
+  connect(button, &QPushButton::clicked, this, [open = std::move(open)] { open(); });
+  layout()->addWidget(button);
+  return button;
+}
+
 }  // namespace smeltwise::ui
