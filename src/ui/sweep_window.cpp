@@ -83,6 +83,11 @@ SweepWindow::SweepWindow(QWidget* parent, plan::SweepSetup setup, Dialogs& dialo
   outer->addWidget(chart_view_, 3);
 
   table_ = new QTableWidget(0, 9, this);
+  table_->setHorizontalHeaderLabels(
+      {QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Swept"),
+       QStringLiteral("MT per MT metal"), QStringLiteral("Cost from"), QStringLiteral("Cost to"),
+       QStringLiteral("Materials cost from"), QStringLiteral("Materials cost to"),
+       QStringLiteral("Charge (MT)")});
   table_->setObjectName(QStringLiteral("sweep_pieces"));
   table_->verticalHeader()->setVisible(false);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
