@@ -65,8 +65,9 @@ std::string sweep_text(const plan::PriceSweep& sweep) {
                      (energy ? " per kWh" : " per MT") + " (today " + shortest(sweep.today) + "; " +
                      shortest(sweep.T) + " MT of metal)\n";
   std::vector<std::vector<std::string>> rows{
-      {"From", "To", energy ? "Charge kWh" : "Swept MT", "MT per MT metal", "Objective from",
-       "Objective to", "Materials cost from", "Materials cost to", "Charge (MT)"}};
+      {"From", "To", energy ? "Charge kWh" : "Swept MT",
+       energy ? "kWh per MT metal" : "MT per MT metal", "Objective from", "Objective to",
+       "Materials cost from", "Materials cost to", "Charge (MT)"}};
   for (const plan::SweepPiece& p : sweep.pieces) {
     rows.push_back(
         {fixed(p.from, energy ? 4 : 2), fixed(p.to, energy ? 4 : 2), fixed(p.swept_weight, 3),

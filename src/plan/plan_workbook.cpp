@@ -38,7 +38,7 @@ std::vector<ReportRow> sweep_rows(const PriceSweep& sweep) {
   std::vector<ReportCell> header{text("From"),
                                  text("To"),
                                  text(energy ? "Charge kWh" : "Swept MT"),
-                                 text("MT per MT metal"),
+                                 text(energy ? "kWh per MT metal" : "MT per MT metal"),
                                  text("Objective from"),
                                  text("Objective to"),
                                  text("Materials cost from"),

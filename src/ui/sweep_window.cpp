@@ -85,7 +85,7 @@ SweepWindow::SweepWindow(QWidget* parent, plan::SweepSetup setup, Dialogs& dialo
   table_ = new QTableWidget(0, 9, this);
   table_->setHorizontalHeaderLabels(
       {QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Swept"),
-       QStringLiteral("MT per MT metal"), QStringLiteral("Cost from"), QStringLiteral("Cost to"),
+       QStringLiteral("Per MT metal"), QStringLiteral("Cost from"), QStringLiteral("Cost to"),
        QStringLiteral("Materials cost from"), QStringLiteral("Materials cost to"),
        QStringLiteral("Charge (MT)")});
   table_->setObjectName(QStringLiteral("sweep_pieces"));
@@ -245,7 +245,8 @@ void SweepWindow::fill_table(const plan::PriceSweep& sweep) {
   table_->setHorizontalHeaderLabels(
       {QStringLiteral("From"), QStringLiteral("To"),
        energy ? QStringLiteral("Charge kWh") : QStringLiteral("Swept MT"),
-       QStringLiteral("MT per MT metal"), QStringLiteral("Cost from"), QStringLiteral("Cost to"),
+       energy ? QStringLiteral("kWh per MT metal") : QStringLiteral("MT per MT metal"),
+       QStringLiteral("Cost from"), QStringLiteral("Cost to"),
        QStringLiteral("Materials cost from"), QStringLiteral("Materials cost to"),
        QStringLiteral("Charge (MT)")});
   for (int r = 0; r < table_->rowCount(); ++r) {
