@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -45,7 +47,14 @@ const QString VOLTA = QStringLiteral("Volta Coast siliceous ore");
 class TestPlanWindows : public QObject {
   Q_OBJECT
  private slots:
-  void initTestCase() { smeltwise::ui::testing::pin_c_locale(); }
+  void initTestCase() {
+    smeltwise::ui::testing::pin_c_locale();
+    // The sheets opened and saved go into the recent sheets of this process's own settings, never
+    // the user's, nor those of the other window tests that run beside it.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("settings"));
+  }
 
   // The user's road: calculate the example, open Why This Charge, sweep an ore's price.
   void sweep_from_the_why_window() {
