@@ -11,9 +11,11 @@
 namespace smeltwise::sheet {
 namespace {
 
-// Two grid rows to name: one ore, one reductant.
-std::string sheet_with(const std::string& scenarios) {
-  return R"({"ores": [{"Ore Name": "Ore A", "MnO2 %": "55", "Cost/MT": "210"}],
+// Two grid rows to name: one ore, one reductant. The ore's name written with an escape when
+// `escaped`, which hands the sheet from the quick reader to the full parser.
+std::string sheet_with(const std::string& scenarios, bool escaped = false) {
+  return std::string(R"({"ores": [{"Ore Name": ")") + (escaped ? "Ore \\u0041" : "Ore A") +
+         R"(", "MnO2 %": "55", "Cost/MT": "210"}],
              "reductants_fluxes": [{"Reductants & Fluxs Names": "Coke", "FC %": "85",
                                     "Cost/MT": "320"}],
              "scenarios": )" +
@@ -74,11 +76,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScenariosRefused, ::testing::Values(
   });
 // clang-format on
 
-TEST(ScenariosSection, ReadsEveryFormAndWritesItBack) {
+class ScenarioReaders : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScenarioReaders, ReadEveryFormAndWriteItBack) {
   const auto sheet = parse_sheet(sheet_with(R"([
       {"name": "Coke +10 %", "prices": {"Coke": "+10%"}, "price_per_kwh": 0.09},
       {"price_per_kwh": 0, "name": "Cheap ore", "prices": {"Ore A": 120, "Coke": " -5 % "}},
-      {"name": "Typed price", "prices": {"Ore A": "199.5"}}])"));
+      {"name": "Typed price", "prices": {"Ore A": "199.5"}}])",
+                                            GetParam()));
   ASSERT_TRUE(sheet) << sheet.error();
   using K = plan::PriceChange::Kind;
   const std::vector<plan::Scenario> expected{
@@ -96,6 +101,8 @@ TEST(ScenariosSection, ReadsEveryFormAndWritesItBack) {
   none.scenarios.clear();
   EXPECT_EQ(sheet_to_json(none).find("scenarios"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(QuickAndFull, ScenarioReaders, ::testing::Bool());
 
 }  // namespace
 }  // namespace smeltwise::sheet
