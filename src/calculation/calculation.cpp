@@ -88,6 +88,7 @@ PreparedCalculation prepare_calculation(CalculationInput input, CalculationHooks
   if (!outcome.warnings.empty()) show(outcome, hooks, warnings_box(outcome.warnings));
 
   outcome.status = Status::solved;
+  outcome.model_limits = applied.model_limits;
   prepared_calculation.panel = optimiser::PanelInputs{
       input.product, outcome.T, std::move(applied.model_limits), input.furnace};
   return prepared_calculation;

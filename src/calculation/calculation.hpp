@@ -61,6 +61,9 @@ struct CalculationOutcome {
   // texts of the "Validation Warnings" box.
   std::vector<std::string> warnings;
   optimiser::ChargeResult result;
+  // The limits of each material of the model list as the optimiser was given them, so that the
+  // same model can be solved again (a price walked over a range, a scenario).
+  std::vector<optimiser::MaterialLimit> model_limits;
   // Today's charge as lines of `ores` then `rfs` (nullopt: none to compare, see apply_limits)
   // and the production rate the savings per month are worked out at.
   std::optional<std::vector<optimiser::ChargeLine>> current_lines;

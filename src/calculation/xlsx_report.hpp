@@ -62,4 +62,13 @@ struct WorkbookSheet {
 [[nodiscard]] std::optional<std::string> write_xlsx_workbook(
     const std::filesystem::path& path, const std::vector<WorkbookSheet>& sheets);
 
+// A workbook of `rows` alone in one worksheet named from `sheet_name`, for a table that is no
+// charge report (a price walked over a range, scenarios side by side); fails as xlsx_report.
+[[nodiscard]] Result<std::string> xlsx_table(const std::vector<ReportRow>& rows,
+                                             std::string_view sheet_name);
+// Writes it as `path`, whole or not at all: nothing on success, else the reason.
+[[nodiscard]] std::optional<std::string> write_xlsx_table(const std::filesystem::path& path,
+                                                          const std::vector<ReportRow>& rows,
+                                                          std::string_view sheet_name);
+
 }  // namespace smeltwise::calculation

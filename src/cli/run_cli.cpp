@@ -21,6 +21,8 @@
 #include "cli/cli_report.hpp"
 #include "cli/duplex_command.hpp"
 #include "cli/reconcile_command.hpp"
+#include "cli/scenarios_command.hpp"
+#include "cli/sweep_command.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
 #include "common/whole_file.hpp"
@@ -36,6 +38,8 @@ constexpr std::string_view USAGE =
     "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv]\n"
     "       smeltwise-cli reconcile SHEET.json [--json]\n"
     "       smeltwise-cli duplex FEMN.json SIMN.json [--share U|best] [--json] [--xlsx FILE]\n"
+    "       smeltwise-cli sweep SHEET.json --price NAME --from A --to B [--json]\n"
+    "       smeltwise-cli scenarios SHEET.json [--json]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
 
@@ -98,7 +102,7 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   parsed.reconcile = command == "reconcile";
   if (command != "solve" && !parsed.reconcile) {
     return Result<Arguments>::fail("unknown command \"" + command +
-                                   "\" (the commands are solve, reconcile and duplex)");
+                                   "\" (the commands are solve, reconcile, duplex, sweep and scenarios)");
   }
   bool options_end = false;
   std::optional<std::string> sheet;
@@ -632,6 +636,41 @@ Reconcile
 
 )" + duplex_help_text() +
          R"(
+Sweep
+  smeltwise-cli sweep SHEET.json --price NAME --from A --to B [--json] walks one price from A
+  to B: NAME is a material's name as its grid row gives it (per MT, 0 to 1000000000), or kWh
+  for the energy price (per kWh, 0 to 10, the furnace setting's range). The sheet is calculated
+  as solve does it, then the LP is solved at A, CLP's cost ranging says how far that charge
+  stays optimal, the next solve stands just past that end, and so on to B: the pieces of the
+  range within which the charge stays the same, exactly, not sampled. Within a piece the
+  optimiser's objective is linear in the price and its slope is the swept weight (the
+  material's MT, or for kWh the kWh the energy price applies to: the metal's heat and the
+  losses are the same for every charge and left out). A range that starts above its end or
+  leaves its bounds, and a name no material (or two) has, are refused ("Sweep Error", exit
+  64). Readable table (default): each piece's range, the swept weight and it per MT of metal,
+  the objective and the materials cost at both ends, and the charge; then the stretches
+  without an LP charge and why.
+  JSON (--json): {"status": "ok", "price", "from", "to", "pieces": [{"from", "to", "lines"
+    ([{"name", "weight"}], the materials above 0 MT in model-list order), "objective_from",
+    "objective_to", "materials_cost_from", "materials_cost_to", "swept_weight"}], "gaps":
+    [{"from", "to", "why"}]}: the pieces cover A to B in order (neighbours share their ends)
+    except where "gaps" says why not.
+
+Scenarios
+  smeltwise-cli scenarios SHEET.json [--json] calculates the sheet as it stands (the base) and
+  each scenario of its "scenarios" section (see the sheet format), every one as solve does it,
+  and sets them side by side: the weight of every material, the materials cost, the energy
+  (kWh and, when priced, its cost), the cost per MT of metal (materials and priced energy)
+  and each scenario's difference to the base. A scenario that finds no LP charge (none
+  meets the windows and limits, or only the greedy fallback found one) says so in its column;
+  one naming a row the sheet no longer has says that. A sheet without scenarios exits 2.
+  JSON (--json): {"status": "ok", "base": {"name": "Base", "status", "lines" ([{"name",
+    "weight"}], every material of the model list), "total_cost", "energy" {"kwh", "cost"
+    (null without a price)}, "cost_per_mt"}, "scenarios": [{"name", "status", "lines",
+    "total_cost", "energy", "cost_per_mt", "difference" ({"lines", "total_cost", "energy",
+    "cost_per_mt"}, the scenario less the base; null when either has no LP charge)}]}. A
+    column's "status" is "ok", "no_lp_charge" or "error"; the last two carry a "message", no
+    lines and null figures.
 
   Diagnostic lines and log records go to stderr; the log is also appended to
   varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
@@ -698,6 +737,13 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             "limits"; "slag" and "energy_mwh" optional; a metal or slag given needs all its
             keys; tonnes 0 to 1000000000, the metal's above 0, percentages 0 to 100, MWh
             above 0. The solve command does not read it.
+  scenarios optional, what `scenarios` compares: [{"name": "Coke +10 %", "prices":
+            {"Metallurgical coke 40-80 mm": "+10%", "Volta Coast siliceous ore": 120},
+            "price_per_kwh": 0.09}, ...]. Prices by grid row name (every row of that name): a
+            number (or a text holding one) is the new price per MT, 0 to 1000000000; a text
+            such as "+10%" or "-5 %" a change in percent, -100 to +1000. "price_per_kwh" 0
+            to 10. Each scenario has a name of its own; a name no grid row has is refused.
+            The solve command does not read it.
   A value is the field's text as typed; a JSON number stands for the text it is written with
   (0.20 is "0.20", 210 is "210"). An absent column is an empty field. Limits no real sheet
   reaches: 16 MiB per file, 5000 rows per grid, 4096 bytes per text, nesting 32 deep.
@@ -733,6 +779,12 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
   try {
     if (!args.empty() && args.front() == "duplex") {
       return run_duplex(std::vector<std::string>(args.begin() + 1, args.end()), out, err, services);
+    }
+    // The plan commands read their own options.
+    if (!args.empty() && (args.front() == "sweep" || args.front() == "scenarios")) {
+      const std::vector<std::string> rest(args.begin() + 1, args.end());
+      return args.front() == "sweep" ? run_sweep(rest, out, err, services)
+                                     : run_scenarios(rest, out, err, services);
     }
     auto parsed = parse_arguments(args, services.log_file);
     if (!parsed) {

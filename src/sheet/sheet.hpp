@@ -62,6 +62,15 @@
 // to 1e9, percentages 0 to 100. Unknown keys, other values, a partial analysis and more entries
 // than the grid has rows are refused with the place named (production_section.hpp). Only what is
 // given is written; the section is left out when nothing is.
+//
+// "scenarios" holds named sets of price changes to compare with the sheet's own prices:
+//   [{"name": "Coke +10 %", "prices": {"Metallurgical coke 40-80 mm": "+10%"},
+//     "price_per_kwh": 0.09}, ...]
+// A price is a new price per MT (a number, or a text holding one, 0 to 1e9) or a change in
+// percent (a text such as "+10%", -100 to +1000 %), for every grid row of that name; the energy
+// price is 0 to 10 per kWh. Names are given once and never empty; a name no grid row has,
+// unknown keys and values of another kind are refused with the place named
+// (scenarios_section.hpp). The section is left out when there is no scenario.
 #pragma once
 
 #include <array>
@@ -78,6 +87,7 @@
 #include "common/result.hpp"
 #include "entry/field_texts.hpp"
 #include "optimiser/material_limits.hpp"
+#include "plan/scenario.hpp"
 
 namespace smeltwise::sheet {
 
@@ -115,6 +125,7 @@ struct Sheet {
   // product's defaults).
   std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
   chemistry::MonthProduction production;  // none when the file has no "production"
+  std::vector<plan::Scenario> scenarios;  // none when the file has no "scenarios"
 };
 
 // The target panel as the window shows it at start for `product`.

@@ -29,13 +29,16 @@
 #include "calculation/charge_results.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/material_builder.hpp"
+#include "common/trim.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "entry/paste_layout.hpp"
 #include "entry/read_float.hpp"
 #include "entry/refused_paste.hpp"
+#include "plan/quiet_road.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
 #include "sheet/production_section.hpp"
+#include "sheet/scenarios_section.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/duplex_window.hpp"
 #include "ui/field_paste.hpp"
@@ -48,7 +51,9 @@
 #include "ui/progress_window.hpp"
 #include "ui/reconcile_window.hpp"
 #include "ui/results_window.hpp"
+#include "ui/scenarios_window.hpp"
 #include "ui/style.hpp"
+#include "ui/sweep_window.hpp"
 #include "ui/window_hooks.hpp"
 
 namespace smeltwise::ui {
@@ -416,13 +421,8 @@ void App::paste_into_target(QLineEdit* field) {
 
 void App::calculate() {
   try {
-    calculation::CalculationInput input;
-    input.product = product();
-    input.targets = target_texts();
-    input.ore_rows = ores_grid->all_row_texts();
-    input.rf_rows = rf_grid->all_row_texts();
-    input.limits = limits_;
-    input.furnace = furnace_settings(input.product);
+    calculation::CalculationInput input = calculation_input();
+    const std::optional<chemistry::FurnaceSettings> furnace = input.furnace;
 
     WindowHooks hooks(
         root, dialogs_, progress_window,
@@ -434,10 +434,14 @@ void App::calculate() {
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
       pending_why_ = outcome.result.why;
       pending_result_ = &outcome.result;
+      pending_sweep_ =
+          plan::SweepSetup{product(), outcome.ores,         outcome.rfs, outcome.target,
+                           outcome.T, outcome.model_limits, furnace};
       show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T, outcome.target,
                          outcome.current_lines, outcome.production_mt_per_month);
       pending_why_.reset();
       pending_result_ = nullptr;
+      pending_sweep_.reset();
       if (!outcome.result.warnings.empty()) {
         QStringList warnings;
         for (const auto& warning : outcome.result.warnings) {
@@ -479,6 +483,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     if (pending_why_) window->set_why(*pending_why_);
+    if (pending_sweep_) window->set_sweep_setup(*pending_sweep_);
     results_window = window;
     connect(window, &ResultsWindow::closed, this, &App::clear_results_window);
     window->show();
@@ -578,6 +583,55 @@ void App::show_duplex_plan() {
   (void)dialogs_.run_dialog(window);
 }
 
+calculation::CalculationInput App::calculation_input() const {
+  calculation::CalculationInput input;
+  input.product = product();
+  input.targets = target_texts();
+  input.ore_rows = ores_grid->all_row_texts();
+  input.rf_rows = rf_grid->all_row_texts();
+  input.limits = limits_;
+  input.furnace = furnace_settings(input.product);
+  return input;
+}
+
+void App::set_scenarios(std::vector<plan::Scenario> scenarios) {
+  scenarios_ = std::move(scenarios);
+  update_modified();
+}
+
+void App::show_price_sweep() {
+  settle_grid_focus();
+  try {
+    const plan::QuietRun run = plan::run_quietly(calculation_input(), {console_, log_, solvers_});
+    auto setup = plan::sweep_setup(run);
+    if (!setup) {
+      dialogs_.error(root, QStringLiteral("Sweep Error"), QString::fromStdString(setup.error()));
+      return;
+    }
+    auto* window = new SweepWindow(root, std::move(setup).value(), dialogs_);
+    window->show();
+  } catch (const std::exception& e) {
+    dialogs_.error(root, QStringLiteral("Sweep Error"), QString::fromUtf8(e.what()));
+  }
+}
+
+void App::show_scenarios() {
+  settle_grid_focus();
+  std::vector<std::string> names;
+  for (const Grid* grid : {ores_grid, rf_grid}) {
+    for (const entry::FieldTexts& row : grid->all_row_texts()) {
+      const std::string_view name = trim(entry::text_of(row, grid->layout().name_column));
+      if (!name.empty()) names.emplace_back(name);
+    }
+  }
+  ScenariosWindow window(
+      root, scenarios_, std::move(names), [this] { return calculation_input(); },
+      {console_, log_, solvers_}, dialogs_);
+  connect(&window, &ScenariosWindow::scenarios_kept, this,
+          [this](const std::vector<plan::Scenario>& kept) { set_scenarios(kept); });
+  (void)dialogs_.run_dialog(window);
+}
+
 void App::settle_grid_focus() {
   if (const QWidget* focus = root->focusWidget();
       focus != nullptr &&
@@ -610,6 +664,8 @@ void App::clear_all_data() {
   // metal and slag are nothing without its tonnes.
   set_material_limits({});
   set_month_production({});
+  // The scenarios name the rows just emptied.
+  set_scenarios({});
   dialogs_.information(root, QStringLiteral("Data Cleared"),
                        QStringLiteral("All grid data has been cleared."));
 }
@@ -699,6 +755,7 @@ void App::apply_sheet(const sheet::Sheet& sheet) {
   set_furnace_settings(sheet.product, sheet.furnace);
   set_material_limits(sheet.limits);
   set_month_production(sheet.production);
+  set_scenarios(sheet.scenarios);
   // An open limits window names the rows of the sheet before; its OK would put their limits on
   // the rows just read.
   if (limits_window) limits_window->close();
@@ -723,6 +780,7 @@ sheet::Sheet App::current_sheet() const {
   sheet.limits = limits_;
   sheet.furnace = furnace_settings(sheet.product);
   sheet.production = month_;
+  sheet.scenarios = scenarios_;
   return sheet;
 }
 
@@ -779,6 +837,7 @@ QStringList App::field_snapshot() const {
           .dump()));
   texts.append(QString::fromStdString(sheet::limits_to_json(limits_).dump()));
   texts.append(QString::fromStdString(sheet::production_to_json(month_).dump()));
+  texts.append(QString::fromStdString(sheet::scenarios_to_json(scenarios_).dump()));
   return texts;
 }
 

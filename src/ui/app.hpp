@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "calculation/calculation.hpp"
 #include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
@@ -31,6 +32,8 @@
 #include "optimiser/charge.hpp"
 #include "optimiser/material_limits.hpp"
 #include "optimiser/optimize.hpp"
+#include "plan/price_sweep.hpp"
+#include "plan/scenario.hpp"
 #include "sheet/sheet.hpp"
 #include "ui/limits_window.hpp"
 #include "ui/menus.hpp"
@@ -98,6 +101,14 @@ class App : public QObject, private SheetContent {
   [[nodiscard]] const chemistry::MonthProduction& month_production() const { return month_; }
   void set_month_production(chemistry::MonthProduction month);
 
+  // Edit > "Sweep a Price...": one price of the sheet as it stands walked over a range (its own
+  // window); a sheet the calculation stops on says why in a box instead.
+  void show_price_sweep();
+  // Edit > "Scenarios...": the sheet's scenarios edited and compared; OK keeps the edits.
+  void show_scenarios();
+  [[nodiscard]] const std::vector<plan::Scenario>& scenarios() const { return scenarios_; }
+  void set_scenarios(std::vector<plan::Scenario> scenarios);
+
   // Commands of the File menu. Each one that replaces the sheet or ends the program first asks
   // about unsaved changes; false when it did not happen (cancelled, refused or failed).
   bool open_sheet();
@@ -150,6 +161,8 @@ class App : public QObject, private SheetContent {
   // named in a warning box and the field keeps its text.
   void paste_into_target(QLineEdit* field);
   void warn_paste_refused(const QString& message);
+  // What the Calculate command hands the calculation road: the sheet as the window holds it.
+  [[nodiscard]] calculation::CalculationInput calculation_input() const;
   // A value the calculation writes back into a target field (Fe by difference, the clamped C,
   // the achieved Fe): like write_target, but no change of the sheet where the field held the
   // text last opened or saved.
@@ -199,6 +212,8 @@ class App : public QObject, private SheetContent {
   std::optional<optimiser::ChargeWhy> pending_why_;
   // The optimiser's result the popup shows, while show_results_popup runs for calculate().
   const optimiser::ChargeResult* pending_result_ = nullptr;
+  // The model of the charge being shown, for the price walk its why window offers.
+  std::optional<plan::SweepSetup> pending_sweep_;
   QComboBox* product_combo = nullptr;
   QLabel* header_label = nullptr;
   QLabel* logo_label = nullptr;  // null when there is no logo
@@ -206,6 +221,7 @@ class App : public QObject, private SheetContent {
   QPointer<LimitsWindow> limits_window;
   optimiser::ChargeLimits limits_;
   chemistry::MonthProduction month_;
+  std::vector<plan::Scenario> scenarios_;
   std::array<std::optional<chemistry::FurnaceSettings>, 2> furnace_;  // by product
 
   Dialogs& dialogs_;

@@ -39,6 +39,7 @@
 #include "ui/export_type.hpp"
 #include "ui/keys.hpp"
 #include "ui/style.hpp"
+#include "ui/sweep_window.hpp"
 #include "ui/why_window.hpp"
 
 namespace smeltwise::ui {
@@ -472,9 +473,18 @@ void ResultsWindow::build_rule_based_note() {
   column_->addWidget(rule_based_note_);
 }
 
+void ResultsWindow::set_sweep_setup(plan::SweepSetup setup) { sweep_setup_ = std::move(setup); }
+
 WhyWindow* ResultsWindow::show_why() {
   if (!built_ || !why_) return nullptr;
-  if (!why_window_) why_window_ = new WhyWindow(this, *why_, dialogs_);
+  if (!why_window_) {
+    why_window_ = new WhyWindow(this, *why_, dialogs_);
+    if (sweep_setup_ && why_->sensitivity) {
+      WhyWindow* why = why_window_;
+      why->add_sweep_button(
+          [why, setup = *sweep_setup_, this] { (new SweepWindow(why, setup, dialogs_))->show(); });
+    }
+  }
   why_window_->show();
   why_window_->raise();
   why_window_->activateWindow();

@@ -17,6 +17,7 @@
 #include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
 #include "optimiser/charge.hpp"
+#include "plan/price_sweep.hpp"
 
 class QLabel;
 class QPushButton;
@@ -80,6 +81,8 @@ class ResultsWindow : public QWidget {
   [[nodiscard]] QLabel* rule_based_note() const { return rule_based_note_; }
   // Opens (or raises) the why window; nullptr before build() kept a why.
   WhyWindow* show_why();
+  // The model of the charge shown: its why window then offers "Sweep a Price..." over it.
+  void set_sweep_setup(plan::SweepSetup setup);
 
  signals:
   void closed(smeltwise::ui::ResultsWindow* window);
@@ -110,6 +113,7 @@ class ResultsWindow : public QWidget {
   QLabel* rule_based_note_ = nullptr;
   QPointer<WhyWindow> why_window_;
   std::optional<optimiser::ChargeWhy> why_;
+  std::optional<plan::SweepSetup> sweep_setup_;
   bool built_ = false;
   std::vector<optimiser::ChargeLine> lines_;
   double T_ = 1.0;

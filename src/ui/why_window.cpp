@@ -328,4 +328,17 @@ void WhyWindow::export_png() {
   save(QStringLiteral("png"), QStringLiteral("PNG image (*.png)"), bytes);
 }
 
+QPushButton* WhyWindow::add_sweep_button(std::function<void()> open) {
+  auto* button = new QPushButton(QStringLiteral("Sweep a Price..."), this);
+  button->setObjectName(QStringLiteral("sweep_a_price"));
+  style_action_button(button);
+  connect(button, &QPushButton::clicked, this, [open = std::move(open)] { open(); });
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(button);
+  row->addStretch(1);
+  if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->addLayout(row);
+  return button;
+}
+
 }  // namespace smeltwise::ui

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "calculation/why_report.hpp"
@@ -39,6 +40,8 @@ class WhyWindow : public QWidget {
   // The buttons' commands: the save dialog, then the file, then a "Saved" or "Export Error" box.
   void export_csv();
   void export_png();
+  // Adds a "Sweep a Price..." button below the others that calls `open`; returns it.
+  QPushButton* add_sweep_button(std::function<void()> open);
 
  private:
   void add_table(const calculation::WhyTable& table);

@@ -1034,7 +1034,7 @@ std::string usage_name(const ::testing::TestParamInfo<UsageCase>& info) { return
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::Values(
   UsageCase{"nothing",         {},                                          "no command given"},
-  UsageCase{"unknown_command", {"calculate", "x.json"},                     "unknown command \"calculate\" (the commands are solve, reconcile and duplex)"},
+  UsageCase{"unknown_command", {"calculate", "x.json"},                     "unknown command \"calculate\" (the commands are solve, reconcile, duplex, sweep and scenarios)"},
   UsageCase{"no_sheet",        {"solve"},                                   "no sheet file given"},
   UsageCase{"two_sheets",      {"solve", "a.json", "b.json"},               "more than one sheet given (\"a.json\" and \"b.json\")"},
   UsageCase{"csv_no_file",     {"solve", "a.json", "--csv"},                "--csv needs a file name"},

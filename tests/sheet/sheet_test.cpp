@@ -234,7 +234,7 @@ const std::string TARGET_TITLES =
     "\"Mn %\", \"Fe %\", \"Si %\", \"C %\", \"P %\", \"S %\", \"S.Basicity\", \"Total MT\"";
 const std::string KEYS =
     "\"product\", \"targets\", \"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", "
-    "\"production\"";
+    "\"production\", \"scenarios\"";
 
 // clang-format off
 const std::vector<RefusalCase> REFUSALS{
@@ -377,7 +377,8 @@ TEST(SheetLimits, DeepNestingIsRefusedWithItsPlace) {
   std::string at_limit = std::string(32, '[') + std::string(32, ']');
   EXPECT_EQ(parse_sheet(at_limit).error(),
             "The sheet must be a JSON object with the keys \"product\", \"targets\", \"ores\", "
-            "\"reductants_fluxes\", \"limits\", \"furnace\", \"production\", found a list");
+            "\"reductants_fluxes\", \"limits\", \"furnace\", \"production\", \"scenarios\", "
+            "found a list");
 }
 
 TEST(SheetLimits, ALongTextOrNumberIsRefusedWithItsPlace) {
@@ -482,7 +483,8 @@ TEST(SheetLimits, SectionsReadWholeStopPastTheirLimit) {
   std::string many = "{}";
   for (std::size_t i = 0; i < MAX_SECTION_VALUES; ++i) many += ",{}";
   const std::string limit_text =
-      "more than 80000 values (a sheet's \"limits\", \"furnace\" and \"production\" hold at "
+      "more than 80000 values (a sheet's \"limits\", \"furnace\", \"production\" and "
+      "\"scenarios\" hold at "
       "most that many)";
   EXPECT_EQ(parse_sheet(R"({"limits": {"ores": [)" + many + "]}}").error(),
             "limits: " + limit_text);
@@ -535,7 +537,8 @@ TEST(ParseSheet, TheFirstFaultIsThatOfTheFirstPartChecked) {
             "product: unknown product \"LC FeMn\" (expected \"HC FeMn\", \"HC SiMn\")");
   EXPECT_EQ(parse_sheet(R"({"product": "LC", "colour": 1})").error(),
             "Unknown key \"colour\" in the sheet (the keys are \"product\", \"targets\", "
-            "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", \"production\")");
+            "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", \"production\", "
+            "\"scenarios\")");
   EXPECT_EQ(
       parse_sheet(R"({"reductants_fluxes": [1], "ores": [{"x": 1}], "targets": {"Mn %": null}})")
           .error(),

@@ -153,7 +153,8 @@ class TestApp : public QObject {
     QCOMPARE(entries(menus[1]), QStringList({"About"}));
     QCOMPARE(entries(menus[2]),
              QStringList({"Paste Excel Data", "---", "Clear All Data", "Material Limits...",
-                          "Reconcile a Month...", "Duplex Plan...", "Furnace Settings..."}));
+                          "Reconcile a Month...", "Duplex Plan...", "Sweep a Price...",
+                          "Scenarios...", "Furnace Settings..."}));
     QCOMPARE(entries(menus[3]), QStringList({"Read Me"}));
     for (QAction* m : menus) QVERIFY(!m->menu()->isTearOffEnabled());
     // The entries run their commands.

@@ -280,6 +280,7 @@ class TestSheets : public QObject {
         << QStringList{
                "The sheet must be a JSON object with the keys \"product\", \"targets\", "
                "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", \"production\", "
+               "\"scenarios\", "
                "found a list"};
     QTest::newRow("not JSON") << QByteArray("{\"ores\": [")
                               << QStringList{"The sheet is not valid JSON: "};
