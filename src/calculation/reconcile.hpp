@@ -17,10 +17,6 @@
 
 namespace smeltwise::calculation {
 
-// A recovery outside this is reported: above 1 more was tapped than charged, below the floor
-// the month's figures are more likely wrong than the furnace (but for HC FeMn's Si, most of
-// which goes to the slag by design).
-inline constexpr double LOWEST_PLAUSIBLE_RECOVERY = 0.3;
 // A closure (metal and slag against what was charged) outside this is reported.
 inline constexpr double LOWEST_PLAUSIBLE_CLOSURE = 0.9;
 inline constexpr double HIGHEST_PLAUSIBLE_CLOSURE = 1.05;
@@ -41,13 +37,15 @@ struct Reconciliation {
   std::vector<ElementReconciliation> elements;  // Mn, Fe, Si, P
   double metal_mt = 0;
   // With the energy metered: the metered kWh per MT of metal and the heat loss that makes the
-  // estimate of the month's charge, with the recoveries found, equal to it.
+  // estimate of the month's charge, with the recoveries `settings` holds, equal to it (none for
+  // an energy that rounds to 0.0 kWh per MT: no furnace's month). The loss is the one put in.
   std::optional<double> kwh_per_mt;
   std::optional<double> loss_kwh_per_mt;
   double loss_setting = 0;  // the heat loss the settings give today
   // Today's settings with the recoveries found (to four decimals; for HC SiMn a Mn and a Si
-  // rate, which replace the steps) and the heat loss fitted to those rates (to two decimals)
-  // put in, each only where it lies in its setting's range.
+  // rate, which replace the steps) and then the heat loss fitted to the rates put in (to two
+  // decimals) put in, each only where it lies in its setting's range: a recovery outside the
+  // range a furnace shows, or a heat loss below 0, is shown and warned of, and today's stays.
   chemistry::FurnaceSettings settings;
   // What putting `settings` in changes, one text per setting: "Mn recovery 0.82 -> 0.78".
   std::vector<std::string> changes;

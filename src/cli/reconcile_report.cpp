@@ -45,11 +45,12 @@ std::string reconcile_text(const calculation::Reconciliation& r, chemistry::Prod
                 Align::right},
                "  ");
   out += '\n';
-  if (r.kwh_per_mt && r.loss_kwh_per_mt) {
+  if (r.kwh_per_mt) {
     out += "  Energy metered: " + fixed(*r.kwh_per_mt, 1) + " kWh per MT of metal\n";
-    out += "  Heat loss: " + fixed(*r.loss_kwh_per_mt, 1) +
-           " kWh per MT of metal (today's setting " + chemistry::setting_text(r.loss_setting) +
-           ")\n\n";
+    out += r.loss_kwh_per_mt ? "  Heat loss: " + fixed(*r.loss_kwh_per_mt, 1) +
+                                   " kWh per MT of metal (today's setting " +
+                                   chemistry::setting_text(r.loss_setting) + ")\n\n"
+                             : std::string("  Heat loss: none found (see the warnings)\n\n");
   } else {
     out += "  No energy metered: the heat loss is not reconciled\n\n";
   }

@@ -394,11 +394,14 @@ void ReconcileWindow::show_reconciliation(const calculation::Reconciliation& r) 
   QStringList summary{
       QStringLiteral("%1: %2 MT of metal tapped")
           .arg(qs(chemistry::product_name(sheet_.product)), qs(fixed(r.metal_mt, 3)))};
-  if (r.kwh_per_mt && r.loss_kwh_per_mt) {
-    summary
-        << QStringLiteral("Energy metered: %1 kWh per MT of metal").arg(qs(fixed(*r.kwh_per_mt, 1)))
-        << QStringLiteral("Heat loss: %1 kWh per MT of metal (today's setting %2)")
-               .arg(qs(fixed(*r.loss_kwh_per_mt, 1)), qs(chemistry::setting_text(r.loss_setting)));
+  if (r.kwh_per_mt) {
+    summary << QStringLiteral("Energy metered: %1 kWh per MT of metal")
+                   .arg(qs(fixed(*r.kwh_per_mt, 1)));
+    summary << (r.loss_kwh_per_mt
+                    ? QStringLiteral("Heat loss: %1 kWh per MT of metal (today's setting %2)")
+                          .arg(qs(fixed(*r.loss_kwh_per_mt, 1)),
+                               qs(chemistry::setting_text(r.loss_setting)))
+                    : QStringLiteral("Heat loss: none found (see the warnings)"));
   } else {
     summary << QStringLiteral("No energy metered: the heat loss is not reconciled");
   }

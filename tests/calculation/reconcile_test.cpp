@@ -14,6 +14,7 @@
 #include "calculation/energy_estimate.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/material_builder.hpp"
+#include "common/number_text.hpp"
 #include "support/hand_energy.hpp"
 
 namespace smeltwise::calculation {
@@ -195,14 +196,17 @@ TEST(Reconcile, ForSiMnTheRatesFoundReplaceTheSteps) {
   std::ostringstream console;
   const auto ores = ore_rows();
   const auto rfs = rf_rows();
+  // A SiMn furnace reduces about half of the Si charged.
+  chemistry::MonthProduction production = month.production;
+  production.metal->Si *= 0.5 / TRUE_RATES.Si;
   const Result<Reconciliation> r =
-      reconcile({Product::hc_simn, ores, rfs, month.production, std::nullopt, 62, 16}, console);
+      reconcile({Product::hc_simn, ores, rfs, production, std::nullopt, 62, 16}, console);
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->elements[0].setting, 0.9);
   EXPECT_EQ(r->elements[2].setting, 0.6);
   ASSERT_TRUE(r->settings.recovery.Mn && r->settings.recovery.Si);
   EXPECT_NEAR(*r->settings.recovery.Mn, TRUE_RATES.Mn, 1e-9);
-  EXPECT_NEAR(*r->settings.recovery.Si, TRUE_RATES.Si, 1e-9);
+  EXPECT_NEAR(*r->settings.recovery.Si, 0.5, 1e-9);
 }
 
 struct FaultRow {
@@ -276,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReconcileWarnings, ::testing::Values(
   WarningRow{"recovery_above_one", [](chemistry::MonthProduction& m) { m.metal->Mn *= 1.4; },
              "Mn recovery 1.092 is above 1: more Mn was tapped than charged; check the tonnes"},
   WarningRow{"recovery_below_floor", [](chemistry::MonthProduction& m) { m.metal->Fe *= 0.3; },
-             "Fe recovery 0.285 is below 0.3; check the tonnes charged, the metal tapped and its Fe %"},
+             "Fe recovery 0.2850 lies below the 0.3 to 1 a furnace making HC FeMn shows; check the "
+             "tonnes charged, the metal tapped and its Fe %; it is not put into the settings "
+             "(today's 0.9 stays)"},
   WarningRow{"closure_short", [](chemistry::MonthProduction& m) { m.slag->MnO *= 0.1; },
              "Mn closure 0.799 lies outside 0.9-1.05: ",
              " MT of the Mn charged is found in neither the metal nor the slag"},
@@ -289,9 +295,145 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReconcileWarnings, ::testing::Values(
              "Heat loss -"},
   // A recovery outside its setting's range is found and shown, but not put into the settings.
   WarningRow{"not_put_in", [](chemistry::MonthProduction& m) { m.metal->P *= 1.5; },
-             "P recovery 1.125 is not put into the settings: it lies outside 0 to 1"}
+             "P recovery 1.125 is above 1: more P was tapped than charged; check the tonnes charged "
+             "and the P of the metal and of the materials; it is not put into the settings "
+             "(today's 0.8 stays)"},
+  WarningRow{"femn_si_above_range", [](chemistry::MonthProduction& m) { m.metal->Si *= 5; },
+             "Si recovery 0.6000 lies above the 0.01 to 0.5 a furnace making HC FeMn shows; "},
+  WarningRow{"loss_above_range", [](chemistry::MonthProduction& m) { *m.energy_mwh *= 3; },
+             "Heat loss ", " kWh per MT lies above the 3000 a furnace loses: the energy metered is far above"}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The tonnes a closure warning names are the month's own, with the sign the words give them:
+// worked here from the month made, not from the code's figures.
+TEST(Reconcile, AClosureWarningNamesTheTonnesFoundOrMissing) {
+  const Month month = make_month();
+  const double mn = month.charged_mn_fe_si_p[0], si = month.charged_mn_fe_si_p[2];
+  struct Case {
+    void (*change)(chemistry::MonthProduction&);
+    std::string words;
+  };
+  const Case cases[] = {
+      // A tenth of the MnO in the slag: 90 % of the slag's Mn is missing.
+      {[](chemistry::MonthProduction& m) { m.slag->MnO *= 0.1; },
+       fixed((1 - TRUE_RATES.Mn - 0.1 * (MN_CLOSURE - TRUE_RATES.Mn)) * mn, 3) +
+           " MT of the Mn charged is found in neither the metal nor the slag"},
+      // A fifth more SiO2 in the slag than there was: more found than charged.
+      {[](chemistry::MonthProduction& m) { m.slag->SiO2 *= 1.2; },
+       fixed((TRUE_RATES.Si + 1.2 * (SI_CLOSURE - TRUE_RATES.Si) - 1) * si, 3) +
+           " MT more Si is found in the metal and the slag than was charged"},
+  };
+  for (const Case& c : cases) {
+    chemistry::MonthProduction production = month.production;
+    c.change(production);
+    const Result<Reconciliation> r = run(production);
+    ASSERT_TRUE(r) << r.error();
+    bool found = false;
+    for (const std::string& w : r->warnings) found = found || w.find(": " + c.words) != w.npos;
+    EXPECT_TRUE(found) << c.words << "\n" << ::testing::PrintToString(r->warnings);
+  }
+}
+
+// A month whose Fe recovery is not put in (more Fe tapped than charged): the heat loss shown is
+// the one put in, fitted to today's Fe rate that the settings keep, so that calculating the
+// month's charge with the settings gives back the energy metered.
+TEST(Reconcile, TheHeatLossShownIsTheOnePutInFittedToTheRatesPutIn) {
+  const Month month = make_month();
+  chemistry::MonthProduction production = month.production;
+  production.metal->Fe *= 1.2;
+  const Result<Reconciliation> r = run(production);
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_TRUE(r->elements[1].recovery);
+  EXPECT_GT(*r->elements[1].recovery, 1);
+  EXPECT_EQ(r->settings.recovery.Fe, 0.9);
+  ASSERT_TRUE(r->loss_kwh_per_mt);
+  EXPECT_NEAR(*r->loss_kwh_per_mt, r->settings.energy.loss, 0.005);
+  EXPECT_EQ(r->changes.back(), "Heat loss, kWh per MT of metal 350 -> " +
+                                   chemistry::setting_text(r->settings.energy.loss));
+
+  std::ostringstream console;
+  const chemistry::BuildOutcome built = chemistry::build_materials(ore_rows(), rf_rows(), console);
+  const std::vector<optimiser::ChargeLine> lines{{"Ore A", 1000, 200, 0},
+                                                 {"Ore B", 800, 150, 1},
+                                                 {"Coke", 450, 400, 2},
+                                                 {"Limestone", 150, 60, 3}};
+  const Result<ChargeEnergy> e = charge_energy(
+      built.ores, built.rfs, lines, METAL_MT, production.metal->C,
+      chemistry::recovery_rates(r->settings, Product::hc_femn, 75, 1.5), r->settings.energy);
+  ASSERT_TRUE(e) << e.error();
+  EXPECT_NEAR(e->kwh_per_mt, month.mwh * 1000 / METAL_MT, 0.005);
+  bool said = false;
+  for (const std::string& w : r->warnings) {
+    said = said || w.ends_with(
+                       "is fitted to the recoveries put into the settings: Fe at today's "
+                       "0.9 in place of the " +
+                       fixed(*r->elements[1].recovery, 4) + " found");
+  }
+  EXPECT_TRUE(said) << ::testing::PrintToString(r->warnings);
+}
+
+struct KeptOutRow {
+  const char* name;
+  void (*change)(chemistry::MonthProduction&);
+  const char* label;  // the setting that keeps today's value
+  const char* warning_starts;
+};
+
+std::ostream& operator<<(std::ostream& os, const KeptOutRow& row) { return os << row.name; }
+
+class ReconcileKeepsOut : public ::testing::TestWithParam<KeptOutRow> {};
+
+// What no furnace can show is shown and said, and today's setting stays.
+TEST_P(ReconcileKeepsOut, WhatNoFurnaceShows) {
+  const KeptOutRow& row = GetParam();
+  chemistry::MonthProduction month = make_month().production;
+  row.change(month);
+  const Result<Reconciliation> r = run(month);
+  ASSERT_TRUE(r) << r.error();
+  const chemistry::FurnaceSettings today = chemistry::default_furnace_settings(Product::hc_femn);
+  for (const chemistry::SettingField& field : chemistry::setting_fields(Product::hc_femn)) {
+    if (field.label != row.label) continue;
+    EXPECT_EQ(field.get(r->settings), field.get(today));
+  }
+  for (const std::string& change : r->changes) EXPECT_FALSE(change.starts_with(row.label));
+  bool found = false;
+  for (const std::string& w : r->warnings) found = found || w.starts_with(row.warning_starts);
+  EXPECT_TRUE(found) << ::testing::PrintToString(r->warnings);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, ReconcileKeepsOut, ::testing::Values(
+  // Recoveries near 0 that a hostile month gave; 0.78 x 0.0159 = 0.0124.
+  KeptOutRow{"mn_near_zero", [](chemistry::MonthProduction& m) { m.metal->Mn *= 0.0159; },
+             "Mn recovery", "Mn recovery 0.0124 lies below the 0.3 to 1"},
+  KeptOutRow{"mn_below_floor", [](chemistry::MonthProduction& m) { m.metal->Mn *= 0.2 / 0.78; },
+             "Mn recovery", "Mn recovery 0.2000 lies below the 0.3 to 1"},
+  KeptOutRow{"fe_near_zero", [](chemistry::MonthProduction& m) { m.metal->Fe *= 0.001 / 0.95; },
+             "Fe recovery", "Fe recovery 0.0010 lies below the 0.3 to 1"},
+  KeptOutRow{"femn_si_near_zero", [](chemistry::MonthProduction& m) { m.metal->Si *= 0.0001 / 0.12; },
+             "Si recovery", "Si recovery 0.0001 lies below the 0.01 to 0.5"},
+  KeptOutRow{"p_near_zero", [](chemistry::MonthProduction& m) { m.metal->P *= 0.0021 / 0.75; },
+             "P recovery", "P recovery 0.0021 lies below the 0.3 to 1"},
+  KeptOutRow{"loss_below_zero", [](chemistry::MonthProduction& m) { *m.energy_mwh *= 0.5; },
+             "Heat loss, kWh per MT of metal", "Heat loss -"},
+  // kWh typed where MWh are asked: 0.04 MWh for 950 MT of metal.
+  KeptOutRow{"energy_rounds_to_zero", [](chemistry::MonthProduction& m) { m.energy_mwh = 0.04; },
+             "Heat loss, kWh per MT of metal",
+             "Energy metered 0.04 MWh is 0.0 kWh per MT of the 950.000 MT of metal: no furnace"}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// An energy that rounds to 0 kWh per MT fits no heat loss at all.
+TEST(Reconcile, AnEnergyThatRoundsToZeroFitsNoHeatLoss) {
+  chemistry::MonthProduction month = make_month().production;
+  month.energy_mwh = 0.04;
+  const Result<Reconciliation> r = run(month);
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_TRUE(r->kwh_per_mt);
+  EXPECT_NEAR(*r->kwh_per_mt, 40.0 / METAL_MT, 1e-12);
+  EXPECT_FALSE(r->loss_kwh_per_mt);
+}
 
 }  // namespace
 }  // namespace smeltwise::calculation

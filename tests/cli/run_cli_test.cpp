@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
               EXIT_NO_SOLUTION, failure("no_solution", "Error", "No solution found")},
   // A recovery that leaves no Mn for the metal would weigh the charge without bound.
   FailureCase{"furnace_mn_recovery_zero", std::string(R"({"furnace": {"recovery": {"Mn": 0}}, )") + BARREN_ORE + "}",
-              EXIT_BAD_SHEET, failure("error", "Sheet Error", "furnace, \"recovery\", \"Mn\": 0 leaves next to no Mn for the metal (0.01 at least)")},
+              EXIT_BAD_SHEET, failure("error", "Sheet Error", "furnace, \"recovery\", \"Mn\": 0 is outside 0.3 to 1")},
   // No stock of the only ore: the greedy charge is coke alone, a metal without Mn, which is no
   // charge; the greedy fallback's warning says why.
   FailureCase{"charge_without_mn", R"({"ores": [{"Ore Name": "Karoo", "MnO %": "60", "Cost/MT": "100"}],
