@@ -211,6 +211,70 @@ std::string recovery_not_put_in(const ElementReconciliation& e,
       chemistry::product_name(product), kept);
 }
 
+// The month's carbon against what the metal and its reduction took, with the rates the settings
+// now hold; the excess found goes into the settings where a furnace can run with it.
+void reconcile_carbon(Reconciliation& out, const ReconcileInput& in,
+                      const std::vector<Charged>& charged) {
+  const chemistry::MetalTapped& metal = *in.month.metal;
+  const chemistry::RecoveryRates rates =
+      chemistry::recovery_rates(out.settings, in.product, in.target_mn, in.target_si);
+  CarbonReconciliation& c = out.carbon;
+  c.excess_setting = out.settings.carbon_excess;
+  for (const Charged& row : charged) {
+    c.charged_mt += row.k.C * row.mt;
+    c.reduction_mt += chemistry::reduction_carbon(row.k, rates) * row.mt;
+    if (row.material->group == chemistry::Group::rf && row.k.C > 0) {
+      c.reductants.push_back(
+          {row.material->name, row.k.C * row.mt * 1000 / metal.mt, row.mt * 1000 / metal.mt});
+    }
+  }
+  c.charged_kg_per_mt = c.charged_mt * 1000 / metal.mt;
+  c.metal_mt = metal.mt * (metal.C / 100);
+  const double need = (1 + c.excess_setting) * c.reduction_mt + c.metal_mt;
+  c.ratio_to_need = need > chemistry::EPS ? c.charged_mt / need : 0.0;
+
+  const std::string kept = "; no carbon excess is put into the settings (today's " +
+                           chemistry::setting_text(c.excess_setting) + " stays)";
+  if (!(c.charged_mt > chemistry::EPS)) {
+    out.warnings.push_back(
+        "No fixed carbon is charged: the carbon the reduction (" + fixed(c.reduction_mt, 3) +
+        " MT) and the metal (" + fixed(c.metal_mt, 3) +
+        " MT) take must come from the reductants; check that their tonnes charged and their FC % "
+        "are given" +
+        kept);
+    return;
+  }
+  if (!(c.reduction_mt > chemistry::EPS)) return;  // a month without Mn is refused before
+  const double excess = (c.charged_mt - c.metal_mt) / c.reduction_mt - 1;
+  c.excess_found = excess;
+  const chemistry::SettingField& field = field_at(in.product, {"carbon_excess", {}, {}});
+  const double value = std::round(excess * 1e4) / 1e4;
+  if (excess < 0) {
+    out.warnings.push_back(
+        "Carbon excess found " + fixed(excess, 4) + " is below 0: the " + fixed(c.charged_mt, 3) +
+        " MT of fixed carbon charged is less than the metal's " + fixed(c.metal_mt, 3) +
+        " MT and its reduction's " + fixed(c.reduction_mt, 3) +
+        " MT need; check the reductants' FC % and moisture, their tonnes charged and the metal's "
+        "C %" +
+        kept);
+  } else if (!(metal.C > 0)) {
+    out.warnings.push_back(
+        "The metal tapped holds no C, yet high-carbon metal is saturated with it: the carbon "
+        "excess found " +
+        fixed(excess, 4) + " counts none for the metal; check the metal's C %" + kept);
+  } else if (!in_range(field, value)) {
+    out.warnings.push_back(
+        "Carbon excess found " + fixed(excess, 4) + " lies above the " +
+        chemistry::setting_text(field.lowest) + " to " + chemistry::setting_text(field.highest) +
+        " the settings take: the carbon charged is " + fixed(c.ratio_to_need, 3) +
+        " times today's need; check the reductants' FC %, their tonnes "
+        "charged and the metal tapped" +
+        kept);
+  } else {
+    put_setting(out, field, value, c.excess_setting);
+  }
+}
+
 // The heat loss per MT that makes the estimate of the month's charge, with the recoveries the
 // settings now hold, the energy metered; put in only where a furnace can have it. The loss
 // shown is the loss put in: fitted to the very rates that go into the settings, so that
@@ -341,6 +405,7 @@ Result<Reconciliation> reconcile(const ReconcileInput& in, std::ostream& console
     }
   }
 
+  reconcile_carbon(out, in, charged);
   out.loss_setting = out.settings.energy.loss;
   if (month.energy_mwh) fit_heat_loss(out, in, charged, kept_rates);
   return Result<Reconciliation>::ok(std::move(out));

@@ -616,12 +616,22 @@ Reconcile
   furnace setting (see "furnace" below), a heat loss below 0 or above 3000 kWh per MT, and
   an energy that rounds to 0.0 kWh per MT (then no heat loss is found) are shown, warned of
   and not put in; a closure outside 0.9-1.05 and a metal analysis over 100 % are warned of.
+  The month's carbon: the fixed carbon charged (MT and kg per MT of metal), the carbon the
+  reduction of the Mn, Fe and Si to the metal takes with the recoveries put in, the metal's
+  carbon, the carbon excess that fits ((charged - metal) / reduction - 1, the factor the
+  charge model's carbon supply row uses) beside today's, the carbon charged against today's
+  need, and per reductant its kg of fixed carbon and kg as charged per MT of metal (the coke
+  rate). An excess below 0, above the settings' 0 to 1, with no fixed carbon charged or with
+  a metal of 0 % C is warned of and not put in.
   The readable table is printed, then what putting the values into the furnace settings
   changes (for HC SiMn a Mn and a Si rate replace the steps).
   JSON (--json): {"status": "ok", "product", "metal_mt", "recovery", "todays_settings",
     "charged_mt", "in_metal_mt" (each {"Mn", "Fe", "Si", "P"}; a recovery of an element not
     charged is null), "in_slag_mt", "closure", "unaccounted_mt" (the same, or null without
     the slag; P null within them), "kwh_per_mt", "loss_kwh_per_mt" (null without the MWh, or when none is found),
+    "carbon" {"charged_mt", "charged_kg_per_mt", "reduction_mt", "metal_mt",
+    "excess_found" (null without fixed carbon charged), "excess_setting", "ratio_to_need",
+    "reductants": [{"name", "carbon_kg_per_mt", "kg_per_mt"}]},
     "settings" (the sheet's "furnace" section with the values found put in), "changes",
     "warnings"}. A sheet without a production section, or a month that cannot be reconciled
     (no metal tapped, nothing charged, tonnes charged of a row the material table leaves out),

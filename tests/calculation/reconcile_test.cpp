@@ -6,16 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "calculation/assessment.hpp"
+#include "calculation/calculation.hpp"
 #include "calculation/energy_estimate.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/material_builder.hpp"
 #include "common/number_text.hpp"
+#include "sheet/sheet.hpp"
 #include "support/hand_energy.hpp"
+#include "support/recording_log.hpp"
 
 namespace smeltwise::calculation {
 namespace {
@@ -74,17 +79,49 @@ struct Month {
   chemistry::MonthProduction production;
   std::vector<double> charged_mn_fe_si_p;
   double mwh = 0;
+  // Fixed carbon charged, the carbon the reduction takes with the true rates, and the excess
+  // the carbon charged is over it.
+  double carbon_mt = 0, reduction_mt = 0, excess = 0;
 };
 
-// The month the furnace above makes of 1000 MT of Ore A, 800 of Ore B, 450 of coke and 150 of
-// limestone.
-Month make_month() {
+// The carbon one tonne's reduction takes to bring the recovered Mn, Fe and Si to the metal: one
+// C per O removed.
+double hand_reduction_carbon(const chemistry::Contributions& k, const chemistry::RecoveryRates& R) {
+  using chemistry::STOICH_C;
+  return STOICH_C.MnO * k.Mn_from_MnO * R.Mn + STOICH_C.MnO2 * k.Mn_from_MnO2 * R.Mn +
+         STOICH_C.FeO * k.Fe_from_FeO * R.Fe + STOICH_C.Fe2O3 * k.Fe_from_Fe2O3 * R.Fe +
+         STOICH_C.SiO2 * k.Si_from_SiO2 * R.Si;
+}
+
+std::vector<chemistry::Material> month_materials() {
   std::ostringstream console;
   const chemistry::BuildOutcome built = chemistry::build_materials(ore_rows(), rf_rows(), console);
-  const std::vector<double> tonnes{1000, 800, 450, 150};
   std::vector<chemistry::Material> materials = built.ores;
   materials.insert(materials.end(), built.rfs.begin(), built.rfs.end());
-  double mn = 0, fe = 0, si = 0, p = 0, kwh = 0;
+  return materials;
+}
+
+// The coke that brings `excess` over the reduction's carbon besides the metal's, with the rest
+// of the charge as make_month() charges it: the coke's own ash takes reduction carbon too.
+double coke_for_excess(double excess) {
+  const std::vector<chemistry::Material> m = month_materials();
+  const double others[] = {1000, 800, 0, 150};
+  double others_reduction = 0;
+  for (std::size_t j = 0; j < m.size(); ++j) {
+    others_reduction +=
+        hand_reduction_carbon(chemistry::compose_contributions(m[j]), TRUE_RATES) * others[j];
+  }
+  const chemistry::Contributions coke = chemistry::compose_contributions(m[2]);
+  return ((1 + excess) * others_reduction + METAL_MT * C_PCT / 100) /
+         (coke.C - (1 + excess) * hand_reduction_carbon(coke, TRUE_RATES));
+}
+
+// The month the furnace above makes of 1000 MT of Ore A, 800 of Ore B, `coke_mt` of coke and
+// 150 of limestone.
+Month make_month(double coke_mt = 450) {
+  const std::vector<double> tonnes{1000, 800, coke_mt, 150};
+  const std::vector<chemistry::Material> materials = month_materials();
+  double mn = 0, fe = 0, si = 0, p = 0, kwh = 0, carbon = 0, reduction = 0;
   const chemistry::EnergySettings e = chemistry::default_energy_settings(Product::hc_femn);
   for (std::size_t j = 0; j < materials.size(); ++j) {
     const chemistry::Contributions k = chemistry::compose_contributions(materials[j]);
@@ -93,14 +130,19 @@ Month make_month() {
     si += k.Si * tonnes[j];
     p += k.P * tonnes[j];
     kwh += testing::hand_kwh_per_mt(materials[j], TRUE_RATES, e) * tonnes[j];
+    carbon += k.C * tonnes[j];
+    reduction += hand_reduction_carbon(k, TRUE_RATES) * tonnes[j];
   }
   kwh += METAL_MT * (e.metal + TRUE_LOSS) - e.excess_carbon * METAL_MT * C_PCT / 100;
 
   Month m;
+  m.carbon_mt = carbon;
+  m.reduction_mt = reduction;
+  m.excess = (carbon - METAL_MT * C_PCT / 100) / reduction - 1;
   m.charged_mn_fe_si_p = {mn, fe, si, p};
   const auto pct = [](double element_mt) { return element_mt / METAL_MT * 100; };
   m.production.ores_charged_mt = {1000, 800};
-  m.production.rfs_charged_mt = {450, 150};
+  m.production.rfs_charged_mt = {coke_mt, 150};
   m.production.metal = chemistry::MetalTapped{METAL_MT,
                                               pct(TRUE_RATES.Mn * mn),
                                               pct(TRUE_RATES.Fe * fe),
@@ -164,10 +206,12 @@ TEST(Reconcile, GivesBackTheRecoveriesClosuresAndHeatLossOfTheMonth) {
   EXPECT_EQ(r->settings.recovery.Si, 0.12);
   EXPECT_EQ(r->settings.recovery.P, 0.75);
   EXPECT_EQ(r->settings.energy.loss, 420.0);
-  EXPECT_EQ(r->changes,
-            (std::vector<std::string>{"Mn recovery 0.82 -> 0.78", "Fe recovery 0.9 -> 0.95",
-                                      "Si recovery 0.1 -> 0.12", "P recovery 0.8 -> 0.75",
-                                      "Heat loss, kWh per MT of metal 350 -> 420"}));
+  EXPECT_EQ(r->changes, (std::vector<std::string>{
+                            "Mn recovery 0.82 -> 0.78", "Fe recovery 0.9 -> 0.95",
+                            "Si recovery 0.1 -> 0.12", "P recovery 0.8 -> 0.75",
+                            "Carbon excess 0.15 -> " +
+                                chemistry::setting_text(std::round(month.excess * 1e4) / 1e4),
+                            "Heat loss, kWh per MT of metal 350 -> 420"}));
 }
 
 // Calculating with the settings found estimates the month's charge at the energy metered.
@@ -433,6 +477,133 @@ TEST(Reconcile, AnEnergyThatRoundsToZeroFitsNoHeatLoss) {
   ASSERT_TRUE(r->kwh_per_mt);
   EXPECT_NEAR(*r->kwh_per_mt, 40.0 / METAL_MT, 1e-12);
   EXPECT_FALSE(r->loss_kwh_per_mt);
+}
+
+// A month made from a known charge and a known excess: the carbon comes back as charged, the
+// excess to 1e-9 and each reductant's rate to the kg.
+TEST(ReconcileCarbon, GivesBackTheExcessAndTheCokeRateOfTheMonth) {
+  constexpr double EXCESS = 0.2134;
+  const double coke_mt = coke_for_excess(EXCESS);
+  const Month month = make_month(coke_mt);
+  ASSERT_NEAR(month.excess, EXCESS, 1e-12);
+  const Result<Reconciliation> r = run(month.production);
+  ASSERT_TRUE(r) << r.error();
+  const CarbonReconciliation& c = r->carbon;
+  EXPECT_NEAR(c.charged_mt, month.carbon_mt, 1e-9 * month.carbon_mt);
+  EXPECT_NEAR(c.charged_kg_per_mt, month.carbon_mt * 1000 / METAL_MT, 1e-9);
+  EXPECT_NEAR(c.reduction_mt, month.reduction_mt, 1e-9 * month.reduction_mt);
+  EXPECT_NEAR(c.metal_mt, METAL_MT * C_PCT / 100, 1e-9);
+  ASSERT_TRUE(c.excess_found);
+  EXPECT_NEAR(*c.excess_found, EXCESS, 1e-9);
+  EXPECT_EQ(c.excess_setting, 0.15);
+  EXPECT_NEAR(c.ratio_to_need,
+              month.carbon_mt / (1.15 * month.reduction_mt + METAL_MT * C_PCT / 100), 1e-9);
+  // Limestone brings no carbon: the coke is the one reductant.
+  const chemistry::Contributions coke = chemistry::compose_contributions(month_materials()[2]);
+  ASSERT_EQ(c.reductants.size(), 1U);
+  EXPECT_EQ(c.reductants[0].name, "Coke");
+  EXPECT_NEAR(c.reductants[0].kg_per_mt, coke_mt * 1000 / METAL_MT, 1e-9);
+  EXPECT_NEAR(c.reductants[0].carbon_kg_per_mt, coke_mt * coke.C * 1000 / METAL_MT, 1e-9);
+  EXPECT_EQ(r->settings.carbon_excess, EXCESS);
+  EXPECT_NE(std::find(r->changes.begin(), r->changes.end(), "Carbon excess 0.15 -> 0.2134"),
+            r->changes.end());
+}
+
+struct CarbonRow {
+  const char* name;
+  void (*change)(chemistry::MonthProduction&);
+  const char* warning_starts;
+  const char* warning_holds;
+  bool excess_found;
+};
+
+std::ostream& operator<<(std::ostream& os, const CarbonRow& row) { return os << row.name; }
+
+class ReconcileCarbonWarnings : public ::testing::TestWithParam<CarbonRow> {};
+
+// A month whose carbon no furnace could have is said, with what to check, and its excess stays
+// out of the settings.
+TEST_P(ReconcileCarbonWarnings, SayWhatToCheckAndKeepTheExcessOut) {
+  const CarbonRow& row = GetParam();
+  chemistry::MonthProduction month = make_month().production;
+  row.change(month);
+  const Result<Reconciliation> r = run(month);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->carbon.excess_found.has_value(), row.excess_found);
+  EXPECT_EQ(r->settings.carbon_excess, 0.15);
+  for (const std::string& change : r->changes) EXPECT_FALSE(change.starts_with("Carbon excess"));
+  bool found = false;
+  for (const std::string& w : r->warnings) {
+    found =
+        found || (w.starts_with(row.warning_starts) && w.find(row.warning_holds) != w.npos &&
+                  w.ends_with("no carbon excess is put into the settings (today's 0.15 stays)"));
+  }
+  EXPECT_TRUE(found) << ::testing::PrintToString(r->warnings);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, ReconcileCarbonWarnings, ::testing::Values(
+  // A third of the coke: less carbon than the metal and its reduction take.
+  CarbonRow{"too_little_carbon", [](chemistry::MonthProduction& m) { m.rfs_charged_mt[0] = 150; },
+            "Carbon excess found -", " MT of fixed carbon charged is less than the metal's 65.550 MT", true},
+  CarbonRow{"no_reductant_charged", [](chemistry::MonthProduction& m) { m.rfs_charged_mt[0] = 0; },
+            "No fixed carbon is charged: the carbon the reduction (", " MT) and the metal (65.550 MT) take", false},
+  CarbonRow{"metal_without_c", [](chemistry::MonthProduction& m) { m.metal->C = 0; },
+            "The metal tapped holds no C, yet high-carbon metal is saturated with it", "check the metal's C %", true},
+  // Three times the coke: far beyond any furnace's excess.
+  CarbonRow{"excess_above_range", [](chemistry::MonthProduction& m) { m.rfs_charged_mt[0] = 1350; },
+            "Carbon excess found ", " lies above the 0 to 1 the settings take: the carbon charged is ", true}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Calculation hooks that answer like a user who reads every box and lets the progress run.
+class QuietHooks : public CalculationHooks {
+ public:
+  void show_box(const Box&) override {}
+  void write_target(const std::string&, const std::string&) override {}
+  bool run_progress() override { return true; }
+};
+
+// After the excess found is put into the settings, the next calculation's carbon supply row
+// takes it: the fixed carbon of the charge found is the metal's carbon plus (1 + that excess)
+// times its reduction carbon, where with today's settings it was (1 + 0.15) times.
+TEST(ReconcileCarbon, TheNextChargesCarbonSupplyRowUsesTheExcessFound) {
+  const auto example = sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json");
+  ASSERT_TRUE(example) << example.error();
+  chemistry::MonthProduction month;
+  month.ores_charged_mt = {10700, 2970, 7680, 8140};
+  month.rfs_charged_mt = {7460, std::nullopt, std::nullopt, 1950};
+  month.metal = chemistry::MetalTapped{11400, 75.4, 16.1, 1.1, 0.11, 6.9};
+  std::ostringstream console;
+  const Result<Reconciliation> r = reconcile(
+      {Product::hc_femn, example->ores, example->reductants_fluxes, month, std::nullopt, 75, 1.5},
+      console);
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_TRUE(r->carbon.excess_found);
+  const double put_in = r->settings.carbon_excess;
+  EXPECT_EQ(put_in, std::round(*r->carbon.excess_found * 1e4) / 1e4);
+  EXPECT_GT(put_in, 0.2);  // far enough from today's 0.15 to tell the two apart
+
+  for (const double excess : {0.15, put_in}) {
+    chemistry::FurnaceSettings furnace = r->settings;
+    furnace.carbon_excess = excess;
+    CalculationInput in;
+    in.product = Product::hc_femn;
+    in.targets = example->targets;
+    in.ore_rows = example->ores;
+    in.rf_rows = example->reductants_fluxes;
+    in.furnace = furnace;
+    QuietHooks hooks;
+    testing::RecordingLog log;
+    const CalculationOutcome out = run_calculation(in, hooks, {console, log});
+    ASSERT_EQ(out.status, CalculationOutcome::Status::solved);
+    const chemistry::RecoveryRates rates =
+        chemistry::recovery_rates(furnace, Product::hc_femn, 75, 1.5);
+    const auto a = assess_charge(out.ores, out.rfs, out.result.lines, out.T, out.target.C, rates);
+    ASSERT_TRUE(a) << a.error();
+    const double metal_carbon = out.T * out.target.C / 100;
+    EXPECT_NEAR((a->carbon_charged - metal_carbon) / a->carbon_reduction - 1, excess, 1e-6);
+  }
 }
 
 }  // namespace
