@@ -402,6 +402,7 @@ std::optional<SettingsFault> target_window_fault(const FurnaceSettings& settings
         low_end = &field;
       }
     }
+    if (low_end == nullptr) continue;  // every metal window has its ends in the table
     SettingField place = *low_end;
     place.path[2] = {};
     return SettingsFault{low_end, std::string(window_label(low_end->label)), field_place(place),

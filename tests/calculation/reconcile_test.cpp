@@ -10,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculation/assessment.hpp"
@@ -604,6 +605,60 @@ TEST(ReconcileCarbon, TheNextChargesCarbonSupplyRowUsesTheExcessFound) {
     const double metal_carbon = out.T * out.target.C / 100;
     EXPECT_NEAR((a->carbon_charged - metal_carbon) / a->carbon_reduction - 1, excess, 1e-6);
   }
+}
+
+// The month of the very charge the model planned, tapped as the assessment says: the reconcile
+// gives back the settings it was planned with, the carbon excess of its carbon supply row too
+// (HC SiMn, whose reduction carbon is mostly the Si's).
+TEST(ReconcileCarbon, TheMonthOfAPlannedChargeGivesBackItsSettings) {
+  const auto example = sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_simn.json");
+  ASSERT_TRUE(example) << example.error();
+  CalculationInput in;
+  in.product = Product::hc_simn;
+  in.targets = example->targets;
+  in.ore_rows = example->ores;
+  in.rf_rows = example->reductants_fluxes;
+  QuietHooks hooks;
+  std::ostringstream console;
+  testing::RecordingLog log;
+  const CalculationOutcome out = run_calculation(in, hooks, {console, log});
+  ASSERT_EQ(out.status, CalculationOutcome::Status::solved);
+  const chemistry::FurnaceSettings today = chemistry::default_furnace_settings(Product::hc_simn);
+  const chemistry::RecoveryRates rates =
+      chemistry::recovery_rates(today, Product::hc_simn, out.target.Mn, out.target.Si);
+  const auto a = assess_charge(out.ores, out.rfs, out.result.lines, out.T, out.target.C, rates);
+  ASSERT_TRUE(a) << a.error();
+
+  constexpr double MONTH_T = 10000;  // MT of metal: the charge of 1 MT, ten thousand times
+  chemistry::MonthProduction month;
+  for (const auto& line : out.result.lines) {
+    for (const auto& [rows, charged] :
+         {std::pair{&example->ores, &month.ores_charged_mt},
+          std::pair{&example->reductants_fluxes, &month.rfs_charged_mt}}) {
+      for (std::size_t r = 0; r < rows->size(); ++r) {
+        const bool ore = rows == &example->ores;
+        if (entry::text_of((*rows)[r], ore ? "Ore Name" : "Reductants & Fluxs Names") !=
+            line.name) {
+          continue;
+        }
+        if (charged->size() <= r) charged->resize(r + 1);
+        (*charged)[r] = line.weight * MONTH_T / out.T;
+      }
+    }
+  }
+  const AchievedMetal& m = a->achieved;
+  month.metal = chemistry::MetalTapped{MONTH_T, m.Mn, m.Fe, m.Si, m.P, m.C};
+  const Result<Reconciliation> r =
+      reconcile({Product::hc_simn, example->ores, example->reductants_fluxes, month, std::nullopt,
+                 out.target.Mn, out.target.Si},
+                console);
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_TRUE(r->carbon.excess_found);
+  EXPECT_NEAR(*r->carbon.excess_found, today.carbon_excess, 1e-6);
+  EXPECT_NEAR(r->carbon.ratio_to_need, 1.0, 1e-6);
+  EXPECT_EQ(r->settings.carbon_excess, today.carbon_excess);
+  EXPECT_NEAR(r->carbon.charged_mt, a->carbon_charged * MONTH_T / out.T, 1e-6 * MONTH_T);
+  EXPECT_EQ(r->warnings, std::vector<std::string>{});
 }
 
 }  // namespace
