@@ -904,6 +904,20 @@ TEST_F(Cli, ReconcileReportsTheMonthAndRefusesWhatItCannotCount) {
   EXPECT_THAT(text.out, HasSubstr("    Metallurgical coke 40-80 mm                 514.7       "
                                   "                654.4\n"));
 
+  // kWh typed where MWh are asked: no heat loss is found from it, and the text says so.
+  nlohmann::ordered_json kwh_sheet = sheet;
+  kwh_sheet["production"]["energy_mwh"] = 0.04;
+  const std::string kwh_month = write_sheet(kwh_sheet.dump(2), "kwh_month.json");
+  const CliRun kwh_text = run({"reconcile", kwh_month});
+  EXPECT_EQ(kwh_text.code, EXIT_CHARGE_FOUND) << kwh_text.err;
+  EXPECT_THAT(kwh_text.out, HasSubstr("  Energy metered: 0.0 kWh per MT of metal\n  Heat loss: "
+                                      "none found (see the warnings)\n"));
+  EXPECT_THAT(kwh_text.out, HasSubstr("Energy metered 0.04 MWh is 0.0 kWh per MT"));
+  const Doc kwh_doc = document(run({"reconcile", kwh_month, "--json"}));
+  EXPECT_TRUE(kwh_doc["loss_kwh_per_mt"].is_null());
+  EXPECT_TRUE(kwh_doc["kwh_per_mt"].is_number());
+  EXPECT_FALSE(kwh_doc["settings"].contains("energy"));
+
   const CliRun without = run({"reconcile", example("hc_femn.json"), "--json"});
   EXPECT_EQ(without.code, EXIT_BAD_SHEET);
   const Doc refused = document(without);
