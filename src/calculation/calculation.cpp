@@ -83,6 +83,17 @@ PreparedCalculation prepare_calculation(CalculationInput input, CalculationHooks
   if (prepared.c_text) hooks.write_target("C %", *prepared.c_text);
   outcome.target = prepared.target;
   outcome.T = prepared.T;
+  // The one place where the settings meet the target: a window that reaches past the whole
+  // metal is a typing fault, not a furnace.
+  const chemistry::FurnaceSettings furnace =
+      input.furnace.value_or(chemistry::default_furnace_settings(input.product));
+  if (auto fault = chemistry::target_window_fault(furnace, input.product, outcome.target)) {
+    end_with(outcome, hooks,
+             Box{Box::Kind::error, "Validation Error",
+                 "Furnace settings: " + fault->name + " (" + fault->place + "): " + fault->text},
+             Status::stopped);
+    return prepared_calculation;
+  }
   outcome.warnings.insert(outcome.warnings.end(), prepared.warnings.begin(),
                           prepared.warnings.end());
   if (!outcome.warnings.empty()) show(outcome, hooks, warnings_box(outcome.warnings));

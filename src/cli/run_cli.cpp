@@ -621,14 +621,26 @@ Reconcile
   FeO, Si from SiO2), the closure ((metal + slag) / charged) and the tonnes unaccounted
   (dust, fume, prills, stock); with the MWh metered the kWh per MT of metal and the heat
   loss per MT that makes the energy estimate of the month's charge (with the recoveries
-  found) equal to the energy metered. Warns of a recovery above 1 or below 0.3 (not HC
-  FeMn's Si), a closure outside 0.9-1.05, a metal analysis over 100 % and a heat loss below
-  0. The readable table is printed, then what putting the values into the furnace settings
+  put into the settings) equal to the energy metered. A recovery outside the range of its
+  furnace setting (see "furnace" below), a heat loss below 0 or above 3000 kWh per MT, and
+  an energy that rounds to 0.0 kWh per MT (then no heat loss is found) are shown, warned of
+  and not put in; a closure outside 0.9-1.05 and a metal analysis over 100 % are warned of.
+  The month's carbon: the fixed carbon charged (MT and kg per MT of metal), the carbon the
+  reduction of the Mn, Fe and Si to the metal takes with the recoveries put in, the metal's
+  carbon, the carbon excess that fits ((charged - metal) / reduction - 1, the factor the
+  charge model's carbon supply row uses) beside today's, the carbon charged against today's
+  need, and per reductant its kg of fixed carbon and kg as charged per MT of metal (the coke
+  rate). An excess below 0, above the settings' 0 to 1, with no fixed carbon charged or with
+  a metal of 0 % C is warned of and not put in.
+  The readable table is printed, then what putting the values into the furnace settings
   changes (for HC SiMn a Mn and a Si rate replace the steps).
   JSON (--json): {"status": "ok", "product", "metal_mt", "recovery", "todays_settings",
     "charged_mt", "in_metal_mt" (each {"Mn", "Fe", "Si", "P"}; a recovery of an element not
     charged is null), "in_slag_mt", "closure", "unaccounted_mt" (the same, or null without
-    the slag; P null within them), "kwh_per_mt", "loss_kwh_per_mt" (null without the MWh),
+    the slag; P null within them), "kwh_per_mt", "loss_kwh_per_mt" (null without the MWh, or when none is found),
+    "carbon" {"charged_mt", "charged_kg_per_mt", "reduction_mt", "metal_mt",
+    "excess_found" (null without fixed carbon charged), "excess_setting", "ratio_to_need",
+    "reductants": [{"name", "carbon_kg_per_mt", "kg_per_mt"}]},
     "settings" (the sheet's "furnace" section with the values found put in), "changes",
     "warnings"}. A sheet without a production section, or a month that cannot be reconciled
     (no metal tapped, nothing charged, tonnes charged of a row the material table leaves out),
@@ -706,12 +718,15 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             minimum above the maximum or the stock is refused. The limits of a row that is left
             out are not applied, and today's charge is then not compared; the warnings say so.
   furnace   the furnace settings that differ from the product's defaults, all numbers:
-            "recovery" {"Mn", "Fe", "Si", "P", "S"} (fractions to the metal; for HC SiMn a
-            Mn or Si rate replaces the one stepped by the target), "recovery_steps" {"Mn_64",
-            "Mn_60", "Mn_below_60", "Si_16", "Si_15", "Si_14", "Si_below_14"} (HC SiMn: the
-            rates stepped by the target's Mn or Si), "carbon_excess" (0.15),
+            "recovery" {"Mn", "Fe", "Si", "P", "S"} (fractions to the metal, as a real
+            furnace shows them: Mn, Fe and P 0.3 to 1, S 0 to 0.5, Si 0.01 to 0.5 for HC FeMn
+            and 0.2 to 0.9 for HC SiMn; for HC SiMn a Mn or Si rate replaces the one stepped
+            by the target), "recovery_steps" {"Mn_64", "Mn_60", "Mn_below_60", "Si_16",
+            "Si_15", "Si_14", "Si_below_14"} (HC SiMn: the rates stepped by the target's Mn or
+            Si, in the ranges of the Mn and Si rates), "carbon_excess" (0.15),
             "windows" {"Mn", "Fe", "Si" (HC SiMn), "basicity", "slag_mt" (HC SiMn): {"low",
-            "high"}} (multiples of the aim; slag in MT per MT of metal), "allowances" {"Si"
+            "high"}} (multiples of the aim; slag in MT per MT of metal; a metal window that
+            reaches above 100 % of the metal for the target is refused by solve), "allowances" {"Si"
             (HC FeMn), "P"} (MT per MT above the target), "slag" {"MgO", "MgO_tolerance",
             "MnO_min"} (fractions), "penalties" {"Mn", "Fe", "Si" (HC SiMn), "MnO",
             "basicity", "MgO", "slag"} (per MT), "entry_ranges" {"Mn", "Si", "Si_Mn_58_59"
@@ -721,14 +736,16 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             cost to what the optimiser minimises), "mn_kwh_per_mt", "mno2_kwh_per_mt",
             "feo_kwh_per_mt", "fe2o3_kwh_per_mt", "si_kwh_per_mt", "slag_kwh_per_mt",
             "metal_kwh_per_mt", "water_kwh_per_mt", "ore_vm_kwh_per_mt",
-            "excess_carbon_kwh_per_mt", "loss_kwh_per_mt"} (kWh per MT, -10000 to 20000: of Mn
-            reduced, Mn as MnO2, Fe from FeO, Fe from Fe2O3, Si reduced, slag, metal, water,
-            ore volatiles, carbon beyond the need, and the heat loss per MT of metal; defaults
-            HC FeMn 1389, -749, 803, -62, 6820, 510, 410, 830, 1130, 4100, 350; HC SiMn the
-            same but slag 560, metal 500, loss 450). Settings that differ are listed
+            "excess_carbon_kwh_per_mt", "loss_kwh_per_mt"} (kWh per MT of Mn reduced, 1000 to
+            2000; of Mn as MnO2, -1000 to -500; of Fe from FeO, 500 to 1200; of Fe from Fe2O3,
+            -200 to 0; of Si reduced, 5000 to 9000; of slag and of metal, 0 to 1000; of water,
+            0 to 1500; of ore volatiles, 0 to 2500; of carbon beyond the need, 0 to 6000; the
+            heat loss per MT of metal, 0 to 3000; defaults HC FeMn 1389, -749, 803, -62, 6820,
+            510, 410, 830, 1130, 4100, 350; HC SiMn the same but slag 560, metal 500, loss
+            450). Settings that differ are listed
             before the report, e.g. Mn recovery 0.78 (default 0.82). A key the product does
-            not read, a rate outside 0..1 or a window whose low end exceeds its high end is
-            refused.
+            not read, a value outside its range or a window whose low end exceeds its high end
+            is refused.
   production
             optional, the month that `reconcile` reads: {"ores": [{"charged_mt": 1234.5}, {},
             ...], "reductants_fluxes": [...], "metal": {"mt": 950, "Mn %": 76.2, "Fe %":

@@ -30,8 +30,9 @@
 //
 // "furnace" holds the furnace settings that differ from the product's defaults, every value a
 // number (chemistry::setting_fields() lists them for each product):
-//   "recovery": {"Mn", "Fe", "Si", "P", "S"}  fractions 0..1 reporting to the metal; for HC SiMn
-//                a Mn or Si rate given here replaces the one stepped by the target
+//   "recovery": {"Mn", "Fe", "Si", "P", "S"}  fractions reporting to the metal, each in the
+//                range a real furnace shows (chemistry::MN_RECOVERY ...); for HC SiMn a Mn or Si
+//                rate given here replaces the one stepped by the target
 //   "recovery_steps": {"Mn_64", "Mn_60", "Mn_below_60", "Si_16", "Si_15", "Si_14",
 //                "Si_below_14"}             HC SiMn: the stepped rates, by the target's Mn or Si
 //   "carbon_excess"                           carbon over the reduction need, 0.15 = 15 %
@@ -47,7 +48,9 @@
 //              "fe2o3_kwh_per_mt", "si_kwh_per_mt", "slag_kwh_per_mt", "metal_kwh_per_mt",
 //              "water_kwh_per_mt", "ore_vm_kwh_per_mt", "excess_carbon_kwh_per_mt",
 //              "loss_kwh_per_mt"}            the price of a kWh (0: none) and the energy
-//                                             estimate's coefficients, kWh per MT
+//                                             estimate's coefficients, kWh per MT, each in a
+//                                             physical range (the credits below 0, the rest
+//                                             0 or more)
 // A key the product does not read, a value that is not a number, a value outside its range
 // and a window whose low end lies above its high end are refused with the place named. Only
 // values that differ from the defaults are written; the section is left out when none does.

@@ -270,7 +270,12 @@ QWidget* ReconcileWindow::build_results(QWidget* parent) {
                                         "loss from the month's figures."),
                          font_normal());
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  column->addWidget(summary_);
+  summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The carbon beside the metal and energy lines: the notes below keep their height.
+  auto* beside = new QHBoxLayout;
+  beside->addWidget(summary_);
+  beside->addWidget(build_carbon(box), 1);
+  column->addLayout(beside);
   notes_ = new QPlainTextEdit(box);
   notes_->setReadOnly(true);
   notes_->setAccessibleName(QStringLiteral("Changes and warnings"));
@@ -279,6 +284,61 @@ QWidget* ReconcileWindow::build_results(QWidget* parent) {
   notes_->setFixedHeight(9 * notes_->fontMetrics().lineSpacing() + 2 * notes_->frameWidth() + 8);
   column->addWidget(notes_);
   return box;
+}
+
+QWidget* ReconcileWindow::build_carbon(QWidget* parent) {
+  QGroupBox* box = group_box(parent, QStringLiteral("Carbon"));
+  auto* row = new QVBoxLayout(box);
+  carbon_summary_ = plain_label(box,
+                                QStringLiteral("Reconcile finds the carbon charged against what "
+                                               "the metal and its reduction took."),
+                                font_normal());
+  carbon_summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  carbon_summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  row->addWidget(carbon_summary_);
+  carbon_table_ = new QTableWidget(0, 3, box);
+  carbon_table_->setHorizontalHeaderLabels({QStringLiteral("Reductant"),
+                                            QStringLiteral("C kg per MT of metal"),
+                                            QStringLiteral("Charged kg per MT of metal")});
+  carbon_table_->setAccessibleName(QStringLiteral("Carbon per reductant"));
+  carbon_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  carbon_table_->setSelectionMode(QAbstractItemView::NoSelection);
+  carbon_table_->setFocusPolicy(Qt::NoFocus);
+  carbon_table_->verticalHeader()->setVisible(false);
+  carbon_table_->setWordWrap(false);
+  carbon_table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  carbon_table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  carbon_table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  // Two reductants without scrolling (coke and a coal); a month of more scrolls.
+  carbon_table_->setFixedHeight(carbon_table_->horizontalHeader()->sizeHint().height() +
+                                2 * carbon_table_->verticalHeader()->defaultSectionSize() +
+                                2 * carbon_table_->frameWidth());
+  row->addWidget(carbon_table_);
+  return box;
+}
+
+void ReconcileWindow::show_carbon(const calculation::CarbonReconciliation& c) {
+  carbon_summary_->setText(QStringList{
+      QStringLiteral("Carbon charged: %1 MT, %2 kg per MT of metal")
+          .arg(qs(fixed(c.charged_mt, 3)), qs(fixed(c.charged_kg_per_mt, 1))),
+      QStringLiteral("Reduction %1 MT, metal %2 MT")
+          .arg(qs(fixed(c.reduction_mt, 3)), qs(fixed(c.metal_mt, 3))),
+      QStringLiteral("Carbon excess found: %1 (today's setting %2)")
+          .arg(optional_fixed(c.excess_found, 4), qs(chemistry::setting_text(c.excess_setting))),
+      QStringLiteral("Carbon charged %1 times today's need").arg(qs(fixed(c.ratio_to_need, 3)))}
+                               .join(QLatin1Char('\n')));
+  carbon_table_->setRowCount(static_cast<int>(c.reductants.size()));
+  for (int row = 0; row < carbon_table_->rowCount(); ++row) {
+    const calculation::ReductantCarbon& r = c.reductants[static_cast<std::size_t>(row)];
+    const std::array<QString, 3> cells{qs(r.name), qs(fixed(r.carbon_kg_per_mt, 1)),
+                                       qs(fixed(r.kg_per_mt, 1))};
+    for (int col = 0; col < 3; ++col) {
+      auto* item = new QTableWidgetItem(cells[static_cast<std::size_t>(col)]);
+      item->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                      : Qt::AlignRight | Qt::AlignVCenter);
+      carbon_table_->setItem(row, col, item);
+    }
+  }
 }
 
 void ReconcileWindow::fill_figures(const chemistry::MonthProduction& month) {
@@ -447,15 +507,19 @@ void ReconcileWindow::show_reconciliation(const calculation::Reconciliation& r) 
   QStringList summary{
       QStringLiteral("%1: %2 MT of metal tapped")
           .arg(qs(chemistry::product_name(sheet_.product)), qs(fixed(r.metal_mt, 3)))};
-  if (r.kwh_per_mt && r.loss_kwh_per_mt) {
-    summary
-        << QStringLiteral("Energy metered: %1 kWh per MT of metal").arg(qs(fixed(*r.kwh_per_mt, 1)))
-        << QStringLiteral("Heat loss: %1 kWh per MT of metal (today's setting %2)")
-               .arg(qs(fixed(*r.loss_kwh_per_mt, 1)), qs(chemistry::setting_text(r.loss_setting)));
+  if (r.kwh_per_mt) {
+    summary << QStringLiteral("Energy metered: %1 kWh per MT of metal")
+                   .arg(qs(fixed(*r.kwh_per_mt, 1)));
+    summary << (r.loss_kwh_per_mt
+                    ? QStringLiteral("Heat loss: %1 kWh per MT of metal (today's setting %2)")
+                          .arg(qs(fixed(*r.loss_kwh_per_mt, 1)),
+                               qs(chemistry::setting_text(r.loss_setting)))
+                    : QStringLiteral("Heat loss: none found (see the warnings)"));
   } else {
     summary << QStringLiteral("No energy metered: the heat loss is not reconciled");
   }
   summary_->setText(summary.join(QLatin1Char('\n')));
+  show_carbon(r.carbon);
 
   QStringList notes;
   if (r.changes.empty()) {

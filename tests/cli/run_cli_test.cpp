@@ -445,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
               EXIT_NO_SOLUTION, failure("no_solution", "Error", "No solution found")},
   // A recovery that leaves no Mn for the metal would weigh the charge without bound.
   FailureCase{"furnace_mn_recovery_zero", std::string(R"({"furnace": {"recovery": {"Mn": 0}}, )") + BARREN_ORE + "}",
-              EXIT_BAD_SHEET, failure("error", "Sheet Error", "furnace, \"recovery\", \"Mn\": 0 leaves next to no Mn for the metal (0.01 at least)")},
+              EXIT_BAD_SHEET, failure("error", "Sheet Error", "furnace, \"recovery\", \"Mn\": 0 is outside 0.3 to 1")},
   // No stock of the only ore: the greedy charge is coke alone, a metal without Mn, which is no
   // charge; the greedy fallback's warning says why.
   FailureCase{"charge_without_mn", R"({"ores": [{"Ore Name": "Karoo", "MnO %": "60", "Cost/MT": "100"}],
@@ -949,6 +949,26 @@ TEST_F(Cli, ReconcileReportsTheMonthAndRefusesWhatItCannotCount) {
   EXPECT_NEAR(doc["settings"]["recovery"]["Mn"].get<double>(),
               std::round(doc["recovery"]["Mn"].get<double>() * 1e4) / 1e4, 1e-15);
   EXPECT_TRUE(doc["settings"]["energy"]["loss_kwh_per_mt"].is_number());
+  // The month's carbon: the coke alone brings it, and the excess found gives it back.
+  const auto& carbon = doc["carbon"];
+  const double charged = carbon["charged_mt"].get<double>();
+  EXPECT_NEAR(carbon["metal_mt"].get<double>(), 11400 * 0.069, 1e-9);
+  EXPECT_NEAR(carbon["charged_kg_per_mt"].get<double>(), charged * 1000 / 11400, 1e-9);
+  const double excess = carbon["excess_found"].get<double>();
+  EXPECT_NEAR(
+      excess,
+      (charged - carbon["metal_mt"].get<double>()) / carbon["reduction_mt"].get<double>() - 1,
+      1e-12);
+  EXPECT_NEAR(carbon["ratio_to_need"].get<double>(),
+              charged / (1.15 * carbon["reduction_mt"].get<double>() + 11400 * 0.069), 1e-12);
+  ASSERT_EQ(carbon["reductants"].size(), 1U);
+  EXPECT_EQ(carbon["reductants"][0]["name"], "Metallurgical coke 40-80 mm");
+  EXPECT_NEAR(carbon["reductants"][0]["kg_per_mt"].get<double>(), 7460000.0 / 11400, 1e-9);
+  EXPECT_NEAR(carbon["reductants"][0]["carbon_kg_per_mt"].get<double>(), charged * 1000 / 11400,
+              1e-9);
+  EXPECT_EQ(doc["settings"]["carbon_excess"], std::round(excess * 1e4) / 1e4);
+  EXPECT_THAT(doc["changes"].get<std::vector<std::string>>(),
+              ::testing::Contains("Carbon excess 0.15 -> 0.2256"));
 
   const CliRun text = run({"reconcile", month});
   EXPECT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
@@ -956,6 +976,26 @@ TEST_F(Cli, ReconcileReportsTheMonthAndRefusesWhatItCannotCount) {
                                   "In slag MT  Closure\n"));
   EXPECT_THAT(text.out, HasSubstr("  Energy metered: 2403.5 kWh per MT of metal\n"));
   EXPECT_THAT(text.out, HasSubstr("  Mn recovery 0.82 -> 0.7828\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Carbon charged: 5868.036 MT, 514.7 kg per MT of metal "
+                                  "(reduction 4146.136 MT, metal 786.600 MT)\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Carbon excess found: 0.2256 (today's setting 0.15); carbon "
+                                  "charged 1.056 times today's need\n"));
+  EXPECT_THAT(text.out, HasSubstr("    Metallurgical coke 40-80 mm                 514.7       "
+                                  "                654.4\n"));
+
+  // kWh typed where MWh are asked: no heat loss is found from it, and the text says so.
+  nlohmann::ordered_json kwh_sheet = sheet;
+  kwh_sheet["production"]["energy_mwh"] = 0.04;
+  const std::string kwh_month = write_sheet(kwh_sheet.dump(2), "kwh_month.json");
+  const CliRun kwh_text = run({"reconcile", kwh_month});
+  EXPECT_EQ(kwh_text.code, EXIT_CHARGE_FOUND) << kwh_text.err;
+  EXPECT_THAT(kwh_text.out, HasSubstr("  Energy metered: 0.0 kWh per MT of metal\n  Heat loss: "
+                                      "none found (see the warnings)\n"));
+  EXPECT_THAT(kwh_text.out, HasSubstr("Energy metered 0.04 MWh is 0.0 kWh per MT"));
+  const Doc kwh_doc = document(run({"reconcile", kwh_month, "--json"}));
+  EXPECT_TRUE(kwh_doc["loss_kwh_per_mt"].is_null());
+  EXPECT_TRUE(kwh_doc["kwh_per_mt"].is_number());
+  EXPECT_FALSE(kwh_doc["settings"].contains("energy"));
 
   const CliRun without = run({"reconcile", example("hc_femn.json"), "--json"});
   EXPECT_EQ(without.code, EXIT_BAD_SHEET);

@@ -155,6 +155,34 @@ TEST(ProductionSection, NothingGivenIsWrittenWithoutTheSection) {
   EXPECT_EQ(without->production, MonthProduction{});
 }
 
+// A month of one figure alone is a month given, and saving the sheet keeps it: the energy
+// metered typed before anything else must not be lost on save.
+TEST(ProductionSection, AnyOneFigureAloneIsKeptOnSave) {
+  auto sheet = parse_sheet(sheet_with("{}"));
+  ASSERT_TRUE(sheet.has_value()) << sheet.error();
+  const std::pair<const char*, void (*)(MonthProduction&)> figures[] = {
+      {"ore charged",
+       [](MonthProduction& m) {
+         m.ores_charged_mt = {NONE, 12.5};
+       }},
+      {"reductant charged", [](MonthProduction& m) { m.rfs_charged_mt = {3.0}; }},
+      {"metal", [](MonthProduction& m) { m.metal = MetalTapped{950, 76, 15, 1, 0.2, 6.9}; }},
+      {"slag",
+       [](MonthProduction& m) {
+         m.slag = SlagTapped{820, 18.5, 0.5, 28};
+       }},
+      {"energy", [](MonthProduction& m) { m.energy_mwh = 2450.0; }},
+  };
+  for (const auto& [name, give] : figures) {
+    Sheet s = sheet.value();
+    give(s.production);
+    EXPECT_FALSE(s.production.empty()) << name;
+    const auto back = parse_sheet(sheet_to_json(s));
+    ASSERT_TRUE(back.has_value()) << name << ": " << back.error();
+    EXPECT_EQ(back->production, s.production) << name;
+  }
+}
+
 struct Refusal {
   const char* name;
   const char* production;

@@ -167,6 +167,13 @@ class AppTestAdapter {
   [[nodiscard]] static QString reconcile_summary(const ReconcileWindow& w) {
     return w.summary_->text();
   }
+  // The Carbon group: its lines, and its table of the reductants charged.
+  [[nodiscard]] static QString carbon_summary(const ReconcileWindow& w) {
+    return w.carbon_summary_->text();
+  }
+  [[nodiscard]] static QTableWidget* carbon_table(const ReconcileWindow& w) {
+    return w.carbon_table_;
+  }
   // What Use These Settings changes and the warnings.
   [[nodiscard]] static QString reconcile_notes(const ReconcileWindow& w) {
     return w.notes_->toPlainText();

@@ -116,7 +116,7 @@ class TestFurnaceSettings : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("rate above one") << "Mn recovery"
                                     << "1.2"
-                                    << "Mn recovery: 1.2 is outside 0 to 1";
+                                    << "Mn recovery: 1.2 is outside 0.3 to 1";
     QTest::newRow("not a number")
         << "P recovery"
         << "0,8"

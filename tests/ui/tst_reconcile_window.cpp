@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -211,6 +212,60 @@ class TestReconcileWindow : public QObject {
       QVERIFY(!window.isVisible());
     });
     QVERIFY(!f.app->furnace_settings(Product::hc_femn).has_value());
+  }
+
+  // The Carbon group shows the core's carbon of the month with the command-line decimals, and
+  // Use These Settings puts the excess found in beside the recoveries and the heat loss.
+  void the_carbon_group_shows_the_core_carbon() {
+    const auto expected = core(month_sheet_.production);
+    QVERIFY2(expected.has_value(), expected.error().c_str());
+    const calculation::CarbonReconciliation& c = expected->carbon;
+    QVERIFY(c.excess_found.has_value());
+    QVERIFY(!c.reductants.empty());
+    AppFixture f(dir_.path());
+    open_month(f);
+    in_window(f, [&](ReconcileWindow& window) {
+      QTest::mouseClick(AppTestAdapter::reconcile_button(window), Qt::LeftButton);
+      QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.boxes.value(0).text));
+      const auto fx = [](double v, int decimals) { return qs(smeltwise::fixed(v, decimals)); };
+      QCOMPARE(
+          AppTestAdapter::carbon_summary(window),
+          QStringList(
+              {QStringLiteral("Carbon charged: %1 MT, %2 kg per MT of metal")
+                   .arg(fx(c.charged_mt, 3), fx(c.charged_kg_per_mt, 1)),
+               QStringLiteral("Reduction %1 MT, metal %2 MT")
+                   .arg(fx(c.reduction_mt, 3), fx(c.metal_mt, 3)),
+               QStringLiteral("Carbon excess found: %1 (today's setting 0.15)")
+                   .arg(fx(*c.excess_found, 4)),
+               QStringLiteral("Carbon charged %1 times today's need").arg(fx(c.ratio_to_need, 3))})
+              .join(QLatin1Char('\n')));
+      const QTableWidget* table = AppTestAdapter::carbon_table(window);
+      QStringList headers;
+      for (int col = 0; col < table->columnCount(); ++col)
+        headers << table->horizontalHeaderItem(col)->text();
+      QCOMPARE(headers,
+               QStringList({"Reductant", "C kg per MT of metal", "Charged kg per MT of metal"}));
+      QCOMPARE(table->rowCount(), static_cast<int>(c.reductants.size()));
+      for (int row = 0; row < table->rowCount(); ++row) {
+        const auto& rc = c.reductants[static_cast<std::size_t>(row)];
+        QCOMPARE(table->item(row, 0)->text(), qs(rc.name));
+        QCOMPARE(table->item(row, 1)->text(), fx(rc.carbon_kg_per_mt, 1));
+        QCOMPARE(table->item(row, 2)->text(), fx(rc.kg_per_mt, 1));
+      }
+      QTest::mouseClick(AppTestAdapter::use_settings_button(window), Qt::LeftButton);
+      // Against the excess just put in, the month's carbon is today's need.
+      QVERIFY2(
+          AppTestAdapter::carbon_summary(window).contains(
+              QStringLiteral("Carbon excess found: %1 (today's setting %2)")
+                  .arg(fx(*c.excess_found, 4),
+                       qs(smeltwise::chemistry::setting_text(expected->settings.carbon_excess)))),
+          qPrintable(AppTestAdapter::carbon_summary(window)));
+      QTest::mouseClick(AppTestAdapter::close_button(window), Qt::LeftButton);
+    });
+    const auto used = f.app->furnace_settings(Product::hc_femn);
+    QVERIFY(used.has_value());
+    QCOMPARE(used->carbon_excess, std::round(*c.excess_found * 1e4) / 1e4);
+    QVERIFY(used->carbon_excess != 0.15);
   }
 
   // A month the core refuses: exactly its text in one error box, and nothing else changes.
