@@ -29,10 +29,7 @@ Result<ChargeEnergy> charge_energy(const std::vector<chemistry::Material>& ores,
     e.terms.add(chemistry::material_energy(*m, k, rec, settings), line.weight);
     carbon_beyond += (k.C - chemistry::reduction_carbon(k, rec)) * line.weight;
   }
-  // A charge short of carbon burns none beyond its reduction and metal, so it earns no credit
-  // for the carbon it lacks. The LP's charges always carry the carbon they need, so the linear
-  // term the model prices is this very figure for them.
-  if (carbon_beyond < 0) e.terms.excess_carbon = 0;
+  chemistry::no_credit_below_need(e.terms, carbon_beyond);
   e.kwh = e.terms.total();
   e.kwh_per_mt = e.kwh / T;
   if (settings.price_per_kwh > 0) {

@@ -296,11 +296,15 @@ void fit_heat_loss(Reconciliation& out, const ReconcileInput& in,
       chemistry::recovery_rates(out.settings, in.product, in.target_mn, in.target_si);
   chemistry::EnergySettings without_loss = out.settings.energy;
   without_loss.loss = 0;
-  chemistry::EnergyTerms estimate =
-      chemistry::metal_energy(metal.mt, metal.mt * (metal.C / 100), without_loss);
+  const double c_metal = metal.mt * (metal.C / 100);
+  chemistry::EnergyTerms estimate = chemistry::metal_energy(metal.mt, c_metal, without_loss);
+  double carbon_beyond = -c_metal;
   for (const Charged& c : charged) {
     estimate.add(chemistry::material_energy(*c.material, c.k, rates, without_loss), c.mt);
+    carbon_beyond += (c.k.C - chemistry::reduction_carbon(c.k, rates)) * c.mt;
   }
+  // As the estimate of every charge counts it, so that the settings found give the month back.
+  chemistry::no_credit_below_need(estimate, carbon_beyond);
   const double loss = (mwh * 1000 - estimate.total()) / metal.mt;
   out.loss_kwh_per_mt = loss;
   if (!kept_rates.empty()) {

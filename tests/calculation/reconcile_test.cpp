@@ -215,24 +215,32 @@ TEST(Reconcile, GivesBackTheRecoveriesClosuresAndHeatLossOfTheMonth) {
                             "Heat loss, kWh per MT of metal 350 -> 420"}));
 }
 
-// Calculating with the settings found estimates the month's charge at the energy metered.
+// Calculating with the settings found estimates the month's charge at the energy metered; also
+// for a month a little short of carbon, whose estimate counts no credit for the carbon it lacks,
+// in the reconcile as in every charge's estimate.
 TEST(Reconcile, TheSettingsFoundEstimateTheMonthAsMetered) {
-  const Month month = make_month();
-  const Result<Reconciliation> r = run(month.production);
-  ASSERT_TRUE(r) << r.error();
-  std::ostringstream console;
-  const chemistry::BuildOutcome built = chemistry::build_materials(ore_rows(), rf_rows(), console);
-  const std::vector<optimiser::ChargeLine> lines{{"Ore A", 1000, 200, 0},
-                                                 {"Ore B", 800, 150, 1},
-                                                 {"Coke", 450, 400, 2},
-                                                 {"Limestone", 150, 60, 3}};
-  const chemistry::RecoveryRates rates =
-      chemistry::recovery_rates(r->settings, Product::hc_femn, 75, 1.5);
-  const Result<ChargeEnergy> e =
-      charge_energy(built.ores, built.rfs, lines, METAL_MT, C_PCT, rates, r->settings.energy);
-  ASSERT_TRUE(e) << e.error();
-  // To the hundredth of a kWh the settings keep the loss to.
-  EXPECT_NEAR(e->kwh_per_mt, month.mwh * 1000 / METAL_MT, 0.005);
+  for (const double coke_mt : {450.0, coke_for_excess(-0.03)}) {
+    SCOPED_TRACE(coke_mt);
+    const Month month = make_month(coke_mt);
+    const Result<Reconciliation> r = run(month.production);
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r->loss_kwh_per_mt);
+    EXPECT_EQ(r->settings.energy.loss, std::round(*r->loss_kwh_per_mt * 100) / 100);
+    std::ostringstream console;
+    const chemistry::BuildOutcome built =
+        chemistry::build_materials(ore_rows(), rf_rows(), console);
+    const std::vector<optimiser::ChargeLine> lines{{"Ore A", 1000, 200, 0},
+                                                   {"Ore B", 800, 150, 1},
+                                                   {"Coke", coke_mt, 400, 2},
+                                                   {"Limestone", 150, 60, 3}};
+    const chemistry::RecoveryRates rates =
+        chemistry::recovery_rates(r->settings, Product::hc_femn, 75, 1.5);
+    const Result<ChargeEnergy> e =
+        charge_energy(built.ores, built.rfs, lines, METAL_MT, C_PCT, rates, r->settings.energy);
+    ASSERT_TRUE(e) << e.error();
+    // To the hundredth of a kWh the settings keep the loss to.
+    EXPECT_NEAR(e->kwh_per_mt, month.mwh * 1000 / METAL_MT, 0.005);
+  }
 }
 
 // HC SiMn's stepped rates: the rates found replace the steps, and today's setting is the step.
