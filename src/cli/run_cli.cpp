@@ -101,8 +101,9 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   // "reconcile SHEET.json [--json]": one sheet, no report files.
   parsed.reconcile = command == "reconcile";
   if (command != "solve" && !parsed.reconcile) {
-    return Result<Arguments>::fail("unknown command \"" + command +
-                                   "\" (the commands are solve, reconcile, duplex, sweep and scenarios)");
+    return Result<Arguments>::fail(
+        "unknown command \"" + command +
+        "\" (the commands are solve, reconcile, duplex, sweep and scenarios)");
   }
   bool options_end = false;
   std::optional<std::string> sheet;

@@ -5,8 +5,8 @@
 
 #include "chemistry/constants.hpp"
 #include "common/terminal_text.hpp"
-#include "entry/decimal_comma.hpp"
 #include "common/trim.hpp"
+#include "entry/decimal_comma.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"

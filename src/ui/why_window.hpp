@@ -7,8 +7,8 @@
 
 #include <QString>
 #include <QWidget>
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "calculation/why_report.hpp"
