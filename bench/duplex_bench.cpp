@@ -41,6 +41,7 @@ void BM_DuplexBestShareExamples(benchmark::State& state) {
   const auto simn = furnace("hc_simn.json", chemistry::Product::hc_simn);
   const plan::DuplexModel model{femn->model(), simn->model()};
   const optimiser::SolverFactory solvers = optimiser::default_solver_factory();
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto best = plan::best_share(model, solvers);
     if (!best) state.SkipWithError("no best share");
@@ -53,6 +54,7 @@ void BM_DuplexWholePlanExamples(benchmark::State& state) {
   const auto femn = furnace("hc_femn.json", chemistry::Product::hc_femn);
   const auto simn = furnace("hc_simn.json", chemistry::Product::hc_simn);
   const optimiser::SolverFactory solvers = optimiser::default_solver_factory();
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     std::ostringstream console;
     auto outcome = plan::plan_duplex(*femn, *simn, {}, solvers, console);

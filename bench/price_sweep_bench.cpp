@@ -52,6 +52,7 @@ void BM_SweepEachMaterial(benchmark::State& state) {
   const chemistry::Material& m =
       j < setup.ores.size() ? setup.ores[j] : setup.rfs[j - setup.ores.size()];
   std::size_t pieces = 0;
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto sweep = plan::sweep_price(setup, m.name, 0.0, 1e6);
     if (!sweep) std::abort();
@@ -66,6 +67,7 @@ BENCHMARK(BM_SweepEachMaterial)->DenseRange(0, 12)->Unit(benchmark::kMillisecond
 void BM_SweepEnergy(benchmark::State& state) {
   const plan::SweepSetup setup = thirteen_material_setup();
   std::size_t pieces = 0;
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     auto sweep = plan::sweep_price(setup, plan::ENERGY_PRICE, 0.0, 10.0);
     if (!sweep) std::abort();
@@ -85,6 +87,7 @@ namespace {
 void BM_SweepEveryPrice(benchmark::State& state) {
   const plan::SweepSetup setup = thirteen_material_setup();
   std::size_t pieces = 0;
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
   for (auto _ : state) {
     pieces = 0;
     for (const auto* list : {&setup.ores, &setup.rfs})

@@ -31,10 +31,15 @@ Result<PlanArguments> parse_plan_arguments(const std::vector<std::string>& args,
       const std::size_t eq = arg.find('=');
       const std::string name = arg.substr(0, eq);
       if (valued.count(name) == 0) {
-        std::string known;
-        for (const std::string& option : valued) known += ", " + option;
-        return R::fail("unknown option \"" + name + "\" (" + command + " takes --json" + known +
-                       ")");
+        std::string message = "unknown option \"" + name + "\" (";
+        message += command;
+        message += " takes --json";
+        for (const std::string& option : valued) {
+          message += ", ";
+          message += option;
+        }
+        message += ')';
+        return R::fail(message);
       }
       std::string value;
       if (eq != std::string::npos) {

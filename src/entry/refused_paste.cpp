@@ -28,8 +28,11 @@ std::string refused_paste_message(const std::vector<RefusedText>& refused, std::
         thousands.erase(std::remove(thousands.begin(), thousands.end(), ','), thousands.end());
         std::string decimals = r.text;
         std::replace(decimals.begin(), decimals.end(), ',', '.');
-        out += " (a thousands separator or a decimal comma: write " + thousands + " or " +
-               decimals + ")";
+        out += " (a thousands separator or a decimal comma: write ";
+        out += thousands;
+        out += " or ";
+        out += decimals;
+        out += ')';
       }
     }
   }

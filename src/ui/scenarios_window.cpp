@@ -46,7 +46,7 @@ QString signed_number(double v, int decimals) {
 
 }  // namespace
 
-ScenariosWindow::ScenariosWindow(QWidget* parent, std::vector<plan::Scenario> scenarios,
+ScenariosWindow::ScenariosWindow(QWidget* parent, const std::vector<plan::Scenario>& scenarios,
                                  std::vector<std::string> materials,
                                  std::function<calculation::CalculationInput()> input,
                                  const optimiser::OptimizeServices& services, Dialogs& dialogs)

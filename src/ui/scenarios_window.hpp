@@ -32,7 +32,7 @@ class ScenariosWindow : public QDialog {
  public:
   // `materials`: the grid rows' names a price may name. `input` gives the sheet as it stands
   // when Compare is pressed.
-  ScenariosWindow(QWidget* parent, std::vector<plan::Scenario> scenarios,
+  ScenariosWindow(QWidget* parent, const std::vector<plan::Scenario>& scenarios,
                   std::vector<std::string> materials,
                   std::function<calculation::CalculationInput()> input,
                   const optimiser::OptimizeServices& services, Dialogs& dialogs);
