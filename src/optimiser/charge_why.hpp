@@ -80,11 +80,21 @@ struct MissedWindow {
   double achieved = 0.0;
 };
 
+// One member of a conflicting set: a furnace window or one side of a material's limit.
+struct ConflictMember {
+  std::string name;   // as `conflicting` lists it
+  std::string limit;  // "" for a window; else "min", "max" or "stock"
+  bool ore = false;   // the limit of an ore; else of a reductant/flux
+  double limit_mt = 0.0;
+};
+
 struct InfeasibilityExplanation {
   std::vector<BrokenWindow> broken;
   // Windows that cannot hold together, none of which can be spared; empty when no window is
   // broken or no such set could be proven.
   std::vector<std::string> conflicting;
+  // What each of `conflicting` is, in the same order.
+  std::vector<ConflictMember> conflict_members;
   // Whether the LP could be solved at all once every window could be broken.
   bool elastic_solved = false;
   // Why the model was not built at all ("the Total MT 1e-25 MT is below ..."): a tonnage or a
