@@ -366,13 +366,13 @@ void find_conflict(const ChargeModelInputs& inputs, InfeasibilityExplanation& ou
     if (!kept[k]) continue;
     if (k < windows) {
       out.conflicting.push_back(model.windows[k].name);
-      out.conflict_members.push_back({model.windows[k].name, "", false, 0.0});
+      out.conflict_members.push_back({model.windows[k].name, "", "", false, 0.0});
     } else {
       const LimitSide& side = sides[k - windows];
       out.conflicting.push_back(side.name);
-      out.conflict_members.push_back({side.name, bound_kind_name(side.kind),
-                                      inputs.lp_mats[side.j].first->group == chemistry::Group::ore,
-                                      side.limit});
+      const chemistry::Material& m = *inputs.lp_mats[side.j].first;
+      out.conflict_members.push_back({side.name, bound_kind_name(side.kind), m.name,
+                                      m.group == chemistry::Group::ore, side.limit});
     }
   }
 }

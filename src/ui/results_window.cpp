@@ -440,8 +440,12 @@ void ResultsWindow::set_why(optimiser::ChargeWhy why) { why_ = std::move(why); }
 // A charge of the rules, not of the LP, says so under the sections, which stay as they are.
 void ResultsWindow::build_rule_based_note() {
   if (!why_ || !why_->explanation) return;
+  // An LP whose cost falls without end had charges enough; the lines below name what pays.
   QString first =
-      QStringLiteral("This is a rule-based charge: no charge meets every window of the furnace.");
+      why_->explanation->unbounded
+          ? QStringLiteral("This is a rule-based charge: the LP has no cheapest charge.")
+          : QStringLiteral(
+                "This is a rule-based charge: no charge meets every window of the furnace.");
   // The rules choose by the materials' own costs, so a price of energy never moved this charge.
   if (results_.energy.price_per_kwh)
     first += QStringLiteral(" It does not weigh the price of electric energy.");
