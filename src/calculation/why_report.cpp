@@ -141,22 +141,24 @@ std::string group_text(const ConflictGroup& g) {
   return text + " MT";
 }
 
-// "1958 reductant/flux minimums of 0.001 MT (Quartzite #3014, ... and 1955 more)"; a kind of a
-// few members by their names.
-std::string told_by_kind(const ConflictGroup& g) {
-  if (g.kind == "window") return g.text;
-  if (g.names.size() <= kNamedOfKind) return joined(g.names);
+// "1958 reductant/flux minimums of 0.001 MT (Quartzite #3014, ... and 1955 more)"; the members
+// of a window or a kind of few by their names.
+std::vector<std::string> told_by_kind(const ConflictGroup& g) {
+  if (g.kind == "window" || g.names.size() <= kNamedOfKind) return g.names;
   std::string text = g.text + " (";
   for (std::size_t i = 0; i < kNamedOfKind; ++i) text += g.materials[i] + ", ";
   text.resize(text.size() - 2);
-  return text + " and " + std::to_string(g.names.size() - kNamedOfKind) + " more)";
+  return {text + " and " + std::to_string(g.names.size() - kNamedOfKind) + " more)"};
 }
 
 std::string conflict_line(const InfeasibilityExplanation& e) {
   if (e.conflicting.size() <= kNamedConflict || e.conflict_members.size() != e.conflicting.size())
     return "These windows cannot hold together: " + joined(e.conflicting) + ".";
   std::vector<std::string> parts;
-  for (const ConflictGroup& g : conflict_groups(e)) parts.push_back(told_by_kind(g));
+  for (const ConflictGroup& g : conflict_groups(e)) {
+    const std::vector<std::string> told = told_by_kind(g);
+    parts.insert(parts.end(), told.begin(), told.end());
+  }
   return "These " + std::to_string(e.conflicting.size()) +
          " windows and limits cannot hold together: " + joined(parts) + ".";
 }
@@ -168,8 +170,8 @@ std::vector<std::string> unbounded_lines(const optimiser::UnboundedCharge& u) {
   bool energy = false;
   for (const auto& m : u.materials) {
     if (!(m.objective_per_mt < 0)) continue;
-    std::string line = m.name + ": each MT more lowers the optimiser's cost by " +
-                       fixed(-m.objective_per_mt, 2);
+    std::string line =
+        m.name + ": each MT more lowers the optimiser's cost by " + fixed(-m.objective_per_mt, 2);
     const double energy_cost = u.price_per_kwh * m.kwh_per_mt;
     if (u.price_per_kwh > 0 && energy_cost < 0 && m.cost_per_mt + energy_cost < 0) {
       line += "; its electric energy of " + fixed(m.kwh_per_mt, 1) + " kWh per MT at " +

@@ -43,8 +43,8 @@ struct WhyReport {
 // The members of a conflicting set told by kind, in the order of each kind's first member: each
 // window alone, the limits by grid and kind ("1958 reductant/flux minimums of 0.001 MT").
 struct ConflictGroup {
-  std::string kind;  // "window", "min", "max" or "stock"
-  bool ore = false;  // limits of ores; else of reductants/fluxes
+  std::string kind;                    // "window", "min", "max" or "stock"
+  bool ore = false;                    // limits of ores; else of reductants/fluxes
   std::vector<std::string> names;      // as the conflicting set lists them
   std::vector<std::string> materials;  // whose limits they are; empty for a window
   double low_mt = 0.0, high_mt = 0.0;  // the limits' range

@@ -260,13 +260,13 @@ Json explanation_json(const optimiser::InfeasibilityExplanation& e) {
   }
   Json groups = Json::array();
   for (const auto& g : calculation::conflict_groups(e)) {
-    groups.push_back({{"kind", g.kind},
-                      {"grid", g.kind == "window" ? Json(nullptr)
-                                                  : Json(g.ore ? "ores" : "reductants_fluxes")},
-                      {"count", g.names.size()},
-                      {"low_mt", g.kind == "window" ? Json(nullptr) : Json(g.low_mt)},
-                      {"high_mt", g.kind == "window" ? Json(nullptr) : Json(g.high_mt)},
-                      {"text", g.text}});
+    groups.push_back(
+        {{"kind", g.kind},
+         {"grid", g.kind == "window" ? Json(nullptr) : Json(g.ore ? "ores" : "reductants_fluxes")},
+         {"count", g.names.size()},
+         {"low_mt", g.kind == "window" ? Json(nullptr) : Json(g.low_mt)},
+         {"high_mt", g.kind == "window" ? Json(nullptr) : Json(g.high_mt)},
+         {"text", g.text}});
   }
   return {{"broken", broken},
           {"conflicting", e.conflicting},

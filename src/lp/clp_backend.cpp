@@ -60,24 +60,49 @@ double engine_bound(double bound) {
   return bound;
 }
 
+// Whether a variable CLP holds at the bound named by `status` may stay there under the bounds
+// [lo, up]: the dual simplex cannot start from a nonbasic variable whose bound is gone (a row
+// opened to both sides leaves its slack free, which CLP's warm start takes for a broken basis).
+bool status_fits(ClpSimplex::Status status, double lo, double up) {
+  switch (status) {
+    case ClpSimplex::basic:
+      return true;
+    case ClpSimplex::atLowerBound:
+      return lo > -COIN_DBL_MAX;
+    case ClpSimplex::atUpperBound:
+      return up < COIN_DBL_MAX;
+    case ClpSimplex::isFixed:
+      return lo > -COIN_DBL_MAX && up < COIN_DBL_MAX;
+    default:
+      return false;
+  }
+}
+
 // The model's bounds into the kept engine, only where they differ from what it holds, so that
-// CLP's note of what changed stays as small as the change.
-void update_bounds(ClpSimplex& clp, const ModelView& model) {
+// CLP's note of what changed stays as small as the change. False, with the engine then unfit for
+// a warm start, when a changed bound takes away the bound a nonbasic variable sits at.
+bool update_bounds(ClpSimplex& clp, const ModelView& model) {
   const double* col_lo = clp.columnLower();
   const double* col_up = clp.columnUpper();
   for (std::size_t j = 0; j < model.variables.size(); ++j) {
     const double lo = engine_bound(model.variables[j]->lb());
     const double up = engine_bound(model.variables[j]->ub());
     const int col = static_cast<int>(j);
-    if (col_lo[j] != lo || col_up[j] != up) clp.setColumnBounds(col, lo, up);
+    if (col_lo[j] == lo && col_up[j] == up) continue;
+    if (!status_fits(clp.getColumnStatus(col), lo, up)) return false;
+    clp.setColumnBounds(col, lo, up);
   }
   const double* row_lo = clp.rowLower();
   const double* row_up = clp.rowUpper();
   for (std::size_t i = 0; i < model.constraints.size(); ++i) {
     const double lo = engine_bound(model.constraints[i]->lb());
     const double up = engine_bound(model.constraints[i]->ub());
-    if (row_lo[i] != lo || row_up[i] != up) clp.setRowBounds(static_cast<int>(i), lo, up);
+    const int row = static_cast<int>(i);
+    if (row_lo[i] == lo && row_up[i] == up) continue;
+    if (!status_fits(clp.getRowStatus(row), lo, up)) return false;
+    clp.setRowBounds(row, lo, up);
   }
+  return true;
 }
 
 void read_ray(ClpSimplex& clp, SolveOutcome& out) {
@@ -193,10 +218,9 @@ SolveOutcome ClpBackend::solve(const ModelView& model) {
   return guarded_solve("CLP", [&] {
     const bool warm = clp && model.bounds_only_changed &&
                       static_cast<std::size_t>(clp->numberColumns()) == model.variables.size() &&
-                      static_cast<std::size_t>(clp->numberRows()) == model.constraints.size();
-    if (warm) {
-      update_bounds(*clp, model);
-    } else {
+                      static_cast<std::size_t>(clp->numberRows()) == model.constraints.size() &&
+                      update_bounds(*clp, model);
+    if (!warm) {
       clp = std::make_unique<ClpSimplex>();
       load_model(*clp, model);
     }

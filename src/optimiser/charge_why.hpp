@@ -102,7 +102,7 @@ struct ConflictMember {
   std::string name;      // as `conflicting` lists it
   std::string limit;     // "" for a window; else "min", "max" or "stock"
   std::string material;  // whose limit it is; "" for a window
-  bool ore = false;   // the limit of an ore; else of a reductant/flux
+  bool ore = false;      // the limit of an ore; else of a reductant/flux
   double limit_mt = 0.0;
 };
 

@@ -19,7 +19,6 @@ namespace smeltwise::optimiser {
 // a vertex of that LP, so it holds few materials: typically the one whose price pays most per MT
 // and those it needs beside it. nullopt when the model has no charge, or has a lowest cost, or
 // no solver is at hand. May throw what building a model throws (memory).
-[[nodiscard]] std::optional<UnboundedCharge> find_unbounded_charge(
-    const ChargeModelInputs& inputs);
+[[nodiscard]] std::optional<UnboundedCharge> find_unbounded_charge(const ChargeModelInputs& inputs);
 
 }  // namespace smeltwise::optimiser
