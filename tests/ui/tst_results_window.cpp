@@ -717,6 +717,30 @@ class TestResultsWindow : public QObject {
     QCOMPARE(note->text(), expected.join(QLatin1Char('\n')));
   }
 
+  // An LP whose cost falls without end had charges enough: the note says that it has no
+  // cheapest one, not that no charge meets the windows, and the lines name what pays.
+  void rule_based_note_of_an_unbounded_lp() {
+    ResultsFixture f;
+    smeltwise::optimiser::InfeasibilityExplanation explanation;
+    explanation.elastic_solved = true;
+    explanation.unbounded = smeltwise::optimiser::UnboundedCharge{
+        {{"Graphite", 1.0, -99100.0, 900.0, -10000.0}}, -99100.0, 10.0};
+    f.window->set_why(smeltwise::optimiser::ChargeWhy{std::nullopt, explanation});
+    const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
+    const ChargeResults results =
+        results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
+    QString error;
+    QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
+    QLabel* note = f.window->rule_based_note();
+    QVERIFY(note != nullptr);
+    const QStringList text = note->text().split(QLatin1Char('\n'));
+    QCOMPARE(text.first(),
+             QStringLiteral("This is a rule-based charge: the LP has no cheapest charge."));
+    QVERIFY(text.size() > 2);
+    QVERIFY(text[1].contains(QStringLiteral("ever more of Graphite")));
+    QVERIFY(!note->text().contains(QStringLiteral("failed for another reason")));
+  }
+
   void zero_slag_shows_zero_shares() {
     ResultsFixture f;
     ChargeAssessment a = assessment_with_total(0.0);
