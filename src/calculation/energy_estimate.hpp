@@ -25,8 +25,9 @@ struct ChargeEnergy {
 };
 
 // The energy of a charge of `lines` for T MT of metal (above 0) holding `c_pct` % carbon, each
-// line counting with its own material (line_material). Fails on a line whose name matches no
-// material.
+// line counting with its own material (line_material). The "Excess carbon" term is the carbon
+// burnt beyond the reduction and the metal, and 0 for a charge with less carbon than that. Fails
+// on a line whose name matches no material.
 [[nodiscard]] Result<ChargeEnergy> charge_energy(const std::vector<chemistry::Material>& ores,
                                                  const std::vector<chemistry::Material>& rfs,
                                                  const std::vector<optimiser::ChargeLine>& lines,
@@ -45,6 +46,13 @@ struct EnergyFigure {
 // energy's cost and `charge_cost` (the materials') plus it.
 [[nodiscard]] std::vector<EnergyFigure> energy_figures(const ChargeEnergy& energy,
                                                        double charge_cost);
+
+// With the energy priced and the slag surcharge at the product's default weight (`slag_weight`
+// per MT of slag), the note that the surcharge, which stands for the slag's cost, now counts the
+// slag's heat a second time beside the priced energy; nullopt otherwise. Words only: the model
+// weighs what the settings say.
+[[nodiscard]] std::optional<std::string> slag_heat_note(std::optional<double> price_per_kwh,
+                                                        double slag_weight, bool default_weight);
 
 // One term as the reports name it: its title, its key in the JSON report and its kWh.
 struct EnergyTermRow {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "optimiser/charge.hpp"
 #include "optimiser/charge_why.hpp"
 
 namespace smeltwise::calculation {
@@ -29,7 +30,14 @@ struct WhyReport {
   std::vector<std::string> lines;
 };
 
+// The objective's table and sentences (objective_report) come first, then the sensitivity's; for
+// a rule-based charge they follow the explanation's.
 [[nodiscard]] WhyReport why_report(const optimiser::ChargeWhy& why);
+
+// Only the part of why_report that says what the optimiser weighed: the "Objective" table and
+// its sentences (what the price changed, the slag surcharge's note, the carbon figures); empty
+// when `why` holds no objective.
+[[nodiscard]] WhyReport objective_report(const optimiser::ChargeWhy& why);
 
 // The explanation of an LP without a charge as plain text, one sentence a line: the broken
 // windows, the conflicting set and, for a rule-based charge, what it misses.
@@ -52,6 +60,13 @@ struct ConflictGroup {
 };
 [[nodiscard]] std::vector<ConflictGroup> conflict_groups(
     const optimiser::InfeasibilityExplanation& explanation);
+
+// What a rule-based charge says of itself wherever it is shown: "This is a rule-based charge: no
+// charge meets every window of the furnace." (with, when the energy is priced, that the rules do
+// not weigh its price), then explanation_lines where the optimiser explained it. Empty for a
+// charge of the LP.
+[[nodiscard]] std::vector<std::string> rule_based_note(const optimiser::ChargeResult& result,
+                                                       bool energy_priced);
 
 // Every table as CSV: the title on a line of its own, the column titles, the rows, an empty line
 // between tables; then the sentences, one a line. Texts that a spreadsheet would run as formulas

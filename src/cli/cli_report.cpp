@@ -12,11 +12,11 @@ namespace smeltwise::cli {
 namespace {
 
 std::string method_of(const optimiser::ChargeResult& result, bool priced) {
-  if (result.backend == "greedy" && result.unbounded) {
+  if (result.backend == optimiser::GREEDY_BACKEND && result.unbounded) {
     return "the greedy fallback (" + calculation::unbounded_reason(*result.unbounded) +
            (priced ? "; it does not weigh the price of electric energy)" : ")");
   }
-  if (result.backend == "greedy") {
+  if (result.backend == optimiser::GREEDY_BACKEND) {
     // The rules choose by the materials' own costs: a price per kWh is no part of them.
     return priced ? "the greedy fallback (no LP backend found a charge within the furnace "
                     "windows; it does not weigh the price of electric energy)"
@@ -47,12 +47,14 @@ std::string current_section(const calculation::CurrentChargeComparison& c,
   if (const std::string misses = calculation::misses_text(c); !misses.empty()) {
     out << "\n  " << misses;
   }
+  for (const std::string& line : calculation::judged_lines(c)) out << "\n  " << line;
   out << "\n\n";
   return out.str();
 }
 
 // The energy's figures on one line each, then its terms in kWh and kWh per MT of metal.
-std::string energy_section(const calculation::ChargeEnergy& e, double charge_cost, double T) {
+std::string energy_section(const calculation::ChargeEnergy& e, double charge_cost, double T,
+                           const std::vector<std::string>& notes) {
   std::string out = "Electric Energy\n";
   for (const auto& f : calculation::energy_figures(e, charge_cost)) {
     out += "  " + f.label + ": " + fixed(f.value, f.decimals) + '\n';
@@ -61,7 +63,9 @@ std::string energy_section(const calculation::ChargeEnergy& e, double charge_cos
   for (const auto& row : calculation::energy_term_rows(e.terms)) {
     terms.push_back({std::string(row.title), fixed(row.kwh, 1), fixed(row.kwh / T, 1)});
   }
-  out += table(terms, {Align::left, Align::right, Align::right}, "  ") + '\n';
+  out += table(terms, {Align::left, Align::right, Align::right}, "  ");
+  for (const auto& note : notes) out += "  " + note + '\n';
+  out += '\n';
   return out;
 }
 
@@ -110,7 +114,7 @@ std::string text_report(const SolvedCharge& charge) {
   for (const auto& row : shown.slag) oxides.push_back({row.oxide, fixed(row.share_pct, 2)});
   out << table(oxides, {Align::left, Align::right}, "  ") << '\n';
 
-  out << energy_section(shown.energy, a.grand_total, charge.T);
+  out << energy_section(shown.energy, a.grand_total, charge.T, shown.energy_notes);
 
   out << "Calculated Material Balance\n";
   std::vector<std::vector<std::string>> balance{
@@ -196,7 +200,8 @@ Json json_report(const SolvedCharge& charge) {
                    {"kwh_per_mt", e.kwh_per_mt},
                    {"price_per_kwh", e.price_per_kwh ? Json(*e.price_per_kwh) : Json(nullptr)},
                    {"cost", e.cost ? Json(*e.cost) : Json(nullptr)},
-                   {"terms", std::move(terms)}};
+                   {"terms", std::move(terms)},
+                   {"notes", charge.shown.energy_notes}};
 
   if (const auto& c = charge.shown.current) {
     Json today = Json::array();
@@ -221,7 +226,8 @@ Json json_report(const SolvedCharge& charge) {
         {"saving", c->saving},
         {"saving_per_mt", c->saving_per_mt},
         {"saving_per_month", c->saving_per_month ? Json(*c->saving_per_month) : Json(nullptr)},
-        {"misses", c->misses}};
+        {"misses", c->misses},
+        {"warnings", c->warnings}};
   }
   return doc;
 }
@@ -276,6 +282,29 @@ Json explanation_json(const optimiser::InfeasibilityExplanation& e) {
           {"unbounded", e.unbounded ? unbounded_json(*e.unbounded) : Json(nullptr)}};
 }
 
+Json objective_json(const optimiser::ObjectiveTerms& o) {
+  Json penalties = Json::object();
+  for (const auto& p : o.penalties) penalties[p.key] = p.cost;
+  return {{"materials", o.materials},
+          {"energy", optional_json(o.energy)},
+          {"slag_surcharge", o.slag_surcharge},
+          {"penalties", std::move(penalties)},
+          {"total", o.total}};
+}
+
+// "objective" (null without a charge) and, for a charge found with the energy priced,
+// "unpriced": the charge found without the price, valued at it.
+void add_objective_json(Json& doc, const optimiser::ChargeWhy& why) {
+  doc["objective"] = why.objective ? objective_json(*why.objective) : Json(nullptr);
+  if (why.unpriced) {
+    const optimiser::UnpricedCharge& u = *why.unpriced;
+    doc["unpriced"] = {{"materials_cost", u.materials_cost},
+                       {"kwh_per_mt", u.kwh_per_mt},
+                       {"energy_cost", u.energy_cost},
+                       {"objective", u.objective}};
+  }
+}
+
 }  // namespace
 
 Json why_json(const optimiser::ChargeWhy& why) {
@@ -307,10 +336,13 @@ Json why_json(const optimiser::ChargeWhy& why) {
                         {"saving_per_mt", l.saving_per_mt}});
     }
   }
-  return {{"materials", materials},
-          {"windows", windows},
-          {"limits", limits},
-          {"explanation", why.explanation ? explanation_json(*why.explanation) : Json(nullptr)}};
+  Json doc = {
+      {"materials", materials},
+      {"windows", windows},
+      {"limits", limits},
+      {"explanation", why.explanation ? explanation_json(*why.explanation) : Json(nullptr)}};
+  add_objective_json(doc, why);
+  return doc;
 }
 
 std::string why_text(const calculation::WhyReport& report) {

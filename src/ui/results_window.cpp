@@ -39,6 +39,7 @@
 #include "ui/export_type.hpp"
 #include "ui/keys.hpp"
 #include "ui/style.hpp"
+#include "ui/sweep_window.hpp"
 #include "ui/why_window.hpp"
 
 namespace smeltwise::ui {
@@ -200,6 +201,16 @@ void ResultsWindow::build_current_section() {
     misses_label->setWordWrap(true);
     grid->addWidget(misses_label, 4, 0, 1, c + 1, kLeft);
   }
+  // What else the judge of every charge finds in today's charge, one line each.
+  QStringList judged;
+  for (const std::string& line : calculation::judged_lines(current)) judged.append(qs(line));
+  if (!judged.isEmpty()) {
+    const QString text = judged.join(QLatin1Char('\n'));
+    QLabel* judged_label = make_value(box, text, font_normal(), text, kSummaryPadX);
+    judged_label->setObjectName(QStringLiteral("todays_judgement_label"));
+    judged_label->setWordWrap(true);
+    grid->addWidget(judged_label, 5, 0, 1, c + 1, kLeft);
+  }
 }
 
 QString ResultsWindow::read_field(const QString& title) const { return panel_.read(title); }
@@ -330,6 +341,17 @@ void ResultsWindow::build_energy_section() {
     grid->addWidget(title_cell, row, first, kLeft);
     grid->addWidget(value_cell, row, first + 1, kRight);
   }
+
+  if (!results_.energy_notes.empty()) {
+    QStringList notes;
+    for (const std::string& note : results_.energy_notes) notes << qs(note);
+    energy_note_label_ = new QLabel(notes.join(QLatin1Char('\n')), box);
+    energy_note_label_->setObjectName(QStringLiteral("energy_note"));
+    energy_note_label_->setTextFormat(Qt::PlainText);
+    energy_note_label_->setWordWrap(true);
+    energy_note_label_->setFont(font_normal());
+    grid->addWidget(energy_note_label_, 1 + per_pair, 0, 1, kFirstPair + kPairs * kPairStride - 1);
+  }
 }
 
 void ResultsWindow::build_balance_section() {
@@ -439,19 +461,9 @@ void ResultsWindow::set_why(optimiser::ChargeWhy why) { why_ = std::move(why); }
 
 // A charge of the rules, not of the LP, says so under the sections, which stay as they are.
 void ResultsWindow::build_rule_based_note() {
-  if (!why_ || !why_->explanation) return;
-  // An LP whose cost falls without end had charges enough; the lines below name what pays.
-  QString first =
-      why_->explanation->unbounded
-          ? QStringLiteral("This is a rule-based charge: the LP has no cheapest charge.")
-          : QStringLiteral(
-                "This is a rule-based charge: no charge meets every window of the furnace.");
-  // The rules choose by the materials' own costs, so a price of energy never moved this charge.
-  if (results_.energy.price_per_kwh)
-    first += QStringLiteral(" It does not weigh the price of electric energy.");
-  QStringList lines{first};
-  for (const std::string& line : calculation::explanation_lines(*why_->explanation))
-    lines.append(QString::fromStdString(line));
+  if (results_.rule_based_note.empty()) return;
+  QStringList lines;
+  for (const std::string& line : results_.rule_based_note) lines.append(qs(line));
   rule_based_note_ = new QLabel(lines.join(QLatin1Char('\n')), this);
   rule_based_note_->setObjectName(QStringLiteral("rule_based_note"));
   rule_based_note_->setTextFormat(Qt::PlainText);
@@ -461,9 +473,18 @@ void ResultsWindow::build_rule_based_note() {
   column_->addWidget(rule_based_note_);
 }
 
+void ResultsWindow::set_sweep_setup(plan::SweepSetup setup) { sweep_setup_ = std::move(setup); }
+
 WhyWindow* ResultsWindow::show_why() {
   if (!built_ || !why_) return nullptr;
-  if (!why_window_) why_window_ = new WhyWindow(this, *why_, dialogs_);
+  if (!why_window_) {
+    why_window_ = new WhyWindow(this, *why_, dialogs_);
+    if (sweep_setup_ && why_->sensitivity) {
+      WhyWindow* why = why_window_;
+      why->add_sweep_button(
+          [why, setup = *sweep_setup_, this] { (new SweepWindow(why, setup, dialogs_))->show(); });
+    }
+  }
   why_window_->show();
   why_window_->raise();
   why_window_->activateWindow();
@@ -518,7 +539,7 @@ void ResultsWindow::export_popup_data() {
   try {
     if (workbook) {
       Result<std::string> made =
-          calculation::xlsx_report(report_input(), calculation::workbook_groups(results_, T_),
+          calculation::xlsx_report(report_input(), calculation::workbook_groups(results_, T_, why_),
                                    chemistry::product_name(results_.product));
       if (!made) {
         if (!in_place) whole.cancelWriting();

@@ -41,8 +41,9 @@ Shown show(const entry::FieldTexts& targets, const std::vector<ChargeLine>& line
            const std::optional<TodaysCharge>& today = std::nullopt) {
   std::ostringstream console;
   const auto example = smeltwise::testing::worked_example();
-  Shown shown{
-      charge_results(product, target, targets, example.ores, {}, lines, T, console, {}, today), {}};
+  Shown shown{charge_results(product, target, targets, example.ores,
+                             {smeltwise::testing::free_coke()}, lines, T, console, {}, today),
+              {}};
   shown.console = console.str();
   return shown;
 }
@@ -173,6 +174,14 @@ TEST(ChargeResults, LinesThatAreNoValidCharge) {
   const Shown poor = show(femn_targets(), {{"Ore W", 0.01, 150.0, 0}});
   EXPECT_TRUE(poor.outcome.shows_results());
   EXPECT_FALSE(poor.outcome.no_valid_charge);
+  // An empty "Mn %" asks for no Mn: a charge without it is the charge asked for.
+  chemistry::Target no_mn = femn_target();
+  no_mn.Mn = 0;
+  entry::FieldTexts fields = femn_targets();
+  fields["Mn %"] = "";
+  const Shown none_asked = show(fields, {{"Ore W", 0.0, 150.0, 0}}, 1.0, Product::hc_femn, no_mn);
+  EXPECT_TRUE(none_asked.outcome.shows_results());
+  EXPECT_FALSE(none_asked.outcome.no_valid_charge);
 }
 
 // HC SiMn recoveries step by the Target's Mn and Si; the fields are not read again for them.
@@ -210,13 +219,15 @@ TEST(ChargeResults, SimnRecoveriesFollowTheTargetsMnAndSi) {
 TEST(ChargeResults, TodaysChargeIsComparedWithTheResults) {
   const auto example = smeltwise::testing::worked_example();
   const std::vector<ChargeLine> cheaper{{"Ore W", 1.5, 150.0, 0}};
+  std::vector<ChargeLine> today = example.lines;
+  today.push_back({"Coke K", 0.32, 0.0});
   const Shown shown = show(femn_targets(), cheaper, 1.0, Product::hc_femn, femn_target(),
-                           TodaysCharge{example.lines, 1500.0});
+                           TodaysCharge{today, 1500.0});
   ASSERT_TRUE(shown.outcome.shows_results());
   EXPECT_FALSE(shown.outcome.current_failure);
   const ChargeResults& r = *shown.outcome.results;
   ASSERT_TRUE(r.current.has_value());
-  EXPECT_EQ(r.current->lines, example.lines);
+  EXPECT_EQ(r.current->lines, today);
   EXPECT_DOUBLE_EQ(r.current->total_cost, figures::GRAND_TOTAL);
   EXPECT_DOUBLE_EQ(r.current->saving, figures::GRAND_TOTAL - 225.0);
   ASSERT_TRUE(r.current->saving_per_month.has_value());
@@ -238,6 +249,17 @@ TEST(ChargeResults, TodaysChargeIsComparedWithTheResults) {
   EXPECT_EQ(*ghost.outcome.current_failure,
             "Today's charge cannot be assessed: Unknown material in charge: 'Ghost'");
 
+  // Today's charge without a reductant cannot make the metal it is credited with: the results
+  // stand, with no saving against it and the reason.
+  const Shown bare = show(femn_targets(), cheaper, 1.0, Product::hc_femn, femn_target(),
+                          TodaysCharge{example.lines, 1500.0});
+  ASSERT_TRUE(bare.outcome.shows_results());
+  EXPECT_FALSE(bare.outcome.results->current);
+  ASSERT_TRUE(bare.outcome.current_failure);
+  EXPECT_EQ(*bare.outcome.current_failure,
+            "Today's charge cannot be compared: it charges no fixed carbon, while reducing its Mn, "
+            "Fe and Si takes 0.171 MT (for 1.000 MT of metal)");
+
   // Without results there is nothing to set today's charge against.
   const Shown none = show(femn_targets(), {}, 1.0, Product::hc_femn, femn_target(),
                           TodaysCharge{example.lines, std::nullopt});
@@ -254,6 +276,50 @@ TEST(ChargeResults, KeepTheProductOfTheCharge) {
     EXPECT_EQ(shown.outcome.results->product, product);
   }
 }
+
+struct SlagNoteRow {
+  const char* name;
+  Product product;
+  double price;
+  double slag_weight;  // 0: the product's default
+  bool note;
+};
+
+class SlagHeatNote : public ::testing::TestWithParam<SlagNoteRow> {};
+
+// The slag surcharge stands for the slag's cost, its heat among it: only a priced energy at the
+// default surcharge counts that heat twice, and the energy's figures say so.
+TEST_P(SlagHeatNote, StandsWithThePricedEnergyAtTheDefaultSurcharge) {
+  const SlagNoteRow& row = GetParam();
+  chemistry::FurnaceSettings settings = chemistry::default_furnace_settings(row.product);
+  settings.energy.price_per_kwh = row.price;
+  if (row.slag_weight > 0) settings.penalties.slag = row.slag_weight;
+  const auto example = smeltwise::testing::worked_example();
+  std::ostringstream console;
+  const ResultsOutcome outcome =
+      charge_results(row.product, femn_target(), femn_targets(), example.ores, {}, example.lines,
+                     1.0, console, settings);
+  ASSERT_TRUE(outcome.shows_results());
+  const std::vector<std::string>& notes = outcome.results->energy_notes;
+  ASSERT_EQ(notes.size(), row.note ? 1U : 0U);
+  if (row.note) {
+    EXPECT_EQ(notes[0],
+              "The slag surcharge of 500 per MT of slag stands for the slag's cost, its heat among "
+              "it; with energy priced at " +
+                  chemistry::setting_text(row.price) +
+                  " per kWh, the slag's heat now counts a second time, in the energy. Furnace "
+                  "Settings can lower the surcharge (Slag penalty).");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SlagHeatNote,
+    ::testing::Values(SlagNoteRow{"femn_priced", Product::hc_femn, 0.08, 0, true},
+                      SlagNoteRow{"simn_priced", Product::hc_simn, 0.12, 0, true},
+                      SlagNoteRow{"femn_unpriced", Product::hc_femn, 0, 0, false},
+                      SlagNoteRow{"femn_priced_lowered", Product::hc_femn, 0.08, 300, false},
+                      SlagNoteRow{"femn_priced_raised", Product::hc_femn, 0.08, 800, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace smeltwise::calculation

@@ -63,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, Plausibility, ::testing::Values(
   // Half above the need is still plausible.
   Row{"carbon_at_half_above", Product::hc_femn,
       [](ChargeAssessment& a, FurnaceSettings&) { a.carbon_reduction = 0.6; a.carbon_charged = 1.5 * (1.15 * 0.6 + 0.07); }, {}},
+  // A rule-based charge past the carbon ceiling: a window the model holds hard is broken, and
+  // said so, besides being far above the need. The need is 1.15 x 0.6 + 0.07 = 0.76.
+  Row{"carbon_above_its_ceiling", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings& f) { a.carbon_reduction = 0.6; a.carbon_charged = 1.9114; f.carbon_ceiling = 1.0; },
+      {"Carbon charged 1.911 MT exceeds the 0.760 MT the charge needs by more than half",
+       "Carbon charged 1.911 MT is 2.515 times the 0.760 MT the charge needs, above its ceiling of 1"}},
+  Row{"carbon_on_its_ceiling", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings& f) { a.carbon_reduction = 0.6; a.carbon_charged = 1.3 * 0.76; f.carbon_ceiling = 1.3; }, {}},
   // A quartzite minimum leaves the rule-based charge short: the need is 1.15 x 0.6 + 0.07.
   Row{"carbon_short_of_need", Product::hc_femn,
       [](ChargeAssessment& a, FurnaceSettings&) { a.carbon_reduction = 0.6; a.carbon_charged = 0.5; },
@@ -155,6 +163,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowMisses, ::testing::Values(
        "Slag 0.500 MT below its window 0.800-1.100 MT", "MnO in the slag 10.00 % below its floor of 13.00 %"}}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// HC SiMn's slag window is tonnes per MT of metal: both its ends scale with the metal tapped.
+TEST(WindowMisses, TheSlagWindowScalesWithTheMetalAtBothEnds) {
+  const Product simn = Product::hc_simn;
+  const FurnaceSettings furnace = chemistry::default_furnace_settings(simn);
+  const chemistry::Target target = target_of(simn);
+  const chemistry::RecoveryRates rec{0.92, 0.9, 0.6, 0.8, 0.08, 1};
+  const double T = 2.0;  // a window of 1.6 to 2.2 MT
+  const std::pair<double, std::vector<std::string>> cases[] = {
+      {2.1, {}},
+      {2.2, {}},
+      {1.6, {}},
+      {2.3, {"Slag 2.300 MT above its window 1.600-2.200 MT"}},
+      {1.5, {"Slag 1.500 MT below its window 1.600-2.200 MT"}},
+  };
+  for (const auto& [slag, warnings] : cases) {
+    ChargeAssessment a = sound(simn);
+    a.slag_mass = slag;
+    a.mno_slag_mass = 0.15 * slag;
+    a.total_MgO = 0.1 * slag;
+    EXPECT_EQ(window_misses({simn, a, target, T, rec, furnace}), warnings) << slag;
+  }
+}
 
 struct EnergyRow {
   const char* name;

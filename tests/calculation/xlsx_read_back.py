@@ -2,8 +2,8 @@
 the JSON document of the same run: every cell's type, value and number format, the bold rows,
 the worksheet's name, column widths that fit, material names that a spreadsheet would take
 for formulas or numbers coming back as the very same text, the groups below the report (the
-slag's oxide shares, today's charge, the settings that differ, the warnings) and a page set-up
-that prints upright and one page wide.
+slag's oxide shares, today's charge, the settings that differ, the warnings, the objective) and
+a page set-up that prints upright and one page wide.
 
 usage: xlsx_read_back.py CLI EXAMPLES_FOLDER WORKDIR
 Runs hc_femn.json with its charged materials renamed (see RENAMED), hc_simn.json as it is, and
@@ -71,8 +71,8 @@ def check_example(cli, example, renamed, extra_keys=None):
         if os.path.exists(old):
             os.remove(old)
 
-    run = subprocess.run([cli, "solve", "sheet.json", "--json", "--csv", "report.csv", "--xlsx",
-                          "report.xlsx"], capture_output=True)
+    run = subprocess.run([cli, "solve", "sheet.json", "--json", "--why", "--csv", "report.csv",
+                          "--xlsx", "report.xlsx"], capture_output=True)
     if run.returncode != 0:
         sys.exit(f"smeltwise-cli exit code {run.returncode}\n{run.stderr.decode(errors='replace')}")
     doc = json.loads(run.stdout)
@@ -158,8 +158,10 @@ def check_groups(ws, report_rows, doc):
         expected.append("AGAINST TODAY'S CHARGE")
     if "furnace_settings" in doc:
         expected.append("FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)")
-    check(list(titles) == expected + (["WARNINGS"] if "WARNINGS" in titles else []),
-          f"groups {list(titles)}")
+    if "WARNINGS" in titles:
+        expected.append("WARNINGS")
+    expected.append("OBJECTIVE (WHAT THE OPTIMISER WEIGHED)")
+    check(list(titles) == expected, f"groups {list(titles)}")
 
     r = titles.get("SLAG OXIDES", 0) + 1
     check([ws.cell(row=r, column=c).value for c in (1, 2)] == ["Oxide", "Share %"], "oxide header")
@@ -185,6 +187,13 @@ def check_groups(ws, report_rows, doc):
         current = doc["current"]
         r = titles["AGAINST TODAY'S CHARGE"] + 1
         rows = {ws.cell(row=k, column=1).value: k for k in range(r, ws.max_row + 1)}
+        # Today's lines first, as the command-line report lists them, then the figures.
+        check(ws.cell(row=r, column=1).value == "Material", "today's lines header")
+        for i, line in enumerate(current["lines"]):
+            check(ws.cell(row=r + 1 + i, column=1).value == line["name"], f"today's {line['name']}")
+            check(close(ws.cell(row=r + 1 + i, column=2).value, line["weight"]),
+                  f"today's weight of {line['name']}")
+        r += 1 + len(current["lines"])
         check(ws.cell(row=r, column=2).value == "Today", "today's header")
         k = rows.get("Total Cost")
         check(k and close(ws.cell(row=k, column=2).value, current["total_cost"]), "today's cost")
@@ -213,6 +222,26 @@ def check_groups(ws, report_rows, doc):
             r += 1
     for setting in doc.get("furnace_settings", []):
         check(setting in sentences, f"setting {setting!r} missing")
+
+    # What the optimiser weighed: the terms in the report's four columns, adding up to the why's
+    # total, then its sentences wrapped across them.
+    objective = doc["why"]["objective"]
+    r = titles["OBJECTIVE (WHAT THE OPTIMISER WEIGHED)"] + 1
+    check(ws.cell(row=r, column=3).value == "Cost", "objective header")
+    rows = {}
+    r += 1
+    while r <= ws.max_row and ws.cell(row=r, column=3).value is not None:
+        rows[ws.cell(row=r, column=1).value] = ws.cell(row=r, column=3).value
+        check(ws.cell(row=r, column=5).value is None, f"row {r}: wider than the report")
+        r += 1
+    check(math.isclose(rows.get("Materials", math.nan), doc["total_cost"], rel_tol=1e-12),
+          "objective's materials against the charge's cost")
+    check(close(rows.get("Total", math.nan), objective["total"]), "objective's total")
+    terms = [v for k, v in rows.items() if k != "Total"]
+    check(math.isclose(sum(terms), objective["total"], rel_tol=1e-12), "terms add up")
+    check(ws.cell(row=r, column=1).value is not None and
+          ws.cell(row=r, column=1).value.startswith("Objective: "), f"row {r}: objective's sentence")
+    check(f"A{r}:D{r}" in {str(m) for m in ws.merged_cells.ranges}, f"row {r} not merged")
 
 
 def check_page(ws):

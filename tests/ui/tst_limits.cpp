@@ -126,6 +126,31 @@ class TestLimits : public QObject {
     QCOMPARE(AppTestAdapter::production_field(*again)->text(), QStringLiteral("1200.0"));
   }
 
+  // Limits kept in a spreadsheet paste as a block across and down, a decimal comma read as the
+  // point; a text that cannot be read is named and leaves its field empty.
+  void a_block_pastes_across_and_down() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    name_rows(app);
+    LimitsWindow* window = open_limits(app);
+    QVERIFY(window != nullptr);
+    const auto& fields = AppTestAdapter::limit_fields(*window);
+    QGuiApplication::clipboard()->setText("0,2\t0,8\t\t0,5\n1,25\tn/a\t5\n");
+    QTest::keyClick(fields[0][0], Qt::Key_V, Qt::ControlModifier);
+    QStringList texts;
+    for (const auto& row : fields)
+      for (QLineEdit* field : row) texts << field->text();
+    QCOMPARE(texts, QStringList({"0.2", "0.8", "", "0.5", "1.25", "", "5", "", "", "", "", ""}));
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::warning_box(
+                 "Paste Warning",
+                 "A pasted value could not be read and was not taken:\nOre C, Max (MT): 'n/a'")}));
+    QGuiApplication::clipboard()->setText("1200,5");
+    QTest::keyClick(AppTestAdapter::production_field(*window), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(AppTestAdapter::production_field(*window)->text(), QString("1200.5"));
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+  }
+
   void refuses_a_bad_field_and_changes_nothing_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
@@ -231,9 +256,9 @@ class TestLimits : public QObject {
     smeltwise::sheet::Sheet sheet = loaded.value();
     sheet.targets["Total MT"] = "10";
     ChargeLimits limits;
-    limits.ores = {{std::nullopt, 5.0, std::nullopt, 9.0},
+    limits.ores = {{std::nullopt, 5.0, std::nullopt, 9.6},
                    {std::nullopt, std::nullopt, std::nullopt, 3.0},
-                   {std::nullopt, std::nullopt, std::nullopt, 6.0},
+                   {std::nullopt, std::nullopt, std::nullopt, 5.0},
                    {std::nullopt, std::nullopt, std::nullopt, 7.0}};
     limits.reductants_fluxes = {{std::nullopt, std::nullopt, std::nullopt, 6.5}};
     limits.production_mt_per_month = 12000.0;
@@ -283,8 +308,15 @@ class TestLimits : public QObject {
     QVERIFY(misses != nullptr);
     QCOMPARE(misses->text(), qs(calculation::misses_text(*current)));
     QVERIFY2(misses->text().startsWith(
-                 QStringLiteral("Today's charge misses: Mn 76.39 % above its window")),
+                 QStringLiteral("Today's charge misses: Mn 76.09 % above its window")),
              qPrintable(misses->text()));
+    // What else the judge of every charge finds in today's charge stands beside it.
+    auto* judged = section->findChild<QLabel*>("todays_judgement_label");
+    QVERIFY(judged != nullptr);
+    QStringList lines;
+    for (const std::string& line : calculation::judged_lines(*current)) lines << qs(line);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(judged->text(), lines.join(QLatin1Char('\n')));
 
     // Today's charge is assessed with the furnace's recoveries, as the optimised one is.
     chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(sheet.product);

@@ -346,7 +346,9 @@ class TestResultsWindow : public QObject {
     QTest::newRow("Mn/Fe") << SLAG << 0 << 3 << "Mn/Fe: 8.000";
     QTest::newRow("oxide") << SLAG << 1 << 0 << "Oxide: CaO";
     QTest::newRow("oxide share") << SLAG << 3 << 1 << "SiO2, share of slag %: 33.41";
-    QTest::newRow("energy figure") << ENERGY << 0 << 1 << "kWh per MT of metal: 1095.5";
+    // The worked example charges no carbon, so it earns no excess-carbon credit:
+    // 2 x (455.6 + 36.1 + 31.9 + 137.4) + 410 + 350.
+    QTest::newRow("energy figure") << ENERGY << 0 << 1 << "kWh per MT of metal: 2082.0";
     QTest::newRow("energy term") << ENERGY << 1 << 3 << "Term: Mn reduction";
     QTest::newRow("term per MT") << ENERGY << 1 << 4
                                  << "Mn reduction: 911.2 kWh per MT of metal, 911.2 kWh";
@@ -625,6 +627,36 @@ class TestResultsWindow : public QObject {
     QCOMPARE(label_with_text(window, QStringLiteral("Energy cost")) != nullptr, price > 0);
   }
 
+  // The energy's notes stand under its figures and terms, across the group; none without notes.
+  void energy_notes_stand_under_the_terms() {
+    ResultsFixture f;
+    const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
+    ChargeResults results = results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
+    results.energy = hand_made_energy(0.085);
+    results.energy_notes = {"The slag surcharge counts the slag's heat a second time."};
+    QString error;
+    QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QLabel* note = f.window->energy_note_label();
+    QVERIFY(note != nullptr);
+    QCOMPARE(note->text(),
+             QStringLiteral("The slag surcharge counts the slag's heat a second time."));
+    QLabel* losses = label_with_text(*f.window, QStringLiteral("Losses"));
+    QLabel* charge = label_with_text(*f.window, QStringLiteral("Charge cost plus energy"));
+    QVERIFY(losses != nullptr && charge != nullptr);
+    QCOMPARE(note->parentWidget(), losses->parentWidget());
+    QVERIFY(note->y() > losses->y() + losses->height() - 1);
+    QVERIFY(note->y() > charge->y() + charge->height() - 1);
+
+    ResultsFixture plain;
+    ChargeResults without =
+        results_of(assessment_with_total(300.0), lines, 2.0, plain.panel.fields);
+    without.energy = hand_made_energy(0.085);
+    QVERIFY2(plain.window->build(lines, 2.0, without, error), qPrintable(error));
+    QVERIFY(plain.window->energy_note_label() == nullptr);
+  }
+
   // The ten terms in the reports' order, the first five down the left pair of columns and the
   // last five down the right, each per MT of metal (here 2 MT) to one decimal and to the right;
   // its kWh in all is what a screen reader and the tooltip add.
@@ -705,6 +737,11 @@ class TestResultsWindow : public QObject {
     const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
     ChargeResults results = results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
     results.energy = hand_made_energy(price);
+    smeltwise::optimiser::ChargeResult greedy;
+    greedy.backend = std::string(smeltwise::optimiser::GREEDY_BACKEND);
+    greedy.why = smeltwise::optimiser::ChargeWhy{std::nullopt, explanation};
+    results.rule_based_note =
+        smeltwise::calculation::rule_based_note(greedy, results.energy.price_per_kwh.has_value());
     QString error;
     QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
 
@@ -715,30 +752,6 @@ class TestResultsWindow : public QObject {
       expected << QString::fromStdString(line);
     QVERIFY(expected.size() > 1);
     QCOMPARE(note->text(), expected.join(QLatin1Char('\n')));
-  }
-
-  // An LP whose cost falls without end had charges enough: the note says that it has no
-  // cheapest one, not that no charge meets the windows, and the lines name what pays.
-  void rule_based_note_of_an_unbounded_lp() {
-    ResultsFixture f;
-    smeltwise::optimiser::InfeasibilityExplanation explanation;
-    explanation.elastic_solved = true;
-    explanation.unbounded = smeltwise::optimiser::UnboundedCharge{
-        {{"Graphite", 1.0, -99100.0, 900.0, -10000.0}}, -99100.0, 10.0};
-    f.window->set_why(smeltwise::optimiser::ChargeWhy{std::nullopt, explanation});
-    const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
-    const ChargeResults results =
-        results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
-    QString error;
-    QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
-    QLabel* note = f.window->rule_based_note();
-    QVERIFY(note != nullptr);
-    const QStringList text = note->text().split(QLatin1Char('\n'));
-    QCOMPARE(text.first(),
-             QStringLiteral("This is a rule-based charge: the LP has no cheapest charge."));
-    QVERIFY(text.size() > 2);
-    QVERIFY(text[1].contains(QStringLiteral("ever more of Graphite")));
-    QVERIFY(!note->text().contains(QStringLiteral("failed for another reason")));
   }
 
   void zero_slag_shows_zero_shares() {
