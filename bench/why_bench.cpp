@@ -2,7 +2,10 @@
 // plain solve (the figures come from the same solve, plus CLP's cost ranging), and the
 // explanation of a 13-material sheet that no charge can satisfy against a single solve of it,
 // and that explanation again for sheets of up to 10,000 materials with a limit on each (as many
-// limit entries as a sheet takes), where the deletion filter must stay within seconds.
+// limit entries as a sheet takes), where the deletion filter must stay within seconds; and the
+// largest sheet accepted, 5000 ores and 5000 reductants/fluxes with a minimum of 0.001 MT and a
+// maximum of 0.5 MT on each, whose minimums break the Si ceiling two thousand at a time: the
+// whole explanation should stay within 2 s there.
 // Run: build/bench/smeltwise_bench --benchmark_filter=Why --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
@@ -65,11 +68,11 @@ Model model_of(const sheet::Sheet& sheet) {
   return m;
 }
 
-// The sheet that bench/large_sheet.py writes for `count` materials.
-Model generated(std::size_t count) {
+// The sheet that bench/large_sheet.py writes with `arguments` after the example's path.
+sheet::Sheet generated_sheet(const std::string& arguments) {
   const std::string command = "python3 " SMELTWISE_SOURCE_DIR "/bench/large_sheet.py " +
                               std::string(SMELTWISE_SOURCE_DIR) + "/examples/hc_femn.json " +
-                              std::to_string(count);
+                              arguments;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) throw std::runtime_error("cannot run " + command);
   std::string json;
@@ -78,8 +81,11 @@ Model generated(std::size_t count) {
     json.append(buffer, n);
   auto sheet = sheet::parse_sheet(json);
   if (!sheet) throw std::runtime_error(sheet.error());
-  return model_of(*sheet);
+  return std::move(sheet).value();
 }
+
+// The sheet that bench/large_sheet.py writes for `count` materials.
+Model generated(std::size_t count) { return model_of(generated_sheet(std::to_string(count))); }
 
 // `count` materials whose manganese comes with too much iron: the example's ores with a tenth of
 // their Mn.
@@ -159,8 +165,32 @@ void BM_WhyImpossibleExplanationWithLimits(benchmark::State& state) {
   state.counters["materials"] = static_cast<double>(m.lists.lp_mats.size());
 }
 
+// The largest sheet accepted, its limits as the sheet gives them (every row is usable).
+void BM_WhyLargestSheetExplanation(benchmark::State& state) {
+  const sheet::Sheet sheet = generated_sheet("--ores 5000 --rfs 5000 --min 0.001 --max 0.5");
+  const Model m = model_of(sheet);
+  optimiser::ChargeModelInputs inputs = m.inputs();
+  for (const auto* grid : {&sheet.limits.ores, &sheet.limits.reductants_fluxes})
+    for (const optimiser::MaterialLimit& limit : *grid) inputs.bounds.push_back(bound_of(limit));
+  if (inputs.bounds.size() != m.lists.lp_mats.size()) {
+    state.SkipWithError("a row of the generated sheet was left out");
+    return;
+  }
+  std::size_t conflict = 0;
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): the loop variable is unused
+  for (auto _ : state) {
+    auto e = optimiser::explain_infeasibility(inputs);
+    if (e.conflicting.empty()) state.SkipWithError("no conflicting set found");
+    conflict = e.conflicting.size();
+    benchmark::DoNotOptimize(e);
+  }
+  state.counters["materials"] = static_cast<double>(m.lists.lp_mats.size());
+  state.counters["conflict"] = static_cast<double>(conflict);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WhyLargestSheetExplanation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WhyImpossibleExplanationWithLimits)
     ->Arg(100)
     ->Arg(1000)

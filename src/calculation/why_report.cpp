@@ -124,6 +124,73 @@ std::string broken_line(const BrokenWindow& b) {
          " reachable with these ores; " + window_text(b);
 }
 
+// Up to this many members a conflicting set is named in full in its sentence; above, by kind.
+constexpr std::size_t kNamedConflict = 12;
+// Of a kind told by its count, this many are named.
+constexpr std::size_t kNamedOfKind = 3;
+
+const char* kind_plural(const std::string& kind) {
+  if (kind == "min") return "minimums";
+  if (kind == "max") return "maximums";
+  return "stocks";
+}
+
+std::string group_text(const ConflictGroup& g) {
+  if (g.kind == "window") return g.names.front();
+  std::string text = std::to_string(g.names.size()) + (g.ore ? " ore " : " reductant/flux ") +
+                     kind_plural(g.kind) + " of " + trimmed(g.low_mt, 9);
+  if (g.high_mt != g.low_mt) text += " to " + trimmed(g.high_mt, 9);
+  return text + " MT";
+}
+
+// "1958 reductant/flux minimums of 0.001 MT (Quartzite #3014, ... and 1955 more)"; the members
+// of a window or a kind of few by their names.
+std::vector<std::string> told_by_kind(const ConflictGroup& g) {
+  if (g.kind == "window" || g.names.size() <= kNamedOfKind) return g.names;
+  std::string text = g.text + " (";
+  for (std::size_t i = 0; i < kNamedOfKind; ++i) text += g.materials[i] + ", ";
+  text.resize(text.size() - 2);
+  return {text + " and " + std::to_string(g.names.size() - kNamedOfKind) + " more)"};
+}
+
+std::string conflict_line(const InfeasibilityExplanation& e) {
+  if (e.conflicting.size() <= kNamedConflict || e.conflict_members.size() != e.conflicting.size())
+    return "These windows cannot hold together: " + joined(e.conflicting) + ".";
+  std::vector<std::string> parts;
+  for (const ConflictGroup& g : conflict_groups(e)) {
+    const std::vector<std::string> told = told_by_kind(g);
+    parts.insert(parts.end(), told.begin(), told.end());
+  }
+  return "These " + std::to_string(e.conflicting.size()) +
+         " windows and limits cannot hold together: " + joined(parts) + ".";
+}
+
+std::vector<std::string> unbounded_lines(const optimiser::UnboundedCharge& u) {
+  std::string first = unbounded_reason(u) + ", which no window or limit stops.";
+  first.front() = 'T';
+  std::vector<std::string> lines{first};
+  bool energy = false;
+  for (const auto& m : u.materials) {
+    if (!(m.objective_per_mt < 0)) continue;
+    std::string line =
+        m.name + ": each MT more lowers the optimiser's cost by " + fixed(-m.objective_per_mt, 2);
+    const double energy_cost = u.price_per_kwh * m.kwh_per_mt;
+    if (u.price_per_kwh > 0 && energy_cost < 0 && m.cost_per_mt + energy_cost < 0) {
+      line += "; its electric energy of " + fixed(m.kwh_per_mt, 1) + " kWh per MT at " +
+              trimmed(u.price_per_kwh, 6) + " per kWh pays more than its price of " +
+              fixed(m.cost_per_mt, 2);
+      energy = true;
+    }
+    lines.push_back(line + ".");
+  }
+  if (energy) {
+    lines.emplace_back(
+        "No furnace gives back energy like that: check the energy coefficients and the price per "
+        "kWh in Furnace Settings.");
+  }
+  return lines;
+}
+
 WhyCell optional_number(const std::optional<double>& v, int decimals) {
   return v ? number(*v, decimals) : text("open");
 }
@@ -232,6 +299,36 @@ std::string trimmed(double value, int decimals) {
   return s;
 }
 
+std::string unbounded_reason(const optimiser::UnboundedCharge& unbounded) {
+  std::vector<std::string> names;
+  for (const auto& m : unbounded.materials) names.push_back(m.name);
+  return "the LP has no cheapest charge: its cost falls without end with ever more of " +
+         joined(names);
+}
+
+std::vector<ConflictGroup> conflict_groups(const InfeasibilityExplanation& e) {
+  std::vector<ConflictGroup> groups;
+  for (const optimiser::ConflictMember& m : e.conflict_members) {
+    if (m.limit.empty()) {
+      groups.push_back({"window", false, {m.name}, {}, 0.0, 0.0, ""});
+      continue;
+    }
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const ConflictGroup& x) {
+      return x.kind == m.limit && x.ore == m.ore;
+    });
+    if (g == groups.end()) {
+      groups.push_back({m.limit, m.ore, {}, {}, m.limit_mt, m.limit_mt, ""});
+      g = groups.end() - 1;
+    }
+    g->names.push_back(m.name);
+    g->materials.push_back(m.material);
+    g->low_mt = std::min(g->low_mt, m.limit_mt);
+    g->high_mt = std::max(g->high_mt, m.limit_mt);
+  }
+  for (ConflictGroup& g : groups) g.text = group_text(g);
+  return groups;
+}
+
 std::vector<std::string> explanation_lines(const InfeasibilityExplanation& e) {
   std::vector<std::string> lines;
   if (!e.refused.empty()) {
@@ -239,13 +336,15 @@ std::vector<std::string> explanation_lines(const InfeasibilityExplanation& e) {
                     ".");
   } else if (!e.elastic_solved) {
     lines.emplace_back("The windows could not be examined: the solver failed on the model itself.");
+  } else if (e.unbounded) {
+    const std::vector<std::string> unbounded = unbounded_lines(*e.unbounded);
+    lines.insert(lines.end(), unbounded.begin(), unbounded.end());
   } else if (e.broken.empty()) {
     lines.emplace_back(
         "Every window can be met with these materials; the solvers failed for another reason.");
   }
   for (const BrokenWindow& b : e.broken) lines.push_back(broken_line(b));
-  if (!e.conflicting.empty())
-    lines.push_back("These windows cannot hold together: " + joined(e.conflicting) + ".");
+  if (!e.conflicting.empty()) lines.push_back(conflict_line(e));
   for (const auto& m : e.greedy_misses) {
     lines.push_back("The rule-based charge misses the " + m.window + ": " +
                     with_unit(m.achieved, m.unit) + " against " + with_unit(m.limit, m.unit) + ".");
@@ -357,7 +456,11 @@ std::string why_csv(const WhyReport& report) {
 std::vector<std::string> rule_based_note(const optimiser::ChargeResult& result,
                                          bool energy_priced) {
   if (result.backend != optimiser::GREEDY_BACKEND) return {};
-  std::string first = "This is a rule-based charge: no charge meets every window of the furnace.";
+  // An LP whose cost falls without end had charges enough; the lines below name what pays.
+  std::string first =
+      result.unbounded
+          ? "This is a rule-based charge: the LP has no cheapest charge."
+          : "This is a rule-based charge: no charge meets every window of the furnace.";
   // The rules choose by the materials' own costs, so a price of energy never moved this charge.
   if (energy_priced) first += " It does not weigh the price of electric energy.";
   std::vector<std::string> lines{std::move(first)};
@@ -365,6 +468,8 @@ std::vector<std::string> rule_based_note(const optimiser::ChargeResult& result,
     for (std::string& line : explanation_lines(*result.why->explanation)) {
       lines.push_back(std::move(line));
     }
+  } else if (result.unbounded) {
+    for (std::string& line : unbounded_lines(*result.unbounded)) lines.push_back(std::move(line));
   }
   return lines;
 }

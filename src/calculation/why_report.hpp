@@ -44,6 +44,23 @@ struct WhyReport {
 [[nodiscard]] std::vector<std::string> explanation_lines(
     const optimiser::InfeasibilityExplanation& explanation);
 
+// Why the LP gave no charge when its cost falls without end, in lower case: "the LP has no
+// cheapest charge: its cost falls without end with ever more of Graphite".
+[[nodiscard]] std::string unbounded_reason(const optimiser::UnboundedCharge& unbounded);
+
+// The members of a conflicting set told by kind, in the order of each kind's first member: each
+// window alone, the limits by grid and kind ("1958 reductant/flux minimums of 0.001 MT").
+struct ConflictGroup {
+  std::string kind;                    // "window", "min", "max" or "stock"
+  bool ore = false;                    // limits of ores; else of reductants/fluxes
+  std::vector<std::string> names;      // as the conflicting set lists them
+  std::vector<std::string> materials;  // whose limits they are; empty for a window
+  double low_mt = 0.0, high_mt = 0.0;  // the limits' range
+  std::string text;                    // "Si ceiling", "1958 reductant/flux minimums of 0.001 MT"
+};
+[[nodiscard]] std::vector<ConflictGroup> conflict_groups(
+    const optimiser::InfeasibilityExplanation& explanation);
+
 // What a rule-based charge says of itself wherever it is shown: "This is a rule-based charge: no
 // charge meets every window of the furnace." (with, when the energy is priced, that the rules do
 // not weigh its price), then explanation_lines where the optimiser explained it. Empty for a

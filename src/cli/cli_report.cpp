@@ -12,6 +12,10 @@ namespace smeltwise::cli {
 namespace {
 
 std::string method_of(const optimiser::ChargeResult& result, bool priced) {
+  if (result.backend == optimiser::GREEDY_BACKEND && result.unbounded) {
+    return "the greedy fallback (" + calculation::unbounded_reason(*result.unbounded) +
+           (priced ? "; it does not weigh the price of electric energy)" : ")");
+  }
   if (result.backend == optimiser::GREEDY_BACKEND) {
     // The rules choose by the materials' own costs: a price per kWh is no part of them.
     return priced ? "the greedy fallback (no LP backend found a charge within the furnace "
@@ -66,6 +70,21 @@ std::string energy_section(const calculation::ChargeEnergy& e, double charge_cos
 }
 
 }  // namespace
+
+Json unbounded_json(const optimiser::UnboundedCharge& u) {
+  Json materials = Json::array();
+  for (const auto& m : u.materials) {
+    materials.push_back({{"name", m.name},
+                         {"share", m.share},
+                         {"objective_per_mt", m.objective_per_mt},
+                         {"cost_per_mt", m.cost_per_mt},
+                         {"kwh_per_mt", m.kwh_per_mt}});
+  }
+  return {{"text", calculation::unbounded_reason(u)},
+          {"materials", std::move(materials)},
+          {"slope_per_mt", u.slope_per_mt},
+          {"price_per_kwh", u.price_per_kwh}};
+}
 
 std::string text_report(const SolvedCharge& charge) {
   const calculation::ChargeResults& shown = charge.shown;
@@ -152,6 +171,7 @@ Json json_report(const SolvedCharge& charge) {
   }
   doc["lines"] = std::move(lines);
   doc["total_cost"] = charge.result.total_cost;
+  if (charge.result.unbounded) doc["unbounded"] = unbounded_json(*charge.result.unbounded);
 
   Json oxides = Json::object();
   Json shares = Json::object();
@@ -244,10 +264,22 @@ Json explanation_json(const optimiser::InfeasibilityExplanation& e) {
     misses.push_back(
         {{"window", m.window}, {"limit", m.limit}, {"achieved", m.achieved}, {"unit", m.unit}});
   }
+  Json groups = Json::array();
+  for (const auto& g : calculation::conflict_groups(e)) {
+    groups.push_back(
+        {{"kind", g.kind},
+         {"grid", g.kind == "window" ? Json(nullptr) : Json(g.ore ? "ores" : "reductants_fluxes")},
+         {"count", g.names.size()},
+         {"low_mt", g.kind == "window" ? Json(nullptr) : Json(g.low_mt)},
+         {"high_mt", g.kind == "window" ? Json(nullptr) : Json(g.high_mt)},
+         {"text", g.text}});
+  }
   return {{"broken", broken},
           {"conflicting", e.conflicting},
+          {"conflict_groups", std::move(groups)},
           {"greedy_misses", misses},
-          {"greedy_metal_total_pct", optional_json(e.greedy_metal_total_pct)}};
+          {"greedy_metal_total_pct", optional_json(e.greedy_metal_total_pct)},
+          {"unbounded", e.unbounded ? unbounded_json(*e.unbounded) : Json(nullptr)}};
 }
 
 Json objective_json(const optimiser::ObjectiveTerms& o) {
@@ -314,13 +346,18 @@ Json why_json(const optimiser::ChargeWhy& why) {
 }
 
 std::string why_text(const calculation::WhyReport& report) {
+  // A table longer than a screen is shown by its first rows; the files hold it whole.
+  constexpr std::size_t kLongTable = 20;
+  constexpr std::size_t kRowsShown = 10;
   std::ostringstream out;
   out << "\nWhy This Charge\n";
   for (const auto& t : report.tables) {
     out << '\n' << t.title << '\n';
     std::vector<std::vector<std::string>> rows{t.columns};
     std::vector<Align> align(t.columns.size(), Align::left);
-    for (const auto& row : t.rows) {
+    const std::size_t shown = t.rows.size() > kLongTable ? kRowsShown : t.rows.size();
+    for (std::size_t r = 0; r < shown; ++r) {
+      const auto& row = t.rows[r];
       std::vector<std::string> cells;
       for (std::size_t c = 0; c < row.size(); ++c) {
         cells.push_back(row[c].text);
@@ -330,6 +367,10 @@ std::string why_text(const calculation::WhyReport& report) {
     }
     if (t.rows.empty()) rows.push_back({"(none)"});
     out << table(rows, align, "  ");
+    if (shown < t.rows.size()) {
+      out << "  ... and " << t.rows.size() - shown
+          << " more rows (--json and --why-csv list every one)\n";
+    }
   }
   if (!report.lines.empty()) out << '\n';
   for (const auto& line : report.lines) out << line << '\n';

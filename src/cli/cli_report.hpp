@@ -33,13 +33,17 @@ struct SolvedCharge {
 // {"status": "ok", "product", "backend", "warnings", "furnace_settings" (only when a setting
 //  differs from its default), "targets", "total_mt", "lines", "total_cost", "assessment",
 //  "energy" (kWh, kWh per MT, price and cost or null, the terms, the notes), "current" (today's
-//  charge)};
+//  charge), "unbounded" (only when the LP's cost fell without end, unbounded_json)};
 // numbers at full precision.
 [[nodiscard]] Json json_report(const SolvedCharge& charge);
 
 // {"status", "title", "message", "warnings"}.
 [[nodiscard]] Json json_failure(std::string_view status, std::string_view title,
                                 std::string_view message, const std::vector<std::string>& warnings);
+
+// An LP whose cost falls without end: {"text", "materials" [{"name", "share", "objective_per_mt",
+// "cost_per_mt", "kwh_per_mt"}], "slope_per_mt", "price_per_kwh"}.
+[[nodiscard]] Json unbounded_json(const optimiser::UnboundedCharge& unbounded);
 
 // The "why" section: {"materials", "windows", "limits", "explanation", "objective" (materials,
 // energy, slag_surcharge, penalties by name, total; null without a charge), "unpriced" (only for

@@ -566,7 +566,12 @@ Options
                   slag; for the sheet's Total MT; a figure that includes the penalty of a
                   missed soft target says so); when no LP charge exists, the windows that
                   break, the nearest values the materials reach, and a set of windows that
-                  cannot hold together. With --json the document gains a "why" section.
+                  cannot hold together (a long set told by count and kind, e.g. "1958
+                  reductant/flux minimums of 0.001 MT", with the first few named; --json and
+                  --why-csv list every member), or, when the LP's cost falls without end,
+                  which material a price pays to charge without end. With --json the document
+                  gains a "why" section, whose "explanation" also holds "conflict_groups"
+                  ([{"kind", "grid", "count", "low_mt", "high_mt", "text"}]) and "unbounded".
   --why-csv FILE  write those tables to FILE as CSV (numbers at full precision)
   -h, --help      print this text
   --version       print the program's version (alone on the command line)
@@ -598,6 +603,9 @@ Output
      without a price), "terms" {"mn_reduction", "mno2_credit", "fe_reduction",
      "si_reduction", "slag", "metal", "water", "ore_volatiles", "excess_carbon", "losses"}
      (kWh each, adding up to "kwh")},
+     "unbounded" (only when no LP backend gave a charge because the LP's cost falls without
+     end: {"text", "materials" [{"name", "share", "objective_per_mt", "cost_per_mt",
+     "kwh_per_mt"}], "slope_per_mt", "price_per_kwh"}),
      "current" (only with today's charge in the sheet's limits): {"lines", "total_cost",
      "assessment" {"achieved", "slag_mass", "basicity", "mn_fe_ratio", "grand_total"},
      "saving" (today's cost less the optimised one), "saving_per_mt" (per MT of metal),

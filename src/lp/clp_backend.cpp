@@ -4,7 +4,9 @@
 
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinFinite.hpp>
+#include <cstddef>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,25 +38,90 @@ std::string clp_failure_text(int status, int secondary_status) {
   }
 }
 
+void load_model(ClpSimplex& clp, const ModelView& model) {
+  clp.setLogLevel(0);
+  // CLP keeps its own copy: the arrays go before the solve, which reuses their memory.
+  const ColumnForm f = make_column_form(model, COIN_DBL_MAX);
+  clp.loadProblem(f.num_cols, f.num_rows, f.start.data(), f.index.data(), f.value.data(),
+                  f.col_lo.data(), f.col_up.data(), f.cost.data(), f.row_lo.data(),
+                  f.row_up.data());
+  clp.setOptimizationDirection(f.sense);
+}
+
+void set_time_limit(ClpSimplex& clp, const ModelView& model) {
+  // Wall-clock on purpose: the CPU-time limit counts every thread of the process.
+  if (model.time_limit_ms > 0)
+    clp.setMaximumWallSeconds(static_cast<double>(model.time_limit_ms) / 1000.0);
+}
+
+double engine_bound(double bound) {
+  if (bound == std::numeric_limits<double>::infinity()) return COIN_DBL_MAX;
+  if (bound == -std::numeric_limits<double>::infinity()) return -COIN_DBL_MAX;
+  return bound;
+}
+
+// Whether a variable CLP holds at the bound named by `status` may stay there under the bounds
+// [lo, up]: the dual simplex cannot start from a nonbasic variable whose bound is gone (a row
+// opened to both sides leaves its slack free, which CLP's warm start takes for a broken basis).
+bool status_fits(ClpSimplex::Status status, double lo, double up) {
+  switch (status) {
+    case ClpSimplex::basic:
+      return true;
+    case ClpSimplex::atLowerBound:
+      return lo > -COIN_DBL_MAX;
+    case ClpSimplex::atUpperBound:
+      return up < COIN_DBL_MAX;
+    case ClpSimplex::isFixed:
+      return lo > -COIN_DBL_MAX && up < COIN_DBL_MAX;
+    default:
+      return false;
+  }
+}
+
+// The model's bounds into the kept engine, only where they differ from what it holds, so that
+// CLP's note of what changed stays as small as the change. False, with the engine then unfit for
+// a warm start, when a changed bound takes away the bound a nonbasic variable sits at.
+bool update_bounds(ClpSimplex& clp, const ModelView& model) {
+  const double* col_lo = clp.columnLower();
+  const double* col_up = clp.columnUpper();
+  for (std::size_t j = 0; j < model.variables.size(); ++j) {
+    const double lo = engine_bound(model.variables[j]->lb());
+    const double up = engine_bound(model.variables[j]->ub());
+    const int col = static_cast<int>(j);
+    if (col_lo[j] == lo && col_up[j] == up) continue;
+    if (!status_fits(clp.getColumnStatus(col), lo, up)) return false;
+    clp.setColumnBounds(col, lo, up);
+  }
+  const double* row_lo = clp.rowLower();
+  const double* row_up = clp.rowUpper();
+  for (std::size_t i = 0; i < model.constraints.size(); ++i) {
+    const double lo = engine_bound(model.constraints[i]->lb());
+    const double up = engine_bound(model.constraints[i]->ub());
+    const int row = static_cast<int>(i);
+    if (row_lo[i] == lo && row_up[i] == up) continue;
+    if (!status_fits(clp.getRowStatus(row), lo, up)) return false;
+    clp.setRowBounds(row, lo, up);
+  }
+  return true;
+}
+
+void read_ray(ClpSimplex& clp, SolveOutcome& out) {
+  if (out.status != Status::infeasible) return;
+  // CLP hands over an array of its own for the caller to free.
+  const std::unique_ptr<double[]> ray(clp.infeasibilityRay());
+  if (ray) out.infeasibility_ray.assign(ray.get(), ray.get() + clp.numberRows());
+}
+
 }  // namespace
 
 SolveOutcome solve_lp_with_clp(const ModelView& model) {
   ClpSimplex clp;
-  clp.setLogLevel(0);
-  {
-    // CLP keeps its own copy: the arrays go before the solve, which reuses their memory.
-    const ColumnForm f = make_column_form(model, COIN_DBL_MAX);
-    clp.loadProblem(f.num_cols, f.num_rows, f.start.data(), f.index.data(), f.value.data(),
-                    f.col_lo.data(), f.col_up.data(), f.cost.data(), f.row_lo.data(),
-                    f.row_up.data());
-    clp.setOptimizationDirection(f.sense);
-  }
-  // Wall-clock on purpose: the CPU-time limit counts every thread of the process.
-  if (model.time_limit_ms > 0)
-    clp.setMaximumWallSeconds(static_cast<double>(model.time_limit_ms) / 1000.0);
+  load_model(clp, model);
+  set_time_limit(clp, model);
   clp.dual();
   SolveOutcome out = read_clp_outcome(clp, model);
   if (out.status == Status::optimal) read_clp_sensitivity(clp, model.cost_ranging, out);
+  read_ray(clp, out);
   return out;
 }
 
@@ -141,8 +208,36 @@ SolveOutcome read_clp_outcome(ClpSimplex& clp, const ModelView& model) {
   return out;
 }
 
+ClpBackend::ClpBackend() = default;
+ClpBackend::~ClpBackend() = default;
+
 SolveOutcome ClpBackend::solve(const ModelView& model) {
-  return guarded_solve("CLP", [&] { return solve_lp_with_clp(model); });
+  // Whatever happens below, an engine that was not handed back here is not used again.
+  std::unique_ptr<ClpSimplex> clp = std::move(kept_);
+  if (!model.incremental) return guarded_solve("CLP", [&] { return solve_lp_with_clp(model); });
+  return guarded_solve("CLP", [&] {
+    const bool warm = clp && model.bounds_only_changed &&
+                      static_cast<std::size_t>(clp->numberColumns()) == model.variables.size() &&
+                      static_cast<std::size_t>(clp->numberRows()) == model.constraints.size() &&
+                      update_bounds(*clp, model);
+    if (!warm) {
+      clp = std::make_unique<ClpSimplex>();
+      load_model(*clp, model);
+    }
+    set_time_limit(*clp, model);
+    // 1: keep the work areas and the factorization; 2 and 4: start from them, redoing only what
+    // the changed bounds require.
+    clp->dual(0, warm ? 7 : 1);
+    SolveOutcome out = read_clp_outcome(*clp, model);
+    // read_clp_outcome turns the scaling off to confirm a scaled-only optimum.
+    const bool rescaled = clp->scalingFlag() == 0;
+    if (out.status == Status::optimal) read_clp_sensitivity(*clp, model.cost_ranging, out);
+    read_ray(*clp, out);
+    const bool settled = out.status == Status::optimal || out.status == Status::infeasible ||
+                         out.status == Status::unbounded;
+    if (settled && !rescaled && !model.cost_ranging) kept_ = std::move(clp);
+    return out;
+  });
 }
 
 }  // namespace smeltwise::lp

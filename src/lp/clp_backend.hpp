@@ -2,6 +2,8 @@
 // integer branching, so integer variables are solved as their continuous relaxation.
 #pragma once
 
+#include <memory>
+
 #include "lp/linear_solver.hpp"
 
 class ClpSimplex;
@@ -10,7 +12,18 @@ namespace smeltwise::lp {
 
 class ClpBackend final : public Backend {
  public:
+  ClpBackend();
+  ~ClpBackend() override;
+  ClpBackend(const ClpBackend&) = delete;
+  ClpBackend& operator=(const ClpBackend&) = delete;
+
+  // An incremental model keeps its ClpSimplex, its scaling and its final basis; a later solve of
+  // it with only bounds changed sets the new bounds in place and runs the dual simplex from that
+  // basis. An engine whose solve failed, was re-solved unscaled or ranged its costs is not kept.
   [[nodiscard]] SolveOutcome solve(const ModelView& model) override;
+
+ private:
+  std::unique_ptr<ClpSimplex> kept_;
 };
 
 // How CLP's status() and secondaryStatus() read as an outcome when the point CLP holds is not
@@ -30,7 +43,8 @@ class ClpBackend final : public Backend {
 [[nodiscard]] bool clp_point_worth_checking(int status, int secondary_status);
 
 // One dual simplex run of `model` on a fresh ClpSimplex, silent, with the model's time limit as
-// a wall-clock limit. May throw CoinError: callers run it through guarded_solve.
+// a wall-clock limit; an infeasible outcome carries CLP's ray. May throw CoinError: callers run
+// it through guarded_solve.
 [[nodiscard]] SolveOutcome solve_lp_with_clp(const ModelView& model);
 
 // Reads the outcome of a solve that `clp` has just run on `model`: on a scaled-only optimum it

@@ -87,9 +87,11 @@ std::string terms_fault(const std::vector<std::pair<int, double>>& terms, int nu
   return {};
 }
 
+// `check_terms` false: the terms are those an earlier call found sound (only bounds changed).
 std::string model_fault(const std::vector<std::unique_ptr<MPVariable>>& vars,
                         const std::vector<std::unique_ptr<MPConstraint>>& rows,
-                        const MPObjective& objective, std::int64_t time_limit_ms) {
+                        const MPObjective& objective, std::int64_t time_limit_ms,
+                        bool check_terms) {
   for (const auto& v : vars)
     if (auto why = bounds_fault(v->lb(), v->ub()); !why.empty())
       return fmt::format("variable '{}': {}", v->name(), why);
@@ -97,10 +99,13 @@ std::string model_fault(const std::vector<std::unique_ptr<MPVariable>>& vars,
   for (const auto& r : rows) {
     if (auto why = bounds_fault(r->lb(), r->ub()); !why.empty())
       return fmt::format("constraint {}: {}", r->index(), why);
+    if (!check_terms) continue;
     if (auto why = terms_fault(r->terms(), n, vars); !why.empty())
       return fmt::format("constraint {}: {}", r->index(), why);
   }
-  if (auto why = terms_fault(objective.terms(), n, vars); !why.empty()) return "objective: " + why;
+  if (auto why = check_terms ? terms_fault(objective.terms(), n, vars) : std::string();
+      !why.empty())
+    return "objective: " + why;
   if (!std::isfinite(objective.offset())) return "objective: offset is not finite";
   if (time_limit_ms < 0) return fmt::format("time limit {} ms is negative", time_limit_ms);
   return {};
@@ -128,12 +133,14 @@ MPSolver::ResultStatus to_result_status(SolveOutcome::Status s) {
 
 void MPConstraint::SetCoefficient(const MPVariable* var, double coeff) {
   set_term(terms_, slot_, var, coeff);
+  *structure_changed_ = true;
 }
 double MPConstraint::GetCoefficient(const MPVariable* var) const {
   return get_term(terms_, slot_, var);
 }
 void MPObjective::SetCoefficient(const MPVariable* var, double coeff) {
   set_term(terms_, slot_, var, coeff);
+  *structure_changed_ = true;
 }
 double MPObjective::GetCoefficient(const MPVariable* var) const {
   return get_term(terms_, slot_, var);
@@ -157,19 +164,23 @@ MPSolver::MPSolver(std::string name, std::unique_ptr<Backend> backend)
 MPSolver::~MPSolver() = default;
 
 MPVariable* MPSolver::MakeNumVar(double lb, double ub, std::string name) {
+  structure_changed_ = true;
   variables_.push_back(
       std::unique_ptr<MPVariable>(new MPVariable(NumVariables(), lb, ub, false, std::move(name))));
   return variables_.back().get();
 }
 
 MPVariable* MPSolver::MakeIntVar(double lb, double ub, std::string name) {
+  structure_changed_ = true;
   variables_.push_back(
       std::unique_ptr<MPVariable>(new MPVariable(NumVariables(), lb, ub, true, std::move(name))));
   return variables_.back().get();
 }
 
 MPConstraint* MPSolver::MakeRowConstraint(double lb, double ub) {
-  constraints_.push_back(std::unique_ptr<MPConstraint>(new MPConstraint(NumConstraints(), lb, ub)));
+  structure_changed_ = true;
+  constraints_.push_back(std::unique_ptr<MPConstraint>(
+      new MPConstraint(NumConstraints(), lb, ub, &structure_changed_)));
   return constraints_.back().get();
 }
 
@@ -197,23 +208,33 @@ void MPSolver::take_sensitivity(const SolveOutcome& outcome) {
 
 MPSolver::ResultStatus MPSolver::Solve() {
   error_.clear();
+  ray_.clear();
   take_sensitivity({});  // duals of an earlier solve would not belong to this one
-  if (auto why = model_fault(variables_, constraints_, objective_, time_limit_ms_); !why.empty()) {
+  if (structure_changed_) terms_checked_ = false;
+  if (auto why = model_fault(variables_, constraints_, objective_, time_limit_ms_, !terms_checked_);
+      !why.empty()) {
     error_ = std::move(why);
     return MODEL_INVALID;
   }
+  terms_checked_ = true;
   if (!backend_) {
     error_ = "no solver engine";
     return ABNORMAL;
   }
 
   // Backends of our own do not throw; one supplied from outside might.
-  const SolveOutcome outcome = guarded_solve("", [&] {
-    return backend_->solve(
-        ModelView{variables_, constraints_, objective_, time_limit_ms_, cost_ranging_});
+  const bool bounds_only = incremental_ && !structure_changed_;
+  structure_changed_ = false;
+  SolveOutcome outcome = guarded_solve("", [&] {
+    return backend_->solve(ModelView{variables_, constraints_, objective_, time_limit_ms_,
+                                     cost_ranging_, incremental_, bounds_only});
   });
 
   const ResultStatus status = to_result_status(outcome.status);
+  if (status == INFEASIBLE && outcome.infeasibility_ray.size() == constraints_.size() &&
+      std::all_of(outcome.infeasibility_ray.begin(), outcome.infeasibility_ray.end(),
+                  [](double a) { return std::isfinite(a); }))
+    ray_ = std::move(outcome.infeasibility_ray);
   if (status == ABNORMAL) {
     error_ = outcome.error.empty() ? "the solver engine gave up without a message" : outcome.error;
     return ABNORMAL;

@@ -2,6 +2,8 @@
 // and rows and hands back borrowed pointers; a backend id picks the engine. Backends built in:
 // "CLP" (ClpSimplex) and "CBC" (CbcModel over OsiClp). Any other id gives no solver.
 // No exception leaves this interface: engine failures become ABNORMAL with an error text.
+// A solver set incremental keeps its engine between solves, so that a model whose bounds alone
+// changed is solved again from where the last solve ended (OR-Tools' incrementality).
 #pragma once
 
 #include <cstddef>
@@ -71,6 +73,7 @@ struct TermSlots {
 class MPConstraint {
  public:
   // Setting a coefficient twice keeps the last value, as in OR-Tools. A null variable is ignored.
+  // A coefficient set after a solve makes the next solve start afresh.
   void SetCoefficient(const MPVariable* var, double coeff);
   [[nodiscard]] double GetCoefficient(const MPVariable* var) const;
   [[nodiscard]] double lb() const { return lb_; }
@@ -90,22 +93,34 @@ class MPConstraint {
 
  private:
   friend class MPSolver;
-  MPConstraint(int index, double lb, double ub) : index_(index), lb_(lb), ub_(ub) {}
+  MPConstraint(int index, double lb, double ub, bool* structure_changed)
+      : index_(index), lb_(lb), ub_(ub), structure_changed_(structure_changed) {}
   int index_;
   double lb_, ub_;
   std::vector<std::pair<int, double>> terms_;
   TermSlots slot_;
   double dual_value_ = 0.0;
+  bool* structure_changed_;
 };
 
 class MPObjective {
  public:
+  // Like a row's coefficients, a change after a solve makes the next solve start afresh.
   void SetCoefficient(const MPVariable* var, double coeff);
   [[nodiscard]] double GetCoefficient(const MPVariable* var) const;
-  void SetOffset(double offset) { offset_ = offset; }
+  void SetOffset(double offset) {
+    offset_ = offset;
+    *structure_changed_ = true;
+  }
   [[nodiscard]] double offset() const { return offset_; }
-  void SetMinimization() { minimize_ = true; }
-  void SetMaximization() { minimize_ = false; }
+  void SetMinimization() {
+    minimize_ = true;
+    *structure_changed_ = true;
+  }
+  void SetMaximization() {
+    minimize_ = false;
+    *structure_changed_ = true;
+  }
   [[nodiscard]] bool minimization() const { return minimize_; }
   // Offset included. Set by an OPTIMAL or FEASIBLE solve, kept as it was otherwise.
   [[nodiscard]] double Value() const { return value_; }
@@ -113,11 +128,13 @@ class MPObjective {
 
  private:
   friend class MPSolver;
+  explicit MPObjective(bool* structure_changed) : structure_changed_(structure_changed) {}
   std::vector<std::pair<int, double>> terms_;
   TermSlots slot_;
   double offset_ = 0.0;
   bool minimize_ = true;
   double value_ = 0.0;
+  bool* structure_changed_;
 };
 
 // What a backend reports for one solve of a model.
@@ -132,6 +149,10 @@ struct SolveOutcome {
   std::vector<double> reduced_costs;
   std::vector<double> duals;
   std::vector<CostRange> cost_ranges;
+  // For an infeasible continuous solve, when the engine gives one (empty otherwise): one
+  // multiplier per row of a combination of the rows that no point within the variable bounds
+  // meets, of either sign (lp/farkas.hpp turns it into a checked proof).
+  std::vector<double> infeasibility_ray;
 };
 
 // The read-only view of a model that a backend solves.
@@ -141,6 +162,11 @@ struct ModelView {
   const MPObjective& objective;
   std::int64_t time_limit_ms;  // 0: none
   bool cost_ranging = false;   // whether an optimal solve should also range the costs
+  // Whether the engine should keep what it built for the next solve of this model.
+  bool incremental = false;
+  // Whether this model differs from the one the engine kept only in bounds, so that the engine
+  // may start from the basis it ended on; false when it kept none or the model changed otherwise.
+  bool bounds_only_changed = false;
 };
 
 // An engine. Implementations must not throw; tests provide their own.
@@ -188,6 +214,10 @@ class MPSolver {
   [[nodiscard]] std::int64_t time_limit() const { return time_limit_ms_; }
   // Ranging costs takes a little work after the solve; only models whose costs are explained ask.
   void set_cost_ranging(bool on) { cost_ranging_ = on; }
+  // Off by default: every solve starts afresh, so its answer does not depend on earlier solves.
+  // On, the engine is kept between solves and a model whose bounds alone changed (SetBounds) is
+  // warm started; adding a variable or row, or changing a coefficient, starts afresh again.
+  void set_incremental(bool on) { incremental_ = on; }
 
   // Whether the last Solve() left dual values and reduced costs (an OPTIMAL continuous solve on
   // an engine that reports them), and cost ranges.
@@ -202,6 +232,9 @@ class MPSolver {
   ResultStatus Solve();
   // The engine's message when the last Solve() was ABNORMAL or MODEL_INVALID; "" otherwise.
   [[nodiscard]] const std::string& error() const { return error_; }
+  // When the last Solve() was INFEASIBLE and the engine gave one: the row multipliers of its
+  // proof (SolveOutcome::infeasibility_ray); empty otherwise.
+  [[nodiscard]] const std::vector<double>& infeasibility_ray() const { return ray_; }
 
   [[nodiscard]] int NumVariables() const { return static_cast<int>(variables_.size()); }
   [[nodiscard]] int NumConstraints() const { return static_cast<int>(constraints_.size()); }
@@ -220,9 +253,15 @@ class MPSolver {
   std::unique_ptr<Backend> backend_;
   std::vector<std::unique_ptr<MPVariable>> variables_;
   std::vector<std::unique_ptr<MPConstraint>> constraints_;
-  MPObjective objective_;
+  // Set by whatever changes the model beyond its bounds; cleared once a solve reached the engine.
+  bool structure_changed_ = true;
+  // Whether the rows' and objective's terms have been checked since they last changed.
+  bool terms_checked_ = false;
+  MPObjective objective_{&structure_changed_};
   std::int64_t time_limit_ms_ = 0;
   bool cost_ranging_ = false;
+  bool incremental_ = false;
+  std::vector<double> ray_;
   bool duals_available_ = false;
   bool cost_ranging_available_ = false;
   std::string error_;

@@ -38,6 +38,9 @@ struct ChargeResult {
   // What the user should know about how the charge meets the material limits (the greedy
   // fallback says where it could not), shown with the charge.
   std::vector<std::string> warnings;
+  // Set when no LP backend gave a charge because the LP's cost falls without end (a price that
+  // pays for charging more of a material): which materials and how much each MT pays.
+  std::optional<UnboundedCharge> unbounded;
   // Filled when the optimiser was asked to explain: the sensitivity of an LP charge, or why no
   // LP charge exists.
   std::optional<ChargeWhy> why;

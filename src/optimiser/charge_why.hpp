@@ -80,11 +80,39 @@ struct MissedWindow {
   double achieved = 0.0;
 };
 
+// One material of a direction along which the LP's cost falls without end.
+struct UnboundedMaterial {
+  std::string name;
+  double share = 0.0;             // of the direction's tonnes; the shares add up to 1 or less
+  double objective_per_mt = 0.0;  // what one MT more adds to the optimiser's cost; below 0: pays
+  double cost_per_mt = 0.0;       // its price
+  double kwh_per_mt = 0.0;        // its electric energy as the model counts it
+};
+
+// The LP has no cheapest charge: charging ever more of some materials, in fixed shares, keeps
+// every window and limit met and lowers the optimiser's cost without end.
+struct UnboundedCharge {
+  std::vector<UnboundedMaterial> materials;  // model-list order
+  double slope_per_mt = 0.0;   // the change of the optimiser's cost per MT charged that way (< 0)
+  double price_per_kwh = 0.0;  // of the model; 0 when unpriced
+};
+
+// One member of a conflicting set: a furnace window or one side of a material's limit.
+struct ConflictMember {
+  std::string name;      // as `conflicting` lists it
+  std::string limit;     // "" for a window; else "min", "max" or "stock"
+  std::string material;  // whose limit it is; "" for a window
+  bool ore = false;      // the limit of an ore; else of a reductant/flux
+  double limit_mt = 0.0;
+};
+
 struct InfeasibilityExplanation {
   std::vector<BrokenWindow> broken;
   // Windows that cannot hold together, none of which can be spared; empty when no window is
   // broken or no such set could be proven.
   std::vector<std::string> conflicting;
+  // What each of `conflicting` is, in the same order.
+  std::vector<ConflictMember> conflict_members;
   // Whether the LP could be solved at all once every window could be broken.
   bool elastic_solved = false;
   // Why the model was not built at all ("the Total MT 1e-25 MT is below ..."): a tonnage or a
@@ -94,6 +122,8 @@ struct InfeasibilityExplanation {
   // adds up to more than 100 % and to what.
   std::vector<MissedWindow> greedy_misses;
   std::optional<double> greedy_metal_total_pct;
+  // Set when the LP had no charge because its cost falls without end, not for want of one.
+  std::optional<UnboundedCharge> unbounded;
 };
 
 // One soft target's share of the objective: the MT by which the charge misses it, as the model

@@ -23,6 +23,7 @@
 #include "optimiser/objective_terms.hpp"
 #include "optimiser/quoted_names.hpp"
 #include "optimiser/sensitivity.hpp"
+#include "optimiser/unbounded_charge.hpp"
 
 namespace smeltwise::optimiser {
 namespace {
@@ -72,8 +73,10 @@ void write_flux_debug(std::ostream& out, std::span<const MaterialContributions> 
 
 // One backend of the chain: nullopt when it yields no charge, for whatever reason. Throws on an
 // engine or model error; the caller logs it.
+// `outcome` says what the backend's status was, when it gave one.
 std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModelInputs& inputs,
-                                     const OptimizeServices& services) {
+                                     const OptimizeServices& services,
+                                     std::optional<AttemptOutcome>& outcome) {
   const std::unique_ptr<lp::MPSolver> solver = services.solvers(backend);
   if (!solver) return std::nullopt;
 
@@ -81,12 +84,12 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   const std::vector<lp::MPVariable*>& x = model.x;
   solver->set_time_limit(TIME_LIMIT_MS);
   solver->set_cost_ranging(services.explain);
-  const lp::MPSolver::ResultStatus status = solver->Solve();
-  if (status == lp::MPSolver::ABNORMAL || status == lp::MPSolver::MODEL_INVALID) {
+  outcome = attempt_outcome(solver->Solve());
+  if (*outcome == AttemptOutcome::failed) {
     if (!solver->error().empty()) throw std::runtime_error(solver->error());
     return std::nullopt;
   }
-  if (status != lp::MPSolver::OPTIMAL && status != lp::MPSolver::FEASIBLE) return std::nullopt;
+  if (*outcome != AttemptOutcome::charge) return std::nullopt;
 
   // A weight that is not a number must never reach the charge, nor be dropped as if it were 0.
   for (const lp::MPVariable* v : x) {
@@ -120,6 +123,18 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   return result;
 }
 
+// The names a text gives the materials of an unbounded LP: "Graphite", "Graphite and Coke".
+std::string unbounded_names(const UnboundedCharge& u) {
+  std::vector<std::string> names;
+  for (const UnboundedMaterial& m : u.materials) names.push_back(terminal_safe(m.name));
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
 // Takes no record: the second solve of an explanation is no event of the calculation.
 class SilentLog final : public log::Log {
  public:
@@ -140,7 +155,8 @@ std::optional<UnpricedCharge> unpriced_charge(const ChargeModelInputs& inputs,
   for (const std::string_view backend : BACKEND_CHAIN) {
     std::optional<ChargeResult> found;
     try {
-      found = solve_on(backend, unpriced, quiet);
+      std::optional<AttemptOutcome> outcome;  // of no use here: only a charge is wanted
+      found = solve_on(backend, unpriced, quiet, outcome);
     } catch (...) {
       continue;  // as the chain skips a failing backend, so does the second solve
     }
@@ -157,6 +173,24 @@ std::optional<UnpricedCharge> unpriced_charge(const ChargeModelInputs& inputs,
 }
 
 }  // namespace
+
+AttemptOutcome attempt_outcome(lp::MPSolver::ResultStatus status) {
+  switch (status) {
+    case lp::MPSolver::OPTIMAL:
+    case lp::MPSolver::FEASIBLE:
+      return AttemptOutcome::charge;
+    case lp::MPSolver::INFEASIBLE:
+      return AttemptOutcome::infeasible;
+    case lp::MPSolver::UNBOUNDED:
+      return AttemptOutcome::unbounded;
+    case lp::MPSolver::NOT_SOLVED:
+      return AttemptOutcome::no_answer;
+    case lp::MPSolver::ABNORMAL:
+    case lp::MPSolver::MODEL_INVALID:
+    default:
+      return AttemptOutcome::failed;
+  }
+}
 
 SolverFactory default_solver_factory() {
   return [](std::string_view backend_id) { return lp::MPSolver::CreateSolver(backend_id); };
@@ -186,9 +220,11 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   }
   if (!bounded) bounds.clear();
   const ChargeModelInputs inputs{lists.lp_mats, rec, target, panel.product, T, bounds, furnace};
+  bool unbounded = false;
   for (const std::string_view backend : BACKEND_CHAIN) {
+    std::optional<AttemptOutcome> outcome;
     try {
-      if (auto result = solve_on(backend, inputs, services)) {
+      if (auto result = solve_on(backend, inputs, services, outcome)) {
         if (result->why && result->why->objective && result->why->objective->energy)
           result->why->unpriced = unpriced_charge(inputs, services);
         return std::move(*result);
@@ -198,14 +234,30 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
     } catch (...) {
       services.log.warning(fmt::format("{} failed: unknown error", backend));
     }
+    unbounded = unbounded || outcome == AttemptOutcome::unbounded;
   }
 
+  // An engine's "unbounded" may also stand for a model without any charge; the model says which.
+  std::optional<UnboundedCharge> endless;
+  if (unbounded) {
+    try {
+      endless = find_unbounded_charge(inputs);
+    } catch (const std::exception&) {
+      // Without the model's word the engines' statuses are all there is: nothing is claimed.
+    }
+  }
+  if (endless) {
+    services.log.warning("LP unbounded: more of " + unbounded_names(*endless) +
+                         " lowers the cost without end");
+  }
   services.log.warning("All LP solvers failed, trying greedy fallback");
   ChargeResult result = greedy_fallback(lists.ore_ct(), lists.rf_ct(), rec, target, T, services.log,
                                         inputs.bounds, furnace.carbon_excess);
   if (result.success) result.bounds = inputs.bounds;
+  result.unbounded = endless;
   if (services.explain) {
     InfeasibilityExplanation explanation = explain_infeasibility(inputs);
+    explanation.unbounded = endless;
     if (result.success && explanation.refused.empty())
       add_charge_misses(inputs, result.lines, explanation);
     result.why = ChargeWhy{{}, std::move(explanation)};

@@ -53,10 +53,18 @@ struct OptimizeServices {
   bool explain = false;
 };
 
+// What one backend's solve status means for the chain: a charge to read; a model that has none
+// for want of one (infeasible) or because its cost falls without end (unbounded); no answer
+// within the time limit; or a failure of the engine or the model, which is logged.
+enum class AttemptOutcome { charge, infeasible, unbounded, no_answer, failed };
+[[nodiscard]] AttemptOutcome attempt_outcome(lp::MPSolver::ResultStatus status);
+
 // Console lines go to services.console and log lines to services.log. Returns the first
 // non-empty charge of the backend chain (its `backend` naming the id that solved it), or the
 // greedy fallback's result; the unsuccessful result at once when `ores` is empty. A backend
-// that fails or throws is logged and skipped, never passed on.
+// that fails or throws is logged and skipped, never passed on. When a backend found the LP
+// unbounded and the model confirms it, the result's `unbounded` names the materials, with a
+// warning in the log.
 [[nodiscard]] ChargeResult optimize(const std::vector<chemistry::Material>& ores,
                                     const std::vector<chemistry::Material>& rfs,
                                     const chemistry::Target& target, const PanelInputs& panel,

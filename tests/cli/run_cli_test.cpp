@@ -1277,6 +1277,52 @@ TEST_F(Cli, ImpossibleMnWindowIsExplainedByName) {
   EXPECT_THAT(text.out, HasSubstr("These windows cannot hold together: Mn floor and Fe ceiling."));
 }
 
+// A conflict of many limits is told by count and kind in the readable report, whose table shows
+// its first rows; the JSON and the why-CSV hold every member.
+TEST_F(Cli, LongConflictIsToldByKindAndListedWholeInTheFiles) {
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  const nlohmann::ordered_json rfs = sheet["reductants_fluxes"];
+  nlohmann::ordered_json grown = nlohmann::ordered_json::array();
+  for (int i = 0; i < 40; ++i) {
+    for (auto row : rfs) {
+      row["Reductants & Fluxs Names"] =
+          row["Reductants & Fluxs Names"].get<std::string>() + " #" + std::to_string(i);
+      grown.push_back(row);
+    }
+  }
+  sheet["reductants_fluxes"] = grown;
+  nlohmann::ordered_json limits = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < grown.size(); ++i) limits.push_back({{"min_mt", 0.01}});
+  sheet["limits"] = {{"reductants_fluxes", limits}};
+  const std::string path = write_sheet(sheet.dump(2));
+  const fs::path csv = temp_path("long_why.csv");
+
+  const CliRun text = run({"solve", path, "--why", "--why-csv", csv.string()});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  const CliRun json = run({"solve", path, "--json", "--why"});
+  const Doc e = document(json)["why"]["explanation"];
+  const auto& conflicting = e["conflicting"];
+  ASSERT_GT(conflicting.size(), 20U);
+  std::size_t minimums = 0;
+  for (const auto& name : conflicting)
+    minimums += name.get<std::string>().ends_with(" minimum 0.01 MT") ? 1 : 0;
+  ASSERT_GT(minimums, 12U);
+  const Doc& kinds = e["conflict_groups"];
+  const auto group =
+      std::find_if(kinds.begin(), kinds.end(), [](const Doc& g) { return g["kind"] == "min"; });
+  ASSERT_NE(group, kinds.end());
+  EXPECT_EQ((*group)["grid"], "reductants_fluxes");
+  EXPECT_EQ((*group)["count"], minimums);
+  const std::string told = std::to_string(minimums) + " reductant/flux minimums of 0.01 MT";
+  EXPECT_EQ((*group)["text"], told);
+  EXPECT_THAT(text.out, HasSubstr("windows and limits cannot hold together: "));
+  EXPECT_THAT(text.out, HasSubstr(told + " ("));
+  EXPECT_THAT(text.out, HasSubstr(" more rows (--json and --why-csv list every one)\n"));
+  const std::string file = read_file(csv);
+  for (const auto& name : conflicting)
+    EXPECT_THAT(file, HasSubstr("\r\n" + name.get<std::string>() + "\r\n"));
+}
+
 // The explanation of a sheet without a charge took the LP engine to bounds and tonnages far from
 // any plant, where it aborted the process without a word of JSON (a minimum of 1e101, a Total MT
 // of 1e-25), or to a tonnage so small that its windows drowned in the engine's tolerances (1e-8:

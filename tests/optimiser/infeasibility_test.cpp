@@ -53,6 +53,112 @@ bool infeasible_with_only(const ChargeModelInputs& inputs, const std::vector<std
   return solver->Solve() == lp::MPSolver::INFEASIBLE;
 }
 
+// The deletion filter as it was first written, to compare the filter's shortcuts against: one
+// cold solve of a fresh model per member, the windows first, then each material's minimum and
+// upper limit in model-list order. A member is a window's name or (material, floor).
+struct Member {
+  std::string window;  // "" for a limit
+  std::size_t j = 0;
+  bool floor = true;
+  friend bool operator==(const Member&, const Member&) = default;
+};
+
+bool infeasible_with_members(const ChargeModelInputs& inputs, const std::vector<Member>& kept) {
+  auto solver = lp::MPSolver::CreateSolver("CLP");
+  const ChargeModelHandles model = build_charge_model_handles(*solver, inputs);
+  for (const auto& v : solver->variables()) solver->MutableObjective()->SetCoefficient(v.get(), 0);
+  for (const HardWindow& w : model.windows) {
+    const bool hard =
+        std::any_of(kept.begin(), kept.end(), [&](const Member& m) { return m.window == w.name; });
+    if (!hard) w.row->SetBounds(-kInf, kInf);
+  }
+  for (std::size_t j = 0; j < inputs.bounds.size(); ++j) {
+    const VariableBound& b = inputs.bounds[j];
+    const auto has = [&](bool floor) {
+      return std::find(kept.begin(), kept.end(), Member{"", j, floor}) != kept.end();
+    };
+    model.x[j]->SetBounds(has(true) ? b.lower : 0.0, has(false) ? b.upper : kInf);
+  }
+  return solver->Solve() == lp::MPSolver::INFEASIBLE;
+}
+
+std::vector<Member> all_members(const ChargeModelInputs& inputs) {
+  std::vector<Member> members;
+  auto solver = lp::MPSolver::CreateSolver("CLP");
+  for (const HardWindow& w : build_charge_model_handles(*solver, inputs).windows)
+    members.push_back({w.name});
+  for (std::size_t j = 0; j < inputs.bounds.size(); ++j) {
+    if (inputs.bounds[j].lower_kind != BoundKind::none) members.push_back({"", j, true});
+    if (inputs.bounds[j].upper_kind != BoundKind::none) members.push_back({"", j, false});
+  }
+  return members;
+}
+
+std::vector<Member> one_solve_per_member_filter(const ChargeModelInputs& inputs) {
+  std::vector<Member> kept = all_members(inputs);
+  if (!infeasible_with_members(inputs, kept)) return {};
+  for (std::size_t i = 0; i < kept.size();) {
+    std::vector<Member> fewer = kept;
+    fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+    if (infeasible_with_members(inputs, fewer))
+      kept = std::move(fewer);
+    else
+      ++i;
+  }
+  return kept;
+}
+
+// The explanation's conflicting set as members, by the material each limit belongs to.
+std::vector<Member> members_of(const ChargeModelInputs& inputs, const InfeasibilityExplanation& e) {
+  std::vector<Member> out;
+  for (const ConflictMember& m : e.conflict_members) {
+    if (m.limit.empty()) {
+      out.push_back({m.name});
+      continue;
+    }
+    std::size_t j = 0;
+    while (j < inputs.lp_mats.size() && inputs.lp_mats[j].first->name != m.material) ++j;
+    out.push_back({"", j, m.limit == "min"});
+  }
+  return out;
+}
+
+// `copies` copies of each fixture, each a little richer than the last and named apart, with a
+// minimum of `min_mt` and a maximum of 0.5 MT on every one: the minimums force far more
+// material into the furnace than its windows take, and the conflict holds many of them.
+struct CrowdedFurnace {
+  std::vector<chemistry::Material> ores, rfs;
+  chemistry::Target target = fixtures::femn_target();
+  chemistry::RecoveryRates rec{};
+  MaterialLists lists;
+  std::vector<VariableBound> bounds;
+  CrowdedFurnace(const CrowdedFurnace&) = delete;
+  CrowdedFurnace& operator=(const CrowdedFurnace&) = delete;
+  CrowdedFurnace(int copies, double min_mt) {
+    std::ostringstream console;
+    rec = chemistry::current_recovery(chemistry::Product::hc_femn, "75", "1.5", console);
+    for (int i = 0; i < copies; ++i) {
+      const double f = 1.0 + 0.002 * i;
+      for (chemistry::Material m : {fixtures::high_grade_ore(), fixtures::ferruginous_ore()}) {
+        m.name += " #" + std::to_string(i);
+        m.MnO *= f;
+        m.SiO2 *= f;
+        ores.push_back(m);
+      }
+      for (chemistry::Material m : {fixtures::coke(), fixtures::limestone(), fixtures::quartz()}) {
+        m.name += " #" + std::to_string(i);
+        m.SiO2 *= f;
+        rfs.push_back(m);
+      }
+    }
+    lists = compose_material_lists(ores, rfs);
+    bounds.assign(lists.lp_mats.size(), bound_of({min_mt, 0.5, std::nullopt, std::nullopt}));
+  }
+  [[nodiscard]] ChargeModelInputs inputs() const {
+    return {lists.lp_mats, rec, target, chemistry::Product::hc_femn, 1.0, bounds};
+  }
+};
+
 TEST(Infeasibility, MnWindowAgainstTheFeWindowIsNamed) {
   const IronRichFurnace f;
   const InfeasibilityExplanation e = explain_infeasibility(f.inputs());
@@ -306,6 +412,58 @@ TEST(Infeasibility, ModelAtTheEndsOfTheRangeIsExplained) {
   EXPECT_EQ(e.refused, "");
   EXPECT_TRUE(e.elastic_solved);
   EXPECT_EQ(e.conflicting, (std::vector<std::string>{"Mn floor", "Fe ceiling"}));
+}
+
+// The filter lets members go on the solver's proofs and solves in growing blocks on one warm
+// model: the set it finds must be the one a cold solve per member finds.
+TEST(Infeasibility, ConflictIsTheOneOfOneColdSolvePerMember) {
+  IronRichFurnace iron;
+  IronRichFurnace both_ores;
+  both_ores.ores = {fixtures::high_grade_ore(), fixtures::ferruginous_ore()};
+  both_ores.lists = compose_material_lists(both_ores.ores, both_ores.rfs);
+  ChargeModelInputs with_minimum = both_ores.inputs();
+  with_minimum.bounds = {VariableBound{},
+                         bound_of({3.0, std::nullopt, std::nullopt, std::nullopt})};
+  ChargeModelInputs with_stocks = both_ores.inputs();
+  const VariableBound scarce = bound_of({std::nullopt, std::nullopt, 0.05, std::nullopt});
+  with_stocks.bounds = {scarce, scarce};
+  const CrowdedFurnace crowded(10, 0.06);
+  const CrowdedFurnace many(40, 0.02);
+  ChargeModelInputs iron_with_limits = iron.inputs();
+  iron_with_limits.bounds.assign(iron.lists.lp_mats.size(),
+                                 bound_of({0.01, 100.0, std::nullopt, std::nullopt}));
+
+  const std::pair<const char*, ChargeModelInputs> cases[] = {
+      {"iron_rich", iron.inputs()},
+      {"minimum_breaks_the_fe_window", with_minimum},
+      {"stocks_too_small", with_stocks},
+      {"iron_rich_with_limits_it_needs_not", iron_with_limits},
+      {"minimums_forcing_too_much", crowded.inputs()},
+      {"many_small_minimums_forcing_too_much", many.inputs()},
+  };
+  for (const auto& [why, inputs] : cases) {
+    SCOPED_TRACE(why);
+    const InfeasibilityExplanation e = explain_infeasibility(inputs);
+    const std::vector<Member> expected = one_solve_per_member_filter(inputs);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(members_of(inputs, e), expected) << ::testing::PrintToString(e.conflicting);
+    EXPECT_EQ(e.conflict_members.size(), e.conflicting.size());
+  }
+}
+
+// A conflict of many limits: the model is infeasible with all of them and feasible without any
+// one of them.
+TEST(Infeasibility, ConflictOfManyLimitsIsIrreducible) {
+  const CrowdedFurnace f(40, 0.02);
+  const ChargeModelInputs inputs = f.inputs();
+  const std::vector<Member> kept = members_of(inputs, explain_infeasibility(inputs));
+  ASSERT_GE(kept.size(), 30U);
+  EXPECT_TRUE(infeasible_with_members(inputs, kept));
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    std::vector<Member> fewer = kept;
+    fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+    EXPECT_FALSE(infeasible_with_members(inputs, fewer)) << "member " << i << " not needed";
+  }
 }
 
 }  // namespace

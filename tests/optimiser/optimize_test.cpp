@@ -430,5 +430,35 @@ TEST(OptimizeModel, SiMnRecoveryFollowsTheTarget) {
   EXPECT_DOUBLE_EQ(femn.coefficient(0, "x_0"), k_mn * 0.82);
 }
 
+// What each solve status means for the chain. Read the wrong way round, an unbounded model
+// would be told as one without a charge, or an engine failure go unlogged.
+struct AttemptRow {
+  const char* why;
+  lp::MPSolver::ResultStatus status;
+  AttemptOutcome expected;
+};
+
+void PrintTo(const AttemptRow& row, std::ostream* os) { *os << row.why; }
+
+class AttemptOutcomeTest : public ::testing::TestWithParam<AttemptRow> {};
+
+TEST_P(AttemptOutcomeTest, MapsTheStatus) {
+  EXPECT_EQ(attempt_outcome(GetParam().status), GetParam().expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, AttemptOutcomeTest,
+    ::testing::Values(  //   why                          status                         expected
+        AttemptRow{"optimal_is_a_charge",                 lp::MPSolver::OPTIMAL,         AttemptOutcome::charge},
+        AttemptRow{"feasible_is_a_charge",                lp::MPSolver::FEASIBLE,        AttemptOutcome::charge},
+        AttemptRow{"infeasible_has_none",                 lp::MPSolver::INFEASIBLE,      AttemptOutcome::infeasible},
+        AttemptRow{"unbounded_is_told_apart",             lp::MPSolver::UNBOUNDED,       AttemptOutcome::unbounded},
+        AttemptRow{"not_solved_in_time",                  lp::MPSolver::NOT_SOLVED,      AttemptOutcome::no_answer},
+        AttemptRow{"abnormal_is_a_failure",               lp::MPSolver::ABNORMAL,        AttemptOutcome::failed},
+        AttemptRow{"invalid_model_is_a_failure",          lp::MPSolver::MODEL_INVALID,   AttemptOutcome::failed}),
+    [](const auto& info) { return std::string(info.param.why); });
+// clang-format on
+
 }  // namespace
 }  // namespace smeltwise::optimiser
