@@ -19,6 +19,7 @@
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/product.hpp"
 #include "cli/cli_report.hpp"
+#include "cli/diagnostics.hpp"
 #include "cli/reconcile_command.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
@@ -32,8 +33,8 @@ namespace {
 
 constexpr std::string_view USAGE =
     "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] [--xlsx REPORT.xlsx]\n"
-    "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv]\n"
-    "       smeltwise-cli reconcile SHEET.json [--json]\n"
+    "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv] [--verbose]\n"
+    "       smeltwise-cli reconcile SHEET.json [--json] [--verbose]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
 
@@ -47,7 +48,12 @@ struct Arguments {
   std::optional<std::string> csv_semicolon;  // the report for decimal-comma spreadsheets
   bool why = false;
   std::optional<std::string> why_csv;
+  bool verbose = false;  // the diagnostics also on standard error
 };
+
+log::Log& console_log(const CliServices& services) {
+  return services.console_log != nullptr ? *services.console_log : services.log;
+}
 
 // Whether two paths name one file, also when neither exists yet.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -109,9 +115,11 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
         parsed.help = true;
       } else if (arg == "--json") {
         parsed.json = true;
+      } else if (arg == "--verbose" || arg == "-v") {
+        parsed.verbose = true;
       } else if (parsed.reconcile) {
         return Result<Arguments>::fail("unknown option \"" + arg +
-                                       "\" (reconcile takes --json only)");
+                                       "\" (reconcile takes --json and --verbose only)");
       } else if (arg == "--csv" || arg.rfind("--csv=", 0) == 0) {
         std::string path;
         if (arg == "--csv") {
@@ -282,33 +290,15 @@ std::optional<std::string> write_workbook(const std::string& path,
   }
 }
 
-// The log writes its records to standard error beside the console text that `console` holds
-// back in blocks: that text goes out first, so that the two keep their order.
-class ConsoleFirstLog final : public log::Log {
- public:
-  ConsoleFirstLog(log::Log& log, std::ostream& console) : log_(log), console_(console) {}
-  void info(std::string_view message) override {
-    console_.flush();
-    log_.info(message);
-  }
-  void warning(std::string_view message) override {
-    console_.flush();
-    log_.warning(message);
-  }
-  void error(std::string_view message) override {
-    console_.flush();
-    log_.error(message);
-  }
-
- private:
-  log::Log& log_;
-  std::ostream& console_;
-};
-
 class Command {
  public:
   Command(Arguments args, std::ostream& out, std::ostream& err, const CliServices& services)
-      : args_(std::move(args)), out_(out), err_(err), services_(services) {}
+      : args_(std::move(args)),
+        out_(out),
+        err_(err),
+        services_(services),
+        diagnostics_(services.log, console_log(services), err,
+                     args_.verbose && !services.log_on_stderr) {}
 
   int run() {
     auto loaded = sheet::load_sheet(args_.sheet);
@@ -326,8 +316,8 @@ class Command {
     furnace_ = sheet.furnace;
 
     CliHooks hooks(sheet.targets);
-    ConsoleFirstLog log(services_.log, err_);
-    optimiser::OptimizeServices optimise{err_, log, services_.solvers};
+    optimiser::OptimizeServices optimise{diagnostics_.console(), diagnostics_.log(),
+                                         services_.solvers};
     optimise.explain = args_.why || args_.why_csv.has_value();
     const calculation::CalculationOutcome outcome =
         calculation::run_calculation(std::move(input), hooks, optimise);
@@ -398,9 +388,9 @@ class Command {
     if (outcome.current_lines) {
       today = calculation::TodaysCharge{*outcome.current_lines, outcome.production_mt_per_month};
     }
-    const calculation::ResultsOutcome shown =
-        calculation::charge_results(product, outcome.target, targets, outcome.ores, outcome.rfs,
-                                    outcome.result.lines, outcome.T, err_, furnace_, today);
+    const calculation::ResultsOutcome shown = calculation::charge_results(
+        product, outcome.target, targets, outcome.ores, outcome.rfs, outcome.result.lines,
+        outcome.T, diagnostics_.console(), furnace_, today);
     if (!shown.shows_results()) {
       // A success without charge lines, or with lines that are no valid charge, is no charge at
       // all; one that cannot be assessed is a charge without a report.
@@ -439,7 +429,7 @@ class Command {
       // The report's target column reads the fields as they stand at export, Fe written back.
       const calculation::ReportTargets report_targets = calculation::read_report_targets(
           [&](std::string_view title) { return std::string(entry::text_of(targets, title)); },
-          err_);
+          diagnostics_.console());
       const calculation::ReportInput report = calculation::make_report_input(
           report_targets, outcome.result.lines, outcome.T, charge.shown.assessment);
       if (args_.csv) {
@@ -512,6 +502,7 @@ class Command {
   std::ostream& out_;
   std::ostream& err_;
   const CliServices& services_;
+  Diagnostics diagnostics_;
   std::optional<chemistry::FurnaceSettings> furnace_;
 };
 
@@ -558,6 +549,8 @@ Options
                   break, the nearest values the materials reach, and a set of windows that
                   cannot hold together. With --json the document gains a "why" section.
   --why-csv FILE  write those tables to FILE as CSV (numbers at full precision)
+  -v, --verbose   also print the diagnostic lines and the log records on stderr (they go to
+                  the log file in any case)
   -h, --help      print this text
   --version       print the program's version (alone on the command line)
 
@@ -625,8 +618,11 @@ Reconcile
     (no metal tapped, nothing charged, tonnes charged of a row the material table leaves out),
     gives {"status": "error", "title": "Reconcile Error", "message", "warnings"} and exit 2.
 
-  Diagnostic lines and log records go to stderr; the log is also appended to
-  varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
+  Standard output holds the report alone; standard error the messages (why the command
+  failed, the warnings of a failed run, an export that failed). The diagnostic lines (the
+  optimiser's trace, a number that could not be read) and the log records are appended to
+  varkel_calculator.log (next to the program in a build tree, else in the user's data folder),
+  each diagnostic line as an INFO record; with --verbose they are also printed on stderr.
 
 Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key optional)
   {"product": "HC FeMn",
@@ -742,7 +738,11 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       }
       return EXIT_CHARGE_FOUND;
     }
-    if (parsed->reconcile) return run_reconcile(parsed->sheet, parsed->json, out, err);
+    if (parsed->reconcile) {
+      Diagnostics diagnostics(services.log, console_log(services), err,
+                              parsed->verbose && !services.log_on_stderr);
+      return run_reconcile(parsed->sheet, parsed->json, out, err, diagnostics.console());
+    }
     Command command(std::move(parsed).value(), out, err, services);
     return command.run();
   } catch (const std::exception& ex) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,7 +83,8 @@ class Cli : public ::testing::Test {
              optimiser::SolverFactory solvers = optimiser::default_solver_factory()) {
     std::ostringstream out;
     std::ostringstream err;
-    const CliServices services{log, std::move(solvers)};
+    CliServices services{log, std::move(solvers)};
+    services.console_log = &console;
     CliRun result;
     result.code = run_cli(args, out, err, services);
     result.out = out.str();
@@ -124,6 +126,7 @@ class Cli : public ::testing::Test {
   }
 
   smeltwise::testing::RecordingLog log;
+  smeltwise::testing::RecordingLog console;  // the console lines, as the log file takes them
 };
 
 // ---- The example sheets ----
@@ -201,9 +204,10 @@ TEST_P(ExampleSheets, AreSolvedByTheLpWithinTheFurnaceWindows) {
   EXPECT_NEAR(shares, 100.0, 1e-9);
   EXPECT_DOUBLE_EQ(a["mno_in_slag_pct"].get<double>(), a["oxide_shares_pct"]["MnO"].get<double>());
 
-  // Console lines are diagnostics: stderr, never in the document.
-  EXPECT_THAT(result.err, HasSubstr("=== OPTIMIZATION START ==="));
+  // Console lines are diagnostics: the log's, never in the document nor, unasked, on stderr.
+  EXPECT_THAT(console.messages(), Contains("=== OPTIMIZATION START ==="));
   EXPECT_THAT(result.out, Not(HasSubstr("===")));
+  EXPECT_EQ(result.err, "");
 
   const auto messages = log.messages();
   EXPECT_THAT(messages, Contains("Starting calculation process"));
@@ -459,6 +463,58 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
                                         {"C% corrected to 7.00% (HC FeMn saturation range: 6.0-7.0%)"})}
 ), failure_name);
 // clang-format on
+
+// A command-line user reads the report alone; --verbose also shows what the log file gets: the
+// console lines as they are and the records in the log file's layout, in the order written.
+TEST_F(Cli, DiagnosticsGoToTheLogAndWithVerboseAlsoToStandardError) {
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "--json" : "text");
+    std::vector<std::string> args{"solve", example("hc_femn.json")};
+    if (json) args.emplace_back("--json");
+    log.clear();
+    console.clear();
+    const CliRun quiet = run(args);
+    ASSERT_EQ(quiet.code, EXIT_CHARGE_FOUND) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_THAT(console.messages(), Contains("=== OPTIMIZATION START ==="));
+    EXPECT_THAT(log.messages(), Contains("Starting calculation process"));
+    const std::vector<std::string> console_lines = console.messages();
+
+    args.emplace_back("--verbose");
+    const CliRun verbose = run(args);
+    ASSERT_EQ(verbose.code, EXIT_CHARGE_FOUND) << verbose.err;
+    EXPECT_EQ(verbose.out, quiet.out);
+    const std::vector<std::string> err_lines = lines_of(verbose.err);
+    std::vector<std::string> echoed_console;
+    std::vector<std::string> echoed_records;
+    const std::regex record(
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} - (INFO|WARNING|ERROR) - (.*)$)");
+    for (const std::string& line : err_lines) {
+      std::smatch m;
+      if (std::regex_match(line, m, record)) {
+        echoed_records.push_back(m[2]);
+      } else {
+        echoed_console.push_back(line);
+      }
+    }
+    EXPECT_EQ(echoed_console, console_lines);
+    EXPECT_THAT(echoed_records, Contains("Starting calculation process"));
+    EXPECT_THAT(echoed_records, Contains(::testing::StartsWith("Optimization successful")));
+    // The first record comes before the optimiser's first line, as they were written.
+    const auto first_record = std::find_if(err_lines.begin(), err_lines.end(), [&](const auto& l) {
+      return std::regex_match(l, record);
+    });
+    const auto start = std::find(err_lines.begin(), err_lines.end(), "=== OPTIMIZATION START ===");
+    EXPECT_LT(first_record, start);
+  }
+}
+
+// Messages are no diagnostics: a failed run says why on stderr also without --verbose.
+TEST_F(Cli, AFailedRunStillSaysWhyOnStandardError) {
+  const CliRun result = run({"solve", write_sheet(R"({"targets": {"Mn %": "80"}})")});
+  EXPECT_EQ(result.code, EXIT_BAD_SHEET);
+  EXPECT_EQ(result.err, "Validation Error: Please Enter Mn between 64 to 76\n");
+}
 
 TEST_F(Cli, NoSolutionIsLoggedAsTheWindowLogsIt) {
   const CliRun result =
@@ -722,13 +778,16 @@ TEST_F(Cli, ControlCharactersInNamesReachNoTerminalRaw) {
   sheet.replace(sheet.find('"' + name + '"'), name.size() + 2, '"' + forged + '"');
   const std::string path = write_sheet(sheet);
 
-  const CliRun text = run({"solve", path});
+  const CliRun text = run({"solve", path, "--verbose"});
   ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
   for (const std::string* stream : {&text.out, &text.err}) {
     EXPECT_EQ(stream->find_first_of("\x1b\x07\r"), std::string::npos) << *stream;
   }
   EXPECT_THAT(text.out, HasSubstr("Dolo\\u001B]0;owned\\u0007mite\\rGrand Total"));
   EXPECT_THAT(text.err, HasSubstr("Dolo\\u001B]0;owned\\u0007mite\\rGrand Total: CaO="));
+  // The log file takes the same line escaped.
+  EXPECT_THAT(console.messages(),
+              Contains(HasSubstr("Dolo\\u001B]0;owned\\u0007mite\\rGrand Total: CaO=")));
 
   const CliRun json = run({"solve", path, "--json"});
   ASSERT_EQ(json.code, EXIT_CHARGE_FOUND);
@@ -971,7 +1030,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::Values(
   UsageCase{"semicolon_is_the_csv",  {"solve", "a.json", "--csv", "r.x", "--csv-semicolon", "./r.x"}, "--csv and --csv-semicolon name the same file"},
   UsageCase{"semicolon_is_the_xlsx", {"solve", "a.json", "--xlsx", "r.x", "--csv-semicolon=r.x"}, "--xlsx and --csv-semicolon name the same file"},
   UsageCase{"semicolon_is_the_why",  {"solve", "a.json", "--why-csv", "r.x", "--csv-semicolon", "r.x"}, "--csv-semicolon and --why-csv name the same file"},
-  UsageCase{"unknown_option",  {"solve", "a.json", "--verbose"},            "unknown option \"--verbose\""}
+  UsageCase{"unknown_option",  {"solve", "a.json", "--loud"},               "unknown option \"--loud\""}
 ), usage_name);
 // clang-format on
 
@@ -1341,7 +1400,7 @@ TEST_F(Cli, AnUnreadableTargetIsWarnedOnlyWhereTheFieldsAreRead) {
     sheet["limits"] = {{"ores", {{{"current_mt", 0.6}}, {{"current_mt", 0.5}}}},
                        {"reductants_fluxes", {{{"current_mt", 0.4}}}},
                        {"production_mt_per_month", 12000}};
-    const CliRun text = run({"solve", write_sheet(sheet.dump(2))});
+    const CliRun text = run({"solve", write_sheet(sheet.dump(2)), "--verbose"});
     ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
     EXPECT_THAT(text.out, HasSubstr("Against Today's Charge\n"));
     std::size_t count = 0;
