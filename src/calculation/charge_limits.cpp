@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chemistry/grid_layout.hpp"
+#include "common/concat.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
 #include "entry/read_float.hpp"
@@ -127,7 +128,7 @@ Result<std::optional<double>> read_limit_field(std::string_view text) {
   if (trimmed.empty()) return Read::ok(std::nullopt);
   const auto value = entry::parse_decimal(trimmed);
   if (!value || !std::isfinite(*value)) {
-    return Read::fail("'" + std::string(trimmed) + "' is not a number");
+    return Read::fail(concat({"'", trimmed, "' is not a number"}));
   }
   if (*value < 0.0) return Read::fail(std::string(trimmed) + " is below 0");
   // A number too close to 0 for a double reads as 0; it was not written as 0.

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/concat.hpp"
 #include "common/number_text.hpp"
 #include "common/utf8.hpp"
 #include "common/whole_file.hpp"
@@ -64,7 +65,8 @@ std::string shown_text(const ReportCell& cell) {
 }
 
 std::string cell_name(std::size_t row, std::size_t column) {
-  return std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
+  const char letter = static_cast<char>('A' + column);
+  return concat({std::string_view(&letter, 1), std::to_string(row + 1)});
 }
 
 // A file that is removed again when it goes out of scope.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chemistry/furnace_settings.hpp"
+#include "common/concat.hpp"
 #include "sheet/json_kind.hpp"
 
 namespace smeltwise::sheet {
@@ -17,7 +18,7 @@ using chemistry::MAX_MONTH_FIGURE;
 using chemistry::MonthProduction;
 using Charged = std::vector<std::optional<double>>;
 
-std::string in_quotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string in_quotes(std::string_view key) { return concat({"\"", key, "\""}); }
 
 template <class Keys>
 std::string key_list(const Keys& keys) {
