@@ -1,5 +1,5 @@
 // The non-modal "Metal Composition & Slag Chemistry" window: achieved metal against target, the
-// slag, the charge's electric energy, the material balance, the furnace settings that differ
+// slag, the material balance, the charge's electric energy, the furnace settings that differ
 // from the defaults and the charge's plausibility warnings (each only when there is one), and
 // the export button.
 // The window deletes itself once closed (WA_DeleteOnClose, deferred) and says so first through
@@ -18,8 +18,10 @@
 #include "calculation/csv_report.hpp"
 #include "optimiser/charge.hpp"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace smeltwise::ui {
@@ -42,13 +44,15 @@ class ResultsWindow : public QWidget {
   // yet. Not shown.
   ResultsWindow(QWidget* parent, TargetPanelAccess panel, Dialogs& dialogs);
 
-  // Keeps the charge lines, T and the assessment for the export and draws, top to bottom, the
-  // "Metal Composition" group (writing results.fe_text into "Fe %" through panel.write once
-  // the group is drawn), the "Slag Chemistry" group, the "Electric Energy" group, the material
-  // balance, "Against Today's Charge" when results.current is set, and the "EXPORT TO
-  // EXCEL" button. Every result cell is named for assistive technology by what it shows and its
-  // value. Returns false with the failure's description in `error` when a step fails; what was
-  // drawn before the failure stays in the window. Call it once.
+  // Keeps the charge lines, T and the assessment for the export and draws, top to bottom on a
+  // page that scrolls as a whole when the window is too short, the "Metal Composition" group
+  // (writing results.fe_text into "Fe %" through panel.write once the group is drawn), the
+  // "Slag Chemistry" group, the material balance with every line and its Grand Total, the
+  // "Electric Energy" group, "Against Today's Charge" when results.current is set, the furnace
+  // settings and warnings; the "EXPORT TO EXCEL" button stands below the page. Every result cell is
+  // named for assistive technology by what it shows and its value. Returns false with the failure's
+  // description in `error` when a step fails; what was drawn before the failure stays in the
+  // window. Call it once.
   [[nodiscard]] bool build(std::vector<optimiser::ChargeLine> lines, double T,
                            calculation::ChargeResults results, QString& error);
 
@@ -99,7 +103,9 @@ class ResultsWindow : public QWidget {
   [[nodiscard]] calculation::ReportInput report_input() const;
   [[nodiscard]] std::string report_bytes(const calculation::CsvDialect& dialect) const;
 
+  QScrollArea* scroll_ = nullptr;  // the sections, one page that scrolls as a whole
   QVBoxLayout* column_ = nullptr;
+  QHBoxLayout* buttons_ = nullptr;  // at the window's foot, outside the page
   QPushButton* export_button_ = nullptr;
   QLabel* furnace_label_ = nullptr;
   QLabel* warnings_label_ = nullptr;
