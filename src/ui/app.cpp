@@ -416,7 +416,8 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
 
   TargetPanelAccess panel{
       [this](const QString& title) { return target_text(title); },
-      [this](const QString& title, const QString& text) { write_back(title, text); }};
+      [this](const QString& title, const QString& text) { write_back(title, text); },
+      [this] { return sheet_path(); }};
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     if (pending_why_) window->set_why(*pending_why_);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <array>
@@ -486,8 +487,16 @@ void ResultsWindow::export_popup_data() {
   const QString csv_type = QStringLiteral("CSV (*.csv)");
   const QString workbook_type = QStringLiteral("Excel workbook (*.xlsx)");
   const QString decimal_comma_type = QStringLiteral("CSV for decimal-comma spreadsheets (*.csv)");
+  const QStringList types{csv_type, workbook_type, decimal_comma_type};
+  const QString type = preselected_type(types, remembered_export_type());
+  const QString sheet = panel_.sheet_path ? panel_.sheet_path() : QString();
+  const QString folder =
+      export_folder(remembered_export_folder(), sheet,
+                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  const QString name = export_file_name(
+      sheet, qs(std::string(chemistry::product_name(results_.product))), file_type_suffix(type));
   const Dialogs::SaveChoice choice = dialogs_.save_file_choice(
-      this, {csv_type, workbook_type, decimal_comma_type}, remembered_export_type());
+      this, types, type, folder.isEmpty() ? name : QDir(folder).filePath(name));
   QString path = choice.path;
   if (path.isEmpty()) return;
   if (!choice.filter.isEmpty()) remember_export_type(choice.filter);
@@ -571,8 +580,9 @@ void ResultsWindow::export_popup_data() {
       return;
     }
   }
-  dialogs_.information(this, QStringLiteral("Saved"),
-                       QStringLiteral("Report exported successfully!"));
+  if (!in_place) remember_export_folder(QFileInfo(path).absolutePath());
+  dialogs_.information_with_note(this, QStringLiteral("Saved"),
+                                 QStringLiteral("Report exported successfully!"), shown_path);
 }
 
 calculation::ReportInput ResultsWindow::report_input() const {

@@ -35,6 +35,8 @@ struct TargetPanelAccess {
   std::function<QString(const QString& title)> read;
   // Clears a target field and writes text through its keystroke rule.
   std::function<void(const QString& title, const QString& text)> write;
+  // The path of the sheet the charge came from; empty (or unset) for a sheet not saved yet.
+  std::function<QString()> sheet_path = {};
 };
 
 class ResultsWindow : public QWidget {
@@ -57,6 +59,8 @@ class ResultsWindow : public QWidget {
                            calculation::ChargeResults results, QString& error);
 
   // The export button's command: save dialog, report bytes, "Saved" / "Export Error" boxes.
+  // The dialog proposes export_file_name() in export_folder(); the "Saved" box names the file
+  // written under its text, and its folder is the next export's.
   // The dialog offers the CSV report, the Excel workbook and the CSV report for decimal-comma
   // spreadsheets, the type last chosen preselected (the CSV report at first); a name ending in
   // ".xlsx" makes a workbook, one ending in ".csv" the CSV form selected (the plain one unless

@@ -77,6 +77,7 @@ struct FakePanel {
   QStringList events;
   QString throw_on_write;          // a title whose write fails, to make a build fail part-way
   std::function<void()> on_write;  // called before each write is kept
+  QString sheet_path;              // the sheet the charge came from; empty: not saved yet
 
   TargetPanelAccess access() {
     return {[this](const QString& title) {
@@ -88,7 +89,8 @@ struct FakePanel {
               if (on_write) on_write();
               if (title == throw_on_write) throw std::runtime_error("target panel is gone");
               fields[title] = text;
-            }};
+            },
+            [this] { return sheet_path; }};
   }
 };
 
@@ -247,6 +249,7 @@ void forget_export_type() {
                      QString::fromLatin1(smeltwise::ui::SETTINGS_ORGANIZATION),
                      QString::fromLatin1(smeltwise::ui::SETTINGS_APPLICATION));
   settings.remove(QString::fromLatin1(smeltwise::ui::EXPORT_TYPE_KEY));
+  settings.remove(QString::fromLatin1(smeltwise::ui::EXPORT_FOLDER_KEY));
   settings.sync();
 }
 
@@ -942,6 +945,70 @@ class TestResultsWindow : public QObject {
     QVERIFY(QFile::exists(dir_.filePath("bare_name.csv")));
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Saved"));
+  }
+
+  // The dialog proposes the sheet's name and the product, in the sheet's folder before the first
+  // export and in the last export's folder after it, with the extension of the type preselected;
+  // the "Saved" box keeps its title and text and names the file written under it.
+  void export_proposes_a_name_and_names_the_file_written() {
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("sheets")));
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("reports")));
+    ResultsFixture f;
+    f.panel.sheet_path = dir_.filePath(QStringLiteral("sheets/june furnace 2.json"));
+    QString error;
+    QVERIFY(f.build_example(error));
+    const QString written = dir_.filePath(QStringLiteral("reports/first.csv"));
+    f.dialogs.save_names.enqueue(written);
+    f.window->export_popup_data();
+    QCOMPARE(f.dialogs.save_requests.size(), 1);
+    QCOMPARE(f.dialogs.save_requests[0].suggested,
+             dir_.filePath(QStringLiteral("sheets/june furnace 2 HC FeMn.csv")));
+    QCOMPARE(f.dialogs.boxes,
+             QList<smeltwise::ui::testing::RecordedBox>{RecordingDialogs::info_box(
+                 QStringLiteral("Saved"), QStringLiteral("Report exported successfully!"))});
+    QCOMPARE(f.dialogs.box_notes.value(0), QDir::toNativeSeparators(written));
+
+    // The next export opens where the last one went, the type last chosen lending its extension.
+    f.dialogs.chosen_filters.enqueue(QStringLiteral("Excel workbook (*.xlsx)"));
+    f.dialogs.save_names.enqueue(dir_.filePath(QStringLiteral("reports/second.xlsx")));
+    f.window->export_popup_data();
+    f.window->export_popup_data();  // cancelled
+    QCOMPARE(f.dialogs.save_requests.size(), 3);
+    QCOMPARE(f.dialogs.save_requests[1].suggested,
+             dir_.filePath(QStringLiteral("reports/june furnace 2 HC FeMn.csv")));
+    QCOMPARE(f.dialogs.save_requests[2].suggested,
+             dir_.filePath(QStringLiteral("reports/june furnace 2 HC FeMn.xlsx")));
+  }
+
+  // Names and folders proposed: the product alone for a sheet not saved yet, and a remembered
+  // folder that is gone gives way to the sheet's, then to the fallback.
+  void export_name_and_folder_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    const QString here = QDir::tempPath();
+    QTest::newRow("saved sheet, nothing remembered") << here + "/hc_simn.json"
+                                                     << ""
+                                                     << "hc_simn HC SiMn.csv" << here;
+    QTest::newRow("sheet not saved yet") << ""
+                                         << ""
+                                         << "HC SiMn.csv"
+                                         << "/fallback";
+    QTest::newRow("remembered folder gone") << here + "/a.b.json"
+                                            << "/no/such/folder"
+                                            << "a.b HC SiMn.csv" << here;
+    QTest::newRow("remembered folder") << "" << here << "HC SiMn.csv" << here;
+  }
+  void export_name_and_folder() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, remembered);
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QCOMPARE(
+        smeltwise::ui::export_file_name(sheet, QStringLiteral("HC SiMn"), QStringLiteral("csv")),
+        name);
+    QCOMPARE(smeltwise::ui::export_folder(remembered, sheet, QStringLiteral("/fallback")), folder);
   }
 
   void cancelling_the_dialog_does_nothing() {
