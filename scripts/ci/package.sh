@@ -61,7 +61,7 @@ fi
 dpkg -L smeltwise >"$work/installed.txt"
 
 expected=(/usr/bin/smeltwise /usr/bin/smeltwise-cli
-  "/usr/share/smeltwise/Read Me.txt" "/usr/share/smeltwise/Logo..png"
+  "/usr/share/smeltwise/Read Me.txt" /usr/share/smeltwise/logo.png
   /usr/share/smeltwise/examples/hc_femn.json /usr/share/smeltwise/examples/hc_simn.json
   /usr/share/applications/org.smeltwise.Smeltwise.desktop
   /usr/share/metainfo/org.smeltwise.Smeltwise.metainfo.xml
