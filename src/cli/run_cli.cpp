@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -281,10 +282,10 @@ std::optional<std::string> write_report(const std::string& path,
 std::optional<std::string> write_workbook(const std::string& path,
                                           const calculation::ReportInput& input,
                                           const calculation::ChargeResults& shown, double T,
-                                          chemistry::Product product) {
+                                          const calculation::WorkbookTitle& title) {
   try {
     return calculation::write_xlsx_report(path, input, calculation::workbook_groups(shown, T),
-                                          chemistry::product_name(product));
+                                          title);
   } catch (const std::exception& ex) {
     return "Error writing '" + path + "': " + ex.what();
   }
@@ -446,7 +447,12 @@ class Command {
       }
       if (args_.xlsx) {
         // The workbook is written also when the CSV report failed: each file is the user's.
-        if (auto failed = write_workbook(*args_.xlsx, report, charge.shown, outcome.T, product)) {
+        const calculation::WorkbookTitle title{
+            std::string(chemistry::product_name(product)),
+            std::filesystem::path(args_.sheet).filename().string(),
+            calculation::local_date_text(std::time(nullptr)),
+            calculation::charge_method(outcome.result.backend)};
+        if (auto failed = write_workbook(*args_.xlsx, report, charge.shown, outcome.T, title)) {
           export_error = export_error ? *export_error + "\n" + *failed : *failed;
           workbook_failed = true;
         }

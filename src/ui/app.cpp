@@ -376,6 +376,7 @@ void App::calculate() {
         calculation::run_calculation(std::move(input), hooks, services);
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
       pending_why_ = outcome.result.why;
+      pending_backend_ = outcome.result.backend;
       show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T, outcome.target,
                          outcome.current_lines, outcome.production_mt_per_month);
       pending_why_.reset();
@@ -421,6 +422,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     if (pending_why_) window->set_why(*pending_why_);
+    window->set_backend(pending_backend_);
     results_window = window;
     connect(window, &ResultsWindow::closed, this, &App::clear_results_window);
     window->show();

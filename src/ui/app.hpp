@@ -189,6 +189,8 @@ class App : public QObject, private SheetContent {
   QPointer<ResultsWindow> results_window;
   // Why the charge being shown is what it is, handed to its results window as it opens.
   std::optional<optimiser::ChargeWhy> pending_why_;
+  // What found the charge being shown, for its workbook's title block.
+  std::string pending_backend_;
   QComboBox* product_combo = nullptr;
   QLabel* header_label = nullptr;
   QLabel* logo_label = nullptr;  // null when there is no logo

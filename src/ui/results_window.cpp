@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -537,9 +538,8 @@ void ResultsWindow::export_popup_data() {
   std::string report;
   try {
     if (workbook) {
-      Result<std::string> made =
-          calculation::xlsx_report(report_input(), calculation::workbook_groups(results_, T_),
-                                   chemistry::product_name(results_.product));
+      Result<std::string> made = calculation::xlsx_report(
+          report_input(), calculation::workbook_groups(results_, T_), workbook_title());
       if (!made) {
         if (!in_place) whole.cancelWriting();
         fail(QString::fromStdString(made.error()));
@@ -583,6 +583,14 @@ void ResultsWindow::export_popup_data() {
   if (!in_place) remember_export_folder(QFileInfo(path).absolutePath());
   dialogs_.information_with_note(this, QStringLiteral("Saved"),
                                  QStringLiteral("Report exported successfully!"), shown_path);
+}
+
+calculation::WorkbookTitle ResultsWindow::workbook_title() const {
+  const QString sheet = panel_.sheet_path ? panel_.sheet_path() : QString();
+  return {std::string(chemistry::product_name(results_.product)),
+          QFileInfo(sheet).fileName().toStdString(),
+          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString(),
+          calculation::charge_method(backend_)};
 }
 
 calculation::ReportInput ResultsWindow::report_input() const {

@@ -16,6 +16,7 @@
 
 #include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
+#include "calculation/xlsx_report.hpp"
 #include "optimiser/charge.hpp"
 
 class QHBoxLayout;
@@ -80,6 +81,9 @@ class ResultsWindow : public QWidget {
   // saying so (and, when the energy is priced, that the charge does not weigh that price), with
   // the windows no charge can meet and those this charge misses.
   void set_why(optimiser::ChargeWhy why);
+  // What found the charge ("CBC", "greedy"), for the workbook's title block; call before an
+  // export.
+  void set_backend(std::string backend) { backend_ = std::move(backend); }
   // The "WHY THIS CHARGE" button once built with a why, otherwise nullptr.
   [[nodiscard]] QPushButton* why_button() const { return why_button_; }
   // The note of a rule-based charge once built, otherwise nullptr.
@@ -103,6 +107,8 @@ class ResultsWindow : public QWidget {
   void build_export_button();
   void build_rule_based_note();
   [[nodiscard]] QString read_field(const QString& title) const;
+  // The workbook's title block: the product, the sheet, now, and what found the charge.
+  [[nodiscard]] calculation::WorkbookTitle workbook_title() const;
   // The report for the kept charge with the target fields as they read now.
   [[nodiscard]] calculation::ReportInput report_input() const;
   [[nodiscard]] std::string report_bytes(const calculation::CsvDialect& dialect) const;
@@ -117,6 +123,7 @@ class ResultsWindow : public QWidget {
   QLabel* rule_based_note_ = nullptr;
   QPointer<WhyWindow> why_window_;
   std::optional<optimiser::ChargeWhy> why_;
+  std::string backend_;
   bool built_ = false;
   std::vector<optimiser::ChargeLine> lines_;
   double T_ = 1.0;
