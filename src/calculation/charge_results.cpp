@@ -7,7 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "calculation/plausibility.hpp"
+#include "calculation/charge_judge.hpp"
+#include "calculation/why_report.hpp"
 #include "chemistry/recovery.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
@@ -20,9 +21,10 @@ constexpr double LEAST_MN_PCT = 0.0005;
 
 // Why the lines are no charge that can be shown, or nullopt. A weight or figure beyond what a
 // double holds comes from a setting that leaves next to nothing for the metal; it is never shown
-// as "inf" or "nan".
+// as "inf" or "nan". A metal without Mn is refused only where Mn was asked for: a Mn target of 0
+// (an empty "Mn %") asks for none.
 std::optional<std::string> invalid_charge(const std::vector<optimiser::ChargeLine>& lines,
-                                          const ChargeAssessment& a) {
+                                          const ChargeAssessment& a, double mn_target) {
   for (const optimiser::ChargeLine& line : lines) {
     if (!std::isfinite(line.weight)) {
       return "the weight of '" + line.name + "' is not a finite number";
@@ -43,7 +45,7 @@ std::optional<std::string> invalid_charge(const std::vector<optimiser::ChargeLin
     if (!std::isfinite(value))
       return "the charge's " + std::string(name) + " is not a finite number";
   }
-  if (!(m.Mn >= LEAST_MN_PCT)) return std::string("the charge makes no Mn");
+  if (mn_target > 0 && !(m.Mn >= LEAST_MN_PCT)) return std::string("the charge makes no Mn");
   return std::nullopt;
 }
 
@@ -80,14 +82,12 @@ ChargeResults shown_results(const ChargeAssessment& assessment,
   return results;
 }
 
-ResultsOutcome charge_results(chemistry::Product product, const chemistry::Target& target,
-                              const entry::FieldTexts& targets,
-                              const std::vector<chemistry::Material>& ores,
-                              const std::vector<chemistry::Material>& rfs,
-                              const std::vector<optimiser::ChargeLine>& lines, double T,
-                              std::ostream& console,
-                              const std::optional<chemistry::FurnaceSettings>& furnace,
-                              const std::optional<TodaysCharge>& today) {
+ResultsOutcome charge_results(
+    chemistry::Product product, const chemistry::Target& target, const entry::FieldTexts& targets,
+    const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
+    const std::vector<optimiser::ChargeLine>& lines, double T, std::ostream& console,
+    const std::optional<chemistry::FurnaceSettings>& furnace,
+    const std::optional<TodaysCharge>& today, const optimiser::ChargeResult* solved) {
   ResultsOutcome outcome;
   if (lines.empty()) {
     outcome.box = Box{Box::Kind::error, "Error", "No valid solution found"};
@@ -111,7 +111,7 @@ ResultsOutcome charge_results(chemistry::Product product, const chemistry::Targe
     outcome.box = Box{Box::Kind::error, "Popup Error", energy.error()};
     return outcome;
   }
-  std::optional<std::string> invalid = invalid_charge(lines, assessed.value());
+  std::optional<std::string> invalid = invalid_charge(lines, assessed.value(), target.Mn);
   if (!invalid && !std::isfinite(energy->kwh)) {
     invalid = "the charge's electric energy is not a finite number";
   }
@@ -138,8 +138,12 @@ ResultsOutcome charge_results(chemistry::Product product, const chemistry::Targe
     slot = row.target;
   }
   shown_target.S_Basicity = target.S_Basicity;
-  results.plausibility = plausibility_warnings(
-      {product, results.assessment, shown_target, T, rec, settings, &results.energy});
+  results.plausibility =
+      judge_charge({product, results.assessment, shown_target, T, rec, settings, &results.energy})
+          .warnings;
+  if (solved != nullptr) {
+    results.rule_based_note = rule_based_note(*solved, results.energy.price_per_kwh.has_value());
+  }
   if (today) {
     const AssessmentBasis basis{product, T, target.C, shown_target, rec, settings};
     auto current =

@@ -61,8 +61,11 @@ struct ChargeResults {
   std::vector<std::string> furnace_differences;
   // The charge's electric energy, with the furnace settings' coefficients and recoveries.
   ChargeEnergy energy;
-  // What looks implausible about the charge (plausibility.hpp); never blocks it.
+  // What looks implausible about the charge (the judge of every charge, charge_judge.hpp); never
+  // blocks it.
   std::vector<std::string> plausibility;
+  // For a rule-based charge, what it says of itself (rule_based_note); empty for the LP's.
+  std::vector<std::string> rule_based_note;
 };
 
 struct ResultsOutcome {
@@ -100,12 +103,14 @@ struct TodaysCharge {
 // as they stand after the command's own writes; the six element fields are read for the
 // composition rows, their console lines to `console`. The recoveries, the differing settings and
 // the plausibility checks are those of `furnace` (nullopt: the product's defaults). With `today`
-// the results also set today's charge against the optimised one (or say why they cannot).
+// the results also set today's charge against the optimised one (or say why they cannot). With
+// `solved`, the optimiser's result the lines come from, a rule-based charge says so in them.
 [[nodiscard]] ResultsOutcome charge_results(
     chemistry::Product product, const chemistry::Target& target, const entry::FieldTexts& targets,
     const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
     const std::vector<optimiser::ChargeLine>& lines, double T, std::ostream& console,
     const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt,
-    const std::optional<TodaysCharge>& today = std::nullopt);
+    const std::optional<TodaysCharge>& today = std::nullopt,
+    const optimiser::ChargeResult* solved = nullptr);
 
 }  // namespace smeltwise::calculation

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "calculation/plausibility.hpp"
+#include "calculation/charge_judge.hpp"
+#include "calculation/energy_estimate.hpp"
 #include "common/number_text.hpp"
 
 namespace smeltwise::calculation {
@@ -50,8 +51,17 @@ Result<CurrentChargeComparison> compare_current_charge(
           " MT per month is too large a number");
     }
   }
-  c.misses =
-      window_misses({basis.product, c.assessment, basis.target, T, basis.rec, basis.furnace});
+  Result<ChargeEnergy> energy =
+      charge_energy(ores, rfs, current_lines, T, basis.c_value, basis.rec, basis.furnace.energy);
+  if (!energy) return Fail::fail("Today's charge cannot be assessed: " + energy.error());
+  ChargeJudgement judged = judge_charge(
+      {basis.product, c.assessment, basis.target, T, basis.rec, basis.furnace, &energy.value()});
+  if (judged.unsound) {
+    return Fail::fail("Today's charge cannot be compared: " + *judged.unsound + " (for " +
+                      fixed(T, 3) + " MT of metal)");
+  }
+  c.misses = std::move(judged.misses);
+  c.warnings = std::move(judged.beyond_windows);
   return Result<CurrentChargeComparison>::ok(std::move(c));
 }
 
@@ -86,6 +96,13 @@ std::string misses_text(const CurrentChargeComparison& current) {
     text += current.misses[i];
   }
   return text;
+}
+
+std::vector<std::string> judged_lines(const CurrentChargeComparison& current) {
+  std::vector<std::string> lines;
+  lines.reserve(current.warnings.size());
+  for (const std::string& warning : current.warnings) lines.push_back("Today's charge: " + warning);
+  return lines;
 }
 
 }  // namespace smeltwise::calculation

@@ -27,6 +27,10 @@ struct CurrentChargeComparison {
   // The furnace's windows today's charge lies outside (window_misses): a saving against a charge
   // that misses the target is no saving like for like.
   std::vector<std::string> misses;
+  // What else the judge of every charge finds in today's charge: carbon short of its need, far
+  // above it or above the carbon ceiling, a metal whose elements do not add up, the MgO share,
+  // an electric energy no furnace of the product uses.
+  std::vector<std::string> warnings;
 };
 
 // How the optimised charge was assessed and judged; today's charge is assessed and judged alike.
@@ -41,11 +45,13 @@ struct AssessmentBasis {
   const chemistry::FurnaceSettings& furnace;
 };
 
-// Assesses `current_lines` on `basis`, sets the savings against `optimised_cost` and lists the
-// furnace's windows today's charge misses. A negative saving means today's charge is the cheaper
-// one (which happens when it breaks a window the optimised charge keeps). Fails as assess_charge
-// does, when T is not above 0, or when a cost or saving is not a finite number (the failure names
-// it).
+// Assesses `current_lines` on `basis`, sets the savings against `optimised_cost` and judges
+// today's charge as every charge is judged (judge_charge): the windows it misses and the other
+// findings. A negative saving means today's charge is the cheaper one (which happens when it
+// breaks a window the optimised charge keeps). Fails as assess_charge does, when T is not above
+// 0, when a cost or saving is not a finite number (the failure names it), and when the judge
+// finds that today's metal cannot be right (its elements add up to far more than 100 %, or it
+// charges no carbon for its reduction): no saving against such a charge is shown.
 [[nodiscard]] Result<CurrentChargeComparison> compare_current_charge(
     const AssessmentBasis& basis, const std::vector<chemistry::Material>& ores,
     const std::vector<chemistry::Material>& rfs,
@@ -73,5 +79,9 @@ struct ComparisonRow {
 // "Today's charge misses: Mn 73.52 % below its window 74.25-75.75 %; ..." with every window
 // missed, or an empty text when today's charge keeps them all.
 [[nodiscard]] std::string misses_text(const CurrentChargeComparison& current);
+
+// "Today's charge: Carbon charged 0.170 MT falls ..." for each of the judge's other findings, in
+// their order; none when it finds nothing else.
+[[nodiscard]] std::vector<std::string> judged_lines(const CurrentChargeComparison& current);
 
 }  // namespace smeltwise::calculation

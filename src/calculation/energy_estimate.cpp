@@ -16,7 +16,9 @@ Result<ChargeEnergy> charge_energy(const std::vector<chemistry::Material>& ores,
     return Result<ChargeEnergy>::fail("Metal tonnage must be a number above 0");
   }
   ChargeEnergy e;
-  e.terms = chemistry::metal_energy(T, T * (c_pct / 100), settings);
+  const double c_metal = T * (c_pct / 100);
+  e.terms = chemistry::metal_energy(T, c_metal, settings);
+  double carbon_beyond = -c_metal;
   for (const optimiser::ChargeLine& line : lines) {
     const chemistry::Material* m = line_material(line, ores, rfs);
     if (m == nullptr) {
@@ -24,7 +26,12 @@ Result<ChargeEnergy> charge_energy(const std::vector<chemistry::Material>& ores,
     }
     const chemistry::Contributions k = chemistry::compose_contributions(*m);
     e.terms.add(chemistry::material_energy(*m, k, rec, settings), line.weight);
+    carbon_beyond += (k.C - chemistry::reduction_carbon(k, rec)) * line.weight;
   }
+  // A charge short of carbon burns none beyond its reduction and metal, so it earns no credit
+  // for the carbon it lacks. The LP's charges always carry the carbon they need, so the linear
+  // term the model prices is this very figure for them.
+  if (carbon_beyond < 0) e.terms.excess_carbon = 0;
   e.kwh = e.terms.total();
   e.kwh_per_mt = e.kwh / T;
   if (settings.price_per_kwh > 0) {

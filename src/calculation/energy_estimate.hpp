@@ -25,8 +25,9 @@ struct ChargeEnergy {
 };
 
 // The energy of a charge of `lines` for T MT of metal (above 0) holding `c_pct` % carbon, each
-// line counting with its own material (line_material). Fails on a line whose name matches no
-// material.
+// line counting with its own material (line_material). The "Excess carbon" term is the carbon
+// burnt beyond the reduction and the metal, and 0 for a charge with less carbon than that. Fails
+// on a line whose name matches no material.
 [[nodiscard]] Result<ChargeEnergy> charge_energy(const std::vector<chemistry::Material>& ores,
                                                  const std::vector<chemistry::Material>& rfs,
                                                  const std::vector<optimiser::ChargeLine>& lines,

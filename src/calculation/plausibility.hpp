@@ -1,6 +1,7 @@
 // Checks of a solved charge against what a furnace can plausibly do, shown with the charge and
-// never blocking it: carbon far beyond the need or short of it, a metal whose elements do not add
-// up, a soft target missed by more than its window.
+// never blocking it: carbon far beyond the need, above the carbon ceiling or short of it, a metal
+// whose elements do not add up, a soft target missed by more than its window. charge_judge.hpp
+// puts them together for any charge.
 #pragma once
 
 #include <string>
@@ -39,9 +40,28 @@ struct PlausibilityInput {
 inline constexpr chemistry::Window FEMN_KWH_PER_MT{1500, 4000};
 inline constexpr chemistry::Window SIMN_KWH_PER_MT{2500, 6000};
 
-// One text per finding, in the order carbon, metal sum, metal windows, basicity, MnO, MgO,
-// electric energy.
+// One finding and what it is about: today's charge names its windows missed apart (window_misses),
+// so a comparison shows the other kinds beside that line.
+struct Finding {
+  enum class Kind { carbon, metal_sum, window, slag, energy };
+  Kind kind = Kind::carbon;
+  std::string text;
+  friend bool operator==(const Finding&, const Finding&) = default;
+};
+
+// Each finding, in the order carbon (far above the need, above the carbon ceiling, short of the
+// need), metal sum, metal windows, basicity, MnO, MgO, electric energy.
+[[nodiscard]] std::vector<Finding> plausibility_findings(const PlausibilityInput& in);
+
+// The texts of plausibility_findings, in their order.
 [[nodiscard]] std::vector<std::string> plausibility_warnings(const PlausibilityInput& in);
+
+// The fixed carbon the charge needs, MT: the reduction carbon with the settings' excess factor
+// plus the metal's carbon. A carbon ceiling of 1 is this need itself.
+[[nodiscard]] double carbon_need(const PlausibilityInput& in);
+
+// The metal's elements added up, percent.
+[[nodiscard]] double metal_sum(const AchievedMetal& m);
 
 // Each window of the furnace the charge lies outside, as the charge model sets it: the Mn and Fe
 // windows, HC SiMn's Si window, the basicity window, HC SiMn's slag window and the MnO floor.

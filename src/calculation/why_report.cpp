@@ -240,4 +240,19 @@ std::string why_csv(const WhyReport& report) {
   return out.str();
 }
 
+std::vector<std::string> rule_based_note(const optimiser::ChargeResult& result,
+                                         bool energy_priced) {
+  if (result.backend != optimiser::GREEDY_BACKEND) return {};
+  std::string first = "This is a rule-based charge: no charge meets every window of the furnace.";
+  // The rules choose by the materials' own costs, so a price of energy never moved this charge.
+  if (energy_priced) first += " It does not weigh the price of electric energy.";
+  std::vector<std::string> lines{std::move(first)};
+  if (result.why && result.why->explanation) {
+    for (std::string& line : explanation_lines(*result.why->explanation)) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
 }  // namespace smeltwise::calculation

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "optimiser/charge.hpp"
 #include "optimiser/charge_why.hpp"
 
 namespace smeltwise::calculation {
@@ -35,6 +36,13 @@ struct WhyReport {
 // windows, the conflicting set and, for a rule-based charge, what it misses.
 [[nodiscard]] std::vector<std::string> explanation_lines(
     const optimiser::InfeasibilityExplanation& explanation);
+
+// What a rule-based charge says of itself wherever it is shown: "This is a rule-based charge: no
+// charge meets every window of the furnace." (with, when the energy is priced, that the rules do
+// not weigh its price), then explanation_lines where the optimiser explained it. Empty for a
+// charge of the LP.
+[[nodiscard]] std::vector<std::string> rule_based_note(const optimiser::ChargeResult& result,
+                                                       bool energy_priced);
 
 // Every table as CSV: the title on a line of its own, the column titles, the rows, an empty line
 // between tables; then the sentences, one a line. Texts that a spreadsheet would run as formulas

@@ -43,10 +43,19 @@ std::vector<ReportRow> electric_energy(const ChargeResults& results, double T) {
   return rows;
 }
 
+// Today's lines, the figures side by side, the saving, and what the judge of every charge says
+// of today's charge, as the window and the command-line program show them.
 std::vector<ReportRow> todays_charge(const ChargeResults& results, double T) {
   std::vector<ReportRow> rows;
   if (!results.current) return rows;
   const CurrentChargeComparison& current = *results.current;
+  rows.push_back(
+      {Kind::header, {text("Material"), text("Weight (MT)"), text("Cost/MT"), text("Total Cost")}});
+  for (const optimiser::ChargeLine& line : current.lines) {
+    rows.push_back({Kind::line,
+                    {text(line.name), number(line.weight, 3), number(line.cost_per_mt, 2),
+                     number(line.weight * line.cost_per_mt, 2)}});
+  }
   rows.push_back({Kind::header, {text("Figure"), text("Today"), text("Optimised")}});
   for (const ComparisonRow& row : comparison_rows(current, results.assessment)) {
     rows.push_back(
@@ -59,6 +68,10 @@ std::vector<ReportRow> todays_charge(const ChargeResults& results, double T) {
   if (current.saving_per_month) {
     rows.push_back({Kind::line, {text("Saving per month"), number(*current.saving_per_month, 2)}});
   }
+  if (const std::string misses = misses_text(current); !misses.empty()) {
+    rows.push_back({Kind::note, {text(misses)}});
+  }
+  for (std::string& line : judged_lines(current)) rows.push_back({Kind::note, {text(line)}});
   return rows;
 }
 
@@ -77,18 +90,23 @@ std::vector<ReportRow> warnings(const ChargeResults& results, double /*T*/) {
   return sentences(results.plausibility);
 }
 
+std::vector<ReportRow> rule_based(const ChargeResults& results, double /*T*/) {
+  return sentences(results.rule_based_note);
+}
+
 // The groups in the order the window shows them. A new group is a function and one entry here.
 struct Group {
   const char* title;
   std::vector<ReportRow> (*rows)(const ChargeResults& results, double T);
 };
 
-constexpr std::array<Group, 5> kGroups{{
+constexpr std::array<Group, 6> kGroups{{
     {"SLAG OXIDES", slag_oxides},
     {"ELECTRIC ENERGY", electric_energy},
     {"AGAINST TODAY'S CHARGE", todays_charge},
     {"FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)", furnace_settings},
     {"WARNINGS", warnings},
+    {"RULE-BASED CHARGE", rule_based},
 }};
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The groups the workbook adds below the report's rows, so that it holds everything the results
 // window shows: the slag's oxide shares, the electric energy, today's charge against the optimised
-// one, the furnace settings that differ from the defaults and the warnings. The CSV report has none
-// of them.
+// one, the furnace settings that differ from the defaults, the warnings and what a rule-based
+// charge says of itself. The CSV report has none of them.
 #pragma once
 
 #include <vector>

@@ -12,7 +12,7 @@ namespace smeltwise::cli {
 namespace {
 
 std::string method_of(const optimiser::ChargeResult& result, bool priced) {
-  if (result.backend == "greedy") {
+  if (result.backend == optimiser::GREEDY_BACKEND) {
     // The rules choose by the materials' own costs: a price per kWh is no part of them.
     return priced ? "the greedy fallback (no LP backend found a charge within the furnace "
                     "windows; it does not weigh the price of electric energy)"
@@ -43,6 +43,7 @@ std::string current_section(const calculation::CurrentChargeComparison& c,
   if (const std::string misses = calculation::misses_text(c); !misses.empty()) {
     out << "\n  " << misses;
   }
+  for (const std::string& line : calculation::judged_lines(c)) out << "\n  " << line;
   out << "\n\n";
   return out.str();
 }
@@ -201,7 +202,8 @@ Json json_report(const SolvedCharge& charge) {
         {"saving", c->saving},
         {"saving_per_mt", c->saving_per_mt},
         {"saving_per_month", c->saving_per_month ? Json(*c->saving_per_month) : Json(nullptr)},
-        {"misses", c->misses}};
+        {"misses", c->misses},
+        {"warnings", c->warnings}};
   }
   return doc;
 }

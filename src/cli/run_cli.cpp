@@ -391,7 +391,7 @@ class Command {
     }
     const calculation::ResultsOutcome shown = calculation::charge_results(
         product, outcome.target, targets, outcome.ores, outcome.rfs, outcome.result.lines,
-        outcome.T, diagnostics_.console(), furnace_, today);
+        outcome.T, diagnostics_.console(), furnace_, today, &outcome.result);
     if (!shown.shows_results()) {
       // A success without charge lines, or with lines that are no valid charge, is no charge at
       // all; one that cannot be assessed is a charge without a report.

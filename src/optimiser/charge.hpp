@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "optimiser/charge_why.hpp"
@@ -23,11 +24,14 @@ struct ChargeLine {
   friend bool operator==(const ChargeLine&, const ChargeLine&) = default;
 };
 
+// The backend a charge of the greedy fallback names, a rule-based charge.
+inline constexpr std::string_view GREEDY_BACKEND = "greedy";
+
 struct ChargeResult {
   bool success = false;
   std::vector<ChargeLine> lines;  // never empty on success, in result order
   double total_cost = 0.0;        // sum of weight x cost per MT
-  std::string backend;            // backend id that produced the charge, "greedy", or ""
+  std::string backend;            // backend id that produced the charge, GREEDY_BACKEND, or ""
   // The bounds each weight variable had, in model-list order (empty: none had any), so that a
   // line at its bound can be told apart and the limit named.
   std::vector<VariableBound> bounds;

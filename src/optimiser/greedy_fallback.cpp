@@ -232,7 +232,7 @@ ChargeResult result_of(std::vector<ChargeLine> selected, std::vector<std::string
   result.success = true;
   for (const ChargeLine& line : selected) result.total_cost += line.weight * line.cost_per_mt;
   result.lines = std::move(selected);
-  result.backend = "greedy";
+  result.backend = GREEDY_BACKEND;
   return result;
 }
 

@@ -376,10 +376,11 @@ void App::calculate() {
         calculation::run_calculation(std::move(input), hooks, services);
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
       pending_why_ = outcome.result.why;
-      pending_backend_ = outcome.result.backend;
+      pending_result_ = &outcome.result;
       show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T, outcome.target,
                          outcome.current_lines, outcome.production_mt_per_month);
       pending_why_.reset();
+      pending_result_ = nullptr;
       if (!outcome.result.warnings.empty()) {
         QStringList warnings;
         for (const auto& warning : outcome.result.warnings) {
@@ -406,7 +407,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
   if (current_lines) today = calculation::TodaysCharge{*current_lines, production};
   const calculation::ResultsOutcome shown =
       calculation::charge_results(product(), target, target_texts(), ores, rfs, lines, T, console_,
-                                  furnace_settings(product()), today);
+                                  furnace_settings(product()), today, pending_result_);
   // Without charge lines, or with lines that are no valid charge, there is nothing to show, and
   // a window already shown stays.
   if (lines.empty() || shown.no_valid_charge) {
@@ -422,7 +423,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     if (pending_why_) window->set_why(*pending_why_);
-    window->set_backend(pending_backend_);
+    if (pending_result_ != nullptr) window->set_backend(pending_result_->backend);
     results_window = window;
     connect(window, &ResultsWindow::closed, this, &App::clear_results_window);
     window->show();

@@ -189,8 +189,8 @@ class App : public QObject, private SheetContent {
   QPointer<ResultsWindow> results_window;
   // Why the charge being shown is what it is, handed to its results window as it opens.
   std::optional<optimiser::ChargeWhy> pending_why_;
-  // What found the charge being shown, for its workbook's title block.
-  std::string pending_backend_;
+  // The optimiser's result the popup shows, while show_results_popup runs for calculate().
+  const optimiser::ChargeResult* pending_result_ = nullptr;
   QComboBox* product_combo = nullptr;
   QLabel* header_label = nullptr;
   QLabel* logo_label = nullptr;  // null when there is no logo

@@ -233,6 +233,16 @@ void ResultsWindow::build_current_section() {
     misses_label->setContentsMargins(kSummaryPadX + 2, kCellPadY, kSummaryPadX, kCellPadY + 2);
     stack->addWidget(misses_label);
   }
+  // What else the judge of every charge finds in today's charge, one line each.
+  QStringList judged;
+  for (const std::string& line : calculation::judged_lines(current)) judged.append(qs(line));
+  if (!judged.isEmpty()) {
+    const QString text = judged.join(QLatin1Char('\n'));
+    QLabel* judged_label = make_value(box, text, font_normal(), text, kSummaryPadX);
+    judged_label->setObjectName(QStringLiteral("todays_judgement_label"));
+    judged_label->setWordWrap(true);
+    grid->addWidget(judged_label, 5, 0, 1, c + 1, kLeft);
+  }
 }
 
 QString ResultsWindow::read_field(const QString& title) const { return panel_.read(title); }
@@ -456,15 +466,9 @@ void ResultsWindow::set_why(optimiser::ChargeWhy why) { why_ = std::move(why); }
 
 // A charge of the rules, not of the LP, says so under the sections, which stay as they are.
 void ResultsWindow::build_rule_based_note() {
-  if (!why_ || !why_->explanation) return;
-  QString first =
-      QStringLiteral("This is a rule-based charge: no charge meets every window of the furnace.");
-  // The rules choose by the materials' own costs, so a price of energy never moved this charge.
-  if (results_.energy.price_per_kwh)
-    first += QStringLiteral(" It does not weigh the price of electric energy.");
-  QStringList lines{first};
-  for (const std::string& line : calculation::explanation_lines(*why_->explanation))
-    lines.append(QString::fromStdString(line));
+  if (results_.rule_based_note.empty()) return;
+  QStringList lines;
+  for (const std::string& line : results_.rule_based_note) lines.append(qs(line));
   rule_based_note_ = new QLabel(lines.join(QLatin1Char('\n')), this);
   rule_based_note_->setObjectName(QStringLiteral("rule_based_note"));
   rule_based_note_->setTextFormat(Qt::PlainText);

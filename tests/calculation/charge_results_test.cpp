@@ -41,8 +41,9 @@ Shown show(const entry::FieldTexts& targets, const std::vector<ChargeLine>& line
            const std::optional<TodaysCharge>& today = std::nullopt) {
   std::ostringstream console;
   const auto example = smeltwise::testing::worked_example();
-  Shown shown{
-      charge_results(product, target, targets, example.ores, {}, lines, T, console, {}, today), {}};
+  Shown shown{charge_results(product, target, targets, example.ores,
+                             {smeltwise::testing::free_coke()}, lines, T, console, {}, today),
+              {}};
   shown.console = console.str();
   return shown;
 }
@@ -173,6 +174,14 @@ TEST(ChargeResults, LinesThatAreNoValidCharge) {
   const Shown poor = show(femn_targets(), {{"Ore W", 0.01, 150.0, 0}});
   EXPECT_TRUE(poor.outcome.shows_results());
   EXPECT_FALSE(poor.outcome.no_valid_charge);
+  // An empty "Mn %" asks for no Mn: a charge without it is the charge asked for.
+  chemistry::Target no_mn = femn_target();
+  no_mn.Mn = 0;
+  entry::FieldTexts fields = femn_targets();
+  fields["Mn %"] = "";
+  const Shown none_asked = show(fields, {{"Ore W", 0.0, 150.0, 0}}, 1.0, Product::hc_femn, no_mn);
+  EXPECT_TRUE(none_asked.outcome.shows_results());
+  EXPECT_FALSE(none_asked.outcome.no_valid_charge);
 }
 
 // HC SiMn recoveries step by the Target's Mn and Si; the fields are not read again for them.
@@ -210,13 +219,15 @@ TEST(ChargeResults, SimnRecoveriesFollowTheTargetsMnAndSi) {
 TEST(ChargeResults, TodaysChargeIsComparedWithTheResults) {
   const auto example = smeltwise::testing::worked_example();
   const std::vector<ChargeLine> cheaper{{"Ore W", 1.5, 150.0, 0}};
+  std::vector<ChargeLine> today = example.lines;
+  today.push_back({"Coke K", 0.32, 0.0});
   const Shown shown = show(femn_targets(), cheaper, 1.0, Product::hc_femn, femn_target(),
-                           TodaysCharge{example.lines, 1500.0});
+                           TodaysCharge{today, 1500.0});
   ASSERT_TRUE(shown.outcome.shows_results());
   EXPECT_FALSE(shown.outcome.current_failure);
   const ChargeResults& r = *shown.outcome.results;
   ASSERT_TRUE(r.current.has_value());
-  EXPECT_EQ(r.current->lines, example.lines);
+  EXPECT_EQ(r.current->lines, today);
   EXPECT_DOUBLE_EQ(r.current->total_cost, figures::GRAND_TOTAL);
   EXPECT_DOUBLE_EQ(r.current->saving, figures::GRAND_TOTAL - 225.0);
   ASSERT_TRUE(r.current->saving_per_month.has_value());
@@ -237,6 +248,17 @@ TEST(ChargeResults, TodaysChargeIsComparedWithTheResults) {
   ASSERT_TRUE(ghost.outcome.current_failure);
   EXPECT_EQ(*ghost.outcome.current_failure,
             "Today's charge cannot be assessed: Unknown material in charge: 'Ghost'");
+
+  // Today's charge without a reductant cannot make the metal it is credited with: the results
+  // stand, with no saving against it and the reason.
+  const Shown bare = show(femn_targets(), cheaper, 1.0, Product::hc_femn, femn_target(),
+                          TodaysCharge{example.lines, 1500.0});
+  ASSERT_TRUE(bare.outcome.shows_results());
+  EXPECT_FALSE(bare.outcome.results->current);
+  ASSERT_TRUE(bare.outcome.current_failure);
+  EXPECT_EQ(*bare.outcome.current_failure,
+            "Today's charge cannot be compared: it charges no fixed carbon, while reducing its Mn, "
+            "Fe and Si takes 0.171 MT (for 1.000 MT of metal)");
 
   // Without results there is nothing to set today's charge against.
   const Shown none = show(femn_targets(), {}, 1.0, Product::hc_femn, femn_target(),

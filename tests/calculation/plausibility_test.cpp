@@ -63,6 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, Plausibility, ::testing::Values(
   // Half above the need is still plausible.
   Row{"carbon_at_half_above", Product::hc_femn,
       [](ChargeAssessment& a, FurnaceSettings&) { a.carbon_reduction = 0.6; a.carbon_charged = 1.5 * (1.15 * 0.6 + 0.07); }, {}},
+  // A rule-based charge past the carbon ceiling: a window the model holds hard is broken, and
+  // said so, besides being far above the need. The need is 1.15 x 0.6 + 0.07 = 0.76.
+  Row{"carbon_above_its_ceiling", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings& f) { a.carbon_reduction = 0.6; a.carbon_charged = 1.9114; f.carbon_ceiling = 1.0; },
+      {"Carbon charged 1.911 MT exceeds the 0.760 MT the charge needs by more than half",
+       "Carbon charged 1.911 MT is 2.515 times the 0.760 MT the charge needs, above its ceiling of 1"}},
+  Row{"carbon_on_its_ceiling", Product::hc_femn,
+      [](ChargeAssessment& a, FurnaceSettings& f) { a.carbon_reduction = 0.6; a.carbon_charged = 1.3 * 0.76; f.carbon_ceiling = 1.3; }, {}},
   // A quartzite minimum leaves the rule-based charge short: the need is 1.15 x 0.6 + 0.07.
   Row{"carbon_short_of_need", Product::hc_femn,
       [](ChargeAssessment& a, FurnaceSettings&) { a.carbon_reduction = 0.6; a.carbon_charged = 0.5; },

@@ -102,12 +102,14 @@ TEST(WorkbookGroups, EnergyWithAPriceForTheTonnage) {
   EXPECT_EQ(texts(workbook_groups(results, 10.0)), energy_rows(10.0, true));
 }
 
-// Every group the window can show, in its order: today's charge figure by figure with the
-// saving, the settings that differ and the warnings as sentences.
+// Every group the window can show, in its order: today's lines, its figures side by side with the
+// saving, the windows it misses and what else the judge finds, the settings that differ, the
+// warnings as sentences and what a rule-based charge says of itself.
 TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
   ChargeResults results = shown_results();
   results.slag = {{"MnO", 30.0}};
   CurrentChargeComparison current;
+  current.lines = {{"Karoo", 10.0, 420.0}, {"Coke", 4.5, 400.0}};
   current.total_cost = 6200.0;
   current.assessment.achieved = AchievedMetal{74.0, 1.4, 0.21, 0.05, 17.0, 7.0};
   current.assessment.slag_mass = 0.6;
@@ -116,7 +118,12 @@ TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
   current.saving = 1200.0;
   current.saving_per_mt = 120.0;
   current.saving_per_month = 1440000.0;
+  current.misses = {"Mn 74.00 % below its window 74.25-75.75 %"};
+  current.warnings = {"Carbon charged 3.000 MT falls short"};
   results.current = current;
+  results.rule_based_note = {
+      "This is a rule-based charge: no charge meets every window of the "
+      "furnace."};
   results.furnace_differences = {"Mn recovery 0.78 (default 0.82)"};
   results.plausibility = {"Carbon charged is more than half above the need; the C target holds"};
 
@@ -129,6 +136,9 @@ TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
             joined(expected,
                    {"blank",
                     "title | AGAINST TODAY'S CHARGE",
+                    "header | Material | Weight (MT) | Cost/MT | Total Cost",
+                    "line | Karoo | #10.000 | #420.00 | #4200.00",
+                    "line | Coke | #4.500 | #400.00 | #1800.00",
                     "header | Figure | Today | Optimised",
                     "line | Total Cost | #6200.00 | #500.00",
                     "line | Mn % | #74.000 | #75.000",
@@ -143,12 +153,18 @@ TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
                     "line | Saving for 10.000 MT | #1200.00",
                     "line | Saving per MT of metal | #120.00",
                     "line | Saving per month | #1440000.00",
+                    "note | Today's charge misses: Mn 74.00 % below its window 74.25-75.75 %",
+                    "note | Today's charge: Carbon charged 3.000 MT falls short",
                     "blank",
                     "title | FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)",
                     "note | Mn recovery 0.78 (default 0.82)",
                     "blank",
                     "title | WARNINGS",
-                    "note | Carbon charged is more than half above the need; the C target holds"}));
+                    "note | Carbon charged is more than half above the need; the C target holds",
+                    "blank",
+                    "title | RULE-BASED CHARGE",
+                    "note | This is a rule-based charge: no charge meets every window of the "
+                    "furnace."}));
 
   // Without a production rate there is no monthly saving.
   results.current->saving_per_month.reset();

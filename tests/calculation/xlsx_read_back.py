@@ -211,6 +211,13 @@ def check_groups(ws, report_rows, doc):
         current = doc["current"]
         r = titles["AGAINST TODAY'S CHARGE"] + 1
         rows = {ws.cell(row=k, column=1).value: k for k in range(r, ws.max_row + 1)}
+        # Today's lines first, as the command-line report lists them, then the figures.
+        check(ws.cell(row=r, column=1).value == "Material", "today's lines header")
+        for i, line in enumerate(current["lines"]):
+            check(ws.cell(row=r + 1 + i, column=1).value == line["name"], f"today's {line['name']}")
+            check(close(ws.cell(row=r + 1 + i, column=2).value, line["weight"]),
+                  f"today's weight of {line['name']}")
+        r += 1 + len(current["lines"])
         check(ws.cell(row=r, column=2).value == "Today", "today's header")
         k = rows.get("Total Cost")
         check(k and close(ws.cell(row=k, column=2).value, current["total_cost"]), "today's cost")

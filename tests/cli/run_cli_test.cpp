@@ -1304,9 +1304,9 @@ double weight_in(const Doc& lines, const std::string& name) {
 TEST_F(Cli, LimitsBindAndTodaysChargeIsComparedWithTheSavings) {
   const nlohmann::ordered_json limits = {
       {"ores",
-       {{{"max_mt", 5}, {"current_mt", 9}},
+       {{{"max_mt", 5}, {"current_mt", 9.6}},
         {{"current_mt", 3}},
-        {{"current_mt", 6}},
+        {{"current_mt", 5}},
         {{"current_mt", 7}}}},
       {"reductants_fluxes", {{{"current_mt", 6.5}}, {{"current_mt", 1.6}}}},
       {"production_mt_per_month", 12000}};
@@ -1323,7 +1323,7 @@ TEST_F(Cli, LimitsBindAndTodaysChargeIsComparedWithTheSavings) {
     }
   }
 
-  const double today = 9 * 420 + 3 * 260 + 6 * 170 + 7 * 150 + 6.5 * 395 + 1.6 * 410;
+  const double today = 9.6 * 420 + 3 * 260 + 5 * 170 + 7 * 150 + 6.5 * 395 + 1.6 * 410;
   const Doc& current = doc["current"];
   ASSERT_TRUE(current.is_object()) << json.out;
   EXPECT_EQ(current["lines"].size(), 6u);
@@ -1347,9 +1347,9 @@ TEST_F(Cli, LimitsBindAndTodaysChargeIsComparedWithTheSavings) {
 TEST_F(Cli, TodaysChargeIsAssessedWithTheFurnaceAndNamesTheWindowsItMisses) {
   const nlohmann::ordered_json limits = {
       {"ores",
-       {{{"max_mt", 5}, {"current_mt", 9}},
+       {{{"max_mt", 5}, {"current_mt", 9.6}},
         {{"current_mt", 3}},
-        {{"current_mt", 6}},
+        {{"current_mt", 5}},
         {{"current_mt", 7}}}},
       {"reductants_fluxes", {{{"current_mt", 6.5}}, {{"current_mt", 1.6}}}}};
   const std::string plain = example_with_limits(limits, "today_plain.json");
@@ -1362,19 +1362,35 @@ TEST_F(Cli, TodaysChargeIsAssessedWithTheFurnaceAndNamesTheWindowsItMisses) {
   const Doc doc = document(json);
   const Doc& current = doc["current"];
   const double mn = current["assessment"]["achieved"]["Mn"].get<double>();
-  EXPECT_EQ(fixed(mn, 3), "76.389");
+  EXPECT_EQ(fixed(mn, 3), "76.094");
   ASSERT_TRUE(current["misses"].is_array()) << json.out;
   ASSERT_FALSE(current["misses"].empty());
-  EXPECT_EQ(current["misses"][0], "Mn 76.39 % above its window 74.25-75.75 %");
+  EXPECT_EQ(current["misses"][0], "Mn 76.09 % above its window 74.25-75.75 %");
 
   const CliRun text = run({"solve", plain});
   ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
-  EXPECT_THAT(text.out, HasSubstr(" per MT of metal\n  Today's charge misses: Mn 76.39 % above "
+  EXPECT_THAT(text.out, HasSubstr(" per MT of metal\n  Today's charge misses: Mn 76.09 % above "
                                   "its window 74.25-75.75 %"));
 
   const Doc changed = document(run({"solve", furnace, "--json"}));
   EXPECT_NEAR(changed["current"]["assessment"]["achieved"]["Mn"].get<double>(), mn * 0.78 / 0.82,
               1e-9);
+  EXPECT_EQ(current["warnings"],
+            Doc::array({"MgO in the slag 4.40 % misses its aim of 8.00 % by more than 2.00 %"}));
+
+  // Today's charge is judged as the optimised one is: with a quarter of its coke it falls short
+  // of carbon, and both reports say so with the comparison.
+  sheet["furnace"] = nlohmann::ordered_json::object();
+  sheet["limits"]["reductants_fluxes"][0]["current_mt"] = 1.6;
+  const std::string short_of_carbon = write_sheet(sheet.dump(2), "today_short.json");
+  const Doc judged = document(run({"solve", short_of_carbon, "--json"}));
+  ASSERT_TRUE(judged["current"]["warnings"].is_array()) << judged.dump();
+  ASSERT_FALSE(judged["current"]["warnings"].empty()) << judged.dump();
+  const std::string finding = judged["current"]["warnings"][0].get<std::string>();
+  EXPECT_THAT(finding, ::testing::StartsWith("Carbon charged "));
+  EXPECT_THAT(finding, HasSubstr(" short of the "));
+  const CliRun judged_text = run({"solve", short_of_carbon});
+  EXPECT_THAT(judged_text.out, HasSubstr("\n  Today's charge: " + finding + "\n"));
 }
 
 // A target text that does not read as a number is warned about where the Calculate command reads

@@ -19,6 +19,14 @@ chemistry::Material worked_example_ore() {
   return m;
 }
 
+chemistry::Material free_coke() {
+  chemistry::Material coke;
+  coke.name = "Coke K";
+  coke.group = chemistry::Group::rf;
+  coke.FC = 0.85;
+  return coke;
+}
+
 WorkedExample worked_example() {
   WorkedExample example;
   example.ores = {worked_example_ore()};

@@ -27,6 +27,10 @@ struct WorkedExample {
 
 // "Ore W" at 150 per MT.
 [[nodiscard]] chemistry::Material worked_example_ore();
+// "Coke K": 85 % fixed carbon and nothing else, its cost left out so that the worked example's
+// costs stand when a charge takes it for the carbon the ore's reduction and metal need (1.15 x
+// 0.1706 + 0.07 = 0.2662 MT for the example's 2 MT of ore).
+[[nodiscard]] chemistry::Material free_coke();
 [[nodiscard]] WorkedExample worked_example();
 
 // The figures the results show for it, as printed.

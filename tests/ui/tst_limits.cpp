@@ -231,9 +231,9 @@ class TestLimits : public QObject {
     smeltwise::sheet::Sheet sheet = loaded.value();
     sheet.targets["Total MT"] = "10";
     ChargeLimits limits;
-    limits.ores = {{std::nullopt, 5.0, std::nullopt, 9.0},
+    limits.ores = {{std::nullopt, 5.0, std::nullopt, 9.6},
                    {std::nullopt, std::nullopt, std::nullopt, 3.0},
-                   {std::nullopt, std::nullopt, std::nullopt, 6.0},
+                   {std::nullopt, std::nullopt, std::nullopt, 5.0},
                    {std::nullopt, std::nullopt, std::nullopt, 7.0}};
     limits.reductants_fluxes = {{std::nullopt, std::nullopt, std::nullopt, 6.5}};
     limits.production_mt_per_month = 12000.0;
@@ -283,8 +283,15 @@ class TestLimits : public QObject {
     QVERIFY(misses != nullptr);
     QCOMPARE(misses->text(), qs(calculation::misses_text(*current)));
     QVERIFY2(misses->text().startsWith(
-                 QStringLiteral("Today's charge misses: Mn 76.39 % above its window")),
+                 QStringLiteral("Today's charge misses: Mn 76.09 % above its window")),
              qPrintable(misses->text()));
+    // What else the judge of every charge finds in today's charge stands beside it.
+    auto* judged = section->findChild<QLabel*>("todays_judgement_label");
+    QVERIFY(judged != nullptr);
+    QStringList lines;
+    for (const std::string& line : calculation::judged_lines(*current)) lines << qs(line);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(judged->text(), lines.join(QLatin1Char('\n')));
 
     // Today's charge is assessed with the furnace's recoveries, as the optimised one is.
     chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(sheet.product);

@@ -350,7 +350,9 @@ class TestResultsWindow : public QObject {
     QTest::newRow("Mn/Fe") << SLAG << 0 << 3 << "Mn/Fe: 8.000";
     QTest::newRow("oxide") << SLAG << 1 << 0 << "Oxide: CaO";
     QTest::newRow("oxide share") << SLAG << 3 << 1 << "SiO2, share of slag %: 33.41";
-    QTest::newRow("energy figure") << ENERGY << 0 << 1 << "kWh per MT of metal: 1095.5";
+    // The worked example charges no carbon, so it earns no excess-carbon credit:
+    // 2 x (455.6 + 36.1 + 31.9 + 137.4) + 410 + 350.
+    QTest::newRow("energy figure") << ENERGY << 0 << 1 << "kWh per MT of metal: 2082.0";
     QTest::newRow("energy term") << ENERGY << 1 << 3 << "Term: Mn reduction";
     QTest::newRow("term per MT") << ENERGY << 1 << 4
                                  << "Mn reduction: 911.2 kWh per MT of metal, 911.2 kWh";
@@ -709,6 +711,11 @@ class TestResultsWindow : public QObject {
     const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
     ChargeResults results = results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
     results.energy = hand_made_energy(price);
+    smeltwise::optimiser::ChargeResult greedy;
+    greedy.backend = std::string(smeltwise::optimiser::GREEDY_BACKEND);
+    greedy.why = smeltwise::optimiser::ChargeWhy{std::nullopt, explanation};
+    results.rule_based_note =
+        smeltwise::calculation::rule_based_note(greedy, results.energy.price_per_kwh.has_value());
     QString error;
     QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
 

@@ -97,6 +97,12 @@ struct Fixture {
     const auto example = smeltwise::testing::worked_example();
     smeltwise::calculation::ChargeResults results;
     results.balance.push_back({"Ore W", 2.0, 150.0, 300.0});
+    if (why && why->explanation) {
+      smeltwise::optimiser::ChargeResult greedy;
+      greedy.backend = std::string(smeltwise::optimiser::GREEDY_BACKEND);
+      greedy.why = why;
+      results.rule_based_note = smeltwise::calculation::rule_based_note(greedy, false);
+    }
     QString error;
     if (!window->build(example.lines, example.T, results, error)) qWarning() << error;
   }
