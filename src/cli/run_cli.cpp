@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "calculation/batch_recipe.hpp"
 #include "calculation/calculation.hpp"
 #include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
@@ -18,14 +20,18 @@
 #include "calculation/why_report.hpp"
 #include "calculation/workbook_groups.hpp"
 #include "calculation/xlsx_report.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
+#include "cli/batch_report.hpp"
 #include "cli/cli_report.hpp"
 #include "cli/diagnostics.hpp"
 #include "cli/reconcile_command.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
+#include "common/trim.hpp"
 #include "common/whole_file.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "entry/read_float.hpp"
 #include "log/log.hpp"
 #include "sheet/sheet.hpp"
 
@@ -35,6 +41,7 @@ namespace {
 constexpr std::string_view USAGE =
     "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] [--xlsx REPORT.xlsx]\n"
     "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv] [--verbose]\n"
+    "                     [--batch KG [--batch-step KG] [--batch-base ores|batch]]\n"
     "       smeltwise-cli reconcile SHEET.json [--json] [--verbose]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
@@ -50,7 +57,19 @@ struct Arguments {
   bool why = false;
   std::optional<std::string> why_csv;
   bool verbose = false;  // the diagnostics also on standard error
+  // The batch sheet: given with --batch; the step and the base only with it.
+  std::optional<calculation::BatchRequest> batch;
 };
+
+// A weight in kg of --batch or --batch-step: a decimal number above 0, at most MAX_BATCH_KG.
+Result<double> batch_kg(const std::string& option, const std::string& text) {
+  const auto value = entry::parse_decimal(trim(text));
+  if (!value || !(*value > 0) || *value > calculation::MAX_BATCH_KG) {
+    return Result<double>::fail(option + " needs a weight in kg above 0 and at most " +
+                                fixed(calculation::MAX_BATCH_KG, 0) + " (not \"" + text + "\")");
+  }
+  return Result<double>::ok(*value);
+}
 
 log::Log& console_log(const CliServices& services) {
   return services.console_log != nullptr ? *services.console_log : services.log;
@@ -107,6 +126,8 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   }
   bool options_end = false;
   std::optional<std::string> sheet;
+  calculation::BatchRequest batch;
+  std::set<std::string> batch_seen;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options_end && arg.size() > 1 && arg.front() == '-') {
@@ -149,6 +170,29 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
         if (parsed.csv_semicolon)
           return Result<Arguments>::fail("--csv-semicolon is given more than once");
         parsed.csv_semicolon = std::move(path).value();
+      } else if (arg == "--batch" || arg.rfind("--batch=", 0) == 0 || arg == "--batch-step" ||
+                 arg.rfind("--batch-step=", 0) == 0 || arg == "--batch-base" ||
+                 arg.rfind("--batch-base=", 0) == 0) {
+        const std::string name = arg.substr(0, arg.find('='));
+        std::string value;
+        if (arg == name) {
+          if (i + 1 >= args.size()) return Result<Arguments>::fail(name + " needs a value");
+          value = args[++i];
+        } else {
+          value = arg.substr(name.size() + 1);
+        }
+        if (!batch_seen.insert(name).second)
+          return Result<Arguments>::fail(name + " is given more than once");
+        if (name == "--batch-base") {
+          const auto base = calculation::batch_base_of(value);
+          if (!base)
+            return Result<Arguments>::fail("--batch-base is ores or batch (not \"" + value + "\")");
+          batch.base = *base;
+        } else {
+          auto kg = batch_kg(name, value);
+          if (!kg) return Result<Arguments>::fail(kg.error());
+          (name == "--batch" ? batch.base_kg : batch.step_kg) = kg.value();
+        }
       } else if (arg == "--why") {
         parsed.why = true;
       } else if (arg == "--why-csv" || arg.rfind("--why-csv=", 0) == 0) {
@@ -168,6 +212,17 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   }
   if (parsed.help) return Result<Arguments>::ok(parsed);
   if (!sheet) return Result<Arguments>::fail("no sheet file given");
+  if (!batch_seen.empty()) {
+    if (!batch_seen.count("--batch")) {
+      return Result<Arguments>::fail(*batch_seen.begin() + " needs --batch KG");
+    }
+    if (batch.step_kg > batch.base_kg) {
+      return Result<Arguments>::fail("--batch-step " + chemistry::setting_text(batch.step_kg) +
+                                     " is larger than the batch of " +
+                                     chemistry::setting_text(batch.base_kg) + " kg");
+    }
+    parsed.batch = batch;
+  }
   if (parsed.reconcile) {
     parsed.sheet = std::move(*sheet);
     return Result<Arguments>::ok(std::move(parsed));
@@ -464,9 +519,32 @@ class Command {
       why_failed = true;
     }
 
+    // The batch sheet of the charge: a batch that cannot be made leaves the charge standing.
+    std::optional<calculation::BatchRecipe> batch;
+    std::optional<std::string> batch_error;
+    if (args_.batch) {
+      Result<calculation::BatchRecipe> made =
+          calculation::batch_recipe({product, outcome.target, charge.shown, outcome.ores,
+                                     outcome.rfs, outcome.result.lines, outcome.T, furnace_},
+                                    *args_.batch);
+      if (made) {
+        batch = std::move(made).value();
+      } else {
+        batch_error = made.error();
+      }
+    }
+
     if (args_.json) {
       Json doc = json_report(charge);
       if (args_.why && why_) doc["why"] = why_json(*why_);
+      if (batch) doc["batch"] = batch_json(*batch);
+      if (batch_error && !export_error) {
+        Json failed = json_failure("error", "Batch Error", *batch_error, charge.warnings);
+        for (auto& [key, value] : doc.items()) {
+          if (!failed.contains(key)) failed[key] = value;
+        }
+        doc = std::move(failed);
+      }
       if (export_error) {
         // The charge stands, but the command did not do all it was asked: say so first.
         Json failed = json_failure("error", "Export Error", *export_error, charge.warnings);
@@ -479,6 +557,7 @@ class Command {
     } else {
       out_ << text_report(charge);
       if (args_.why && why_) out_ << why_text(calculation::why_report(*why_));
+      if (batch) out_ << '\n' << batch_text(*batch, outcome.T);
     }
 
     // Each file written is confirmed, also when the other one failed.
@@ -496,11 +575,9 @@ class Command {
     if (args_.why_csv && why_ && !why_failed) {
       (args_.json ? err_ : out_) << "Saved: Why tables exported (" << *args_.why_csv << ")\n";
     }
-    if (export_error) {
-      err_ << "Export Error: " << *export_error << '\n';
-      return EXIT_REPORT_FAILED;
-    }
-    return EXIT_CHARGE_FOUND;
+    if (batch_error) err_ << "Batch Error: " << *batch_error << '\n';
+    if (export_error) err_ << "Export Error: " << *export_error << '\n';
+    return export_error || batch_error ? EXIT_REPORT_FAILED : EXIT_CHARGE_FOUND;
   }
 
   Arguments args_;
@@ -555,6 +632,20 @@ Options
                   break, the nearest values the materials reach, and a set of windows that
                   cannot hold together. With --json the document gains a "why" section.
   --why-csv FILE  write those tables to FILE as CSV (numbers at full precision)
+  --batch KG      also print the batch sheet for the furnace crew: each material's kg per
+                  batch as charged (wet, as the scale weighs it) rounded to the scale's
+                  step, and dry, in the charge's line order; the batches per MT of metal
+                  and for the sheet's Total MT; the rounded batch scaled to one MT of metal,
+                  assessed and judged like any charge (a rounding that leaves a window of
+                  the furnace is warned). KG is the batch's base: the kg of ores per batch
+                  (default) or of the whole batch. With --json the document gains "batch":
+                  {"base_kg", "base", "step_kg", "lines" [{"name", "kg", "kg_dry"}],
+                  "batches_per_mt", "batches", "assessment" (as the charge's), "warnings"}.
+                  A batch that cannot be made (no ore in the charge, every ore rounding to
+                  0 kg) is "Batch Error: ..." on stderr and exit code 1.
+  --batch-step KG the scale's step (default 5 kg), no larger than the batch
+  --batch-base ores|batch
+                  what KG weighs: the ores alone (default) or the whole batch
   -v, --verbose   also print the diagnostic lines and the log records on stderr (they go to
                   the log file in any case)
   -h, --help      print this text

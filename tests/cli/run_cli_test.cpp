@@ -464,6 +464,56 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
 ), failure_name);
 // clang-format on
 
+// The batch sheet of --batch: the document's "batch" object with its keys in order, a line per
+// charge line in its order, each kg on the scale's step and its dry kg below it, the batches
+// for Total MT; the readable report ends with the same table.
+TEST_F(Cli, BatchSheetInTheDocumentAndTheReport) {
+  const CliRun json = run({"solve", example("hc_simn.json"), "--json", "--batch", "800",
+                           "--batch-step", "25", "--batch-base", "batch"});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  const Doc& batch = doc["batch"];
+  std::vector<std::string> keys;
+  const nlohmann::ordered_json in_order = nlohmann::ordered_json::parse(json.out);
+  for (const auto& [key, value] : in_order["batch"].items()) keys.push_back(key);
+  EXPECT_THAT(keys, ElementsAre("base_kg", "base", "step_kg", "lines", "batches_per_mt", "batches",
+                                "assessment", "warnings"));
+  EXPECT_EQ(batch["base_kg"], 800.0);
+  EXPECT_EQ(batch["base"], "batch");
+  EXPECT_EQ(batch["step_kg"], 25.0);
+  ASSERT_EQ(batch["lines"].size(), doc["lines"].size());
+  double kg = 0;
+  for (std::size_t i = 0; i < batch["lines"].size(); ++i) {
+    const Doc& line = batch["lines"][i];
+    EXPECT_EQ(line["name"], doc["lines"][i]["name"]);
+    const double weight = line["kg"].get<double>();
+    EXPECT_DOUBLE_EQ(std::fmod(weight, 25.0), 0.0) << weight;
+    EXPECT_LE(line["kg_dry"].get<double>(), weight);
+    kg += weight;
+  }
+  // The whole batch is 800 kg give or take the rounding of its lines.
+  EXPECT_NEAR(kg, 800.0, 12.5 * static_cast<double>(batch["lines"].size()));
+  EXPECT_DOUBLE_EQ(batch["batches"].get<double>(),
+                   batch["batches_per_mt"].get<double>() * doc["total_mt"].get<double>());
+  // The rounded batch per MT of metal weighs what the charge weighs per MT, in batches.
+  EXPECT_NEAR(
+      kg * batch["batches_per_mt"].get<double>() / 1000,
+      [&] {
+        double mt = 0;
+        for (const auto& line : doc["lines"]) mt += line["weight"].get<double>();
+        return mt / doc["total_mt"].get<double>();
+      }(),
+      1e-9);
+  EXPECT_TRUE(batch["assessment"].contains("achieved"));
+  EXPECT_TRUE(batch["warnings"].is_array());
+
+  const CliRun text = run({"solve", example("hc_femn.json"), "--batch", "1000"});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_THAT(text.out, HasSubstr("\nBatch Sheet (1000 kg of ores per batch, weighed to 5 kg)\n"
+                                  "  Material                      kg as charged  kg dry\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Batches per MT of metal: "));
+}
+
 // A command-line user reads the report alone; --verbose also shows what the log file gets: the
 // console lines as they are and the records in the log file's layout, in the order written.
 TEST_F(Cli, DiagnosticsGoToTheLogAndWithVerboseAlsoToStandardError) {
@@ -1030,6 +1080,14 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::Values(
   UsageCase{"semicolon_is_the_csv",  {"solve", "a.json", "--csv", "r.x", "--csv-semicolon", "./r.x"}, "--csv and --csv-semicolon name the same file"},
   UsageCase{"semicolon_is_the_xlsx", {"solve", "a.json", "--xlsx", "r.x", "--csv-semicolon=r.x"}, "--xlsx and --csv-semicolon name the same file"},
   UsageCase{"semicolon_is_the_why",  {"solve", "a.json", "--why-csv", "r.x", "--csv-semicolon", "r.x"}, "--csv-semicolon and --why-csv name the same file"},
+  UsageCase{"batch_step_alone", {"solve", "a.json", "--batch-step", "5"},   "--batch-step needs --batch KG"},
+  UsageCase{"batch_base_alone", {"solve", "a.json", "--batch-base=batch"},  "--batch-base needs --batch KG"},
+  UsageCase{"batch_no_value",  {"solve", "a.json", "--batch"},              "--batch needs a value"},
+  UsageCase{"batch_not_kg",    {"solve", "a.json", "--batch", "1,000"},     "--batch needs a weight in kg above 0 and at most 100000 (not \"1,000\")"},
+  UsageCase{"batch_zero_step", {"solve", "a.json", "--batch", "900", "--batch-step=0"}, "--batch-step needs a weight in kg above 0 and at most 100000 (not \"0\")"},
+  UsageCase{"batch_step_over", {"solve", "a.json", "--batch", "10", "--batch-step", "20"}, "--batch-step 20 is larger than the batch of 10 kg"},
+  UsageCase{"batch_base_word", {"solve", "a.json", "--batch", "900", "--batch-base", "skip"}, "--batch-base is ores or batch (not \"skip\")"},
+  UsageCase{"batch_twice",     {"solve", "a.json", "--batch", "900", "--batch=800"}, "--batch is given more than once"},
   UsageCase{"unknown_option",  {"solve", "a.json", "--loud"},               "unknown option \"--loud\""}
 ), usage_name);
 // clang-format on
