@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -437,6 +438,16 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
     if (!window->build(lines, T, *shown.results, failure)) {
       dialogs_.error(root, QStringLiteral("Popup Error"), failure);
     }
+    // The batch sheet is made from the charge these results show, until the next ones.
+    batch_charge_ = BatchSheetCharge{product(),
+                                     target,
+                                     *shown.results,
+                                     ores,
+                                     rfs,
+                                     lines,
+                                     T,
+                                     furnace_settings(product()),
+                                     QFileInfo(sheet_path()).fileName()};
     if (shown.current_failure) {
       dialogs_.warning(root, QStringLiteral("Today's Charge"),
                        QString::fromStdString(*shown.current_failure));
@@ -493,6 +504,21 @@ void App::take_furnace_settings(chemistry::Product product,
 void App::set_month_production(chemistry::MonthProduction month) {
   month_ = std::move(month);
   update_modified();
+}
+
+void App::show_batch_sheet() {
+  if (!batch_charge_) {
+    dialogs_.information(root, QStringLiteral("Batch Sheet"),
+                         QStringLiteral("Calculate a charge first: the batch sheet is made from "
+                                        "the charge the results window shows."));
+    return;
+  }
+  // A sheet already open shows an earlier charge: the new one replaces it.
+  if (batch_sheet_window_) batch_sheet_window_->close();
+  batch_sheet_window_ = new BatchSheetWindow(root, *batch_charge_, dialogs_);
+  batch_sheet_window_->show();
+  batch_sheet_window_->raise();
+  batch_sheet_window_->activateWindow();
 }
 
 void App::show_reconcile_month() {
