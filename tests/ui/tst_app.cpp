@@ -149,7 +149,7 @@ class TestApp : public QObject {
     };
     QCOMPARE(entries(menus[0]),
              QStringList({"Open Sheet...", "Save Sheet", "Save Sheet As...", "---", "Open Example",
-                          "Recent Sheets", "---", "Quit"}));
+                          "Recent Sheets", "---", "Batch Sheet...", "---", "Quit"}));
     QCOMPARE(entries(menus[1]), QStringList({"About"}));
     QCOMPARE(entries(menus[2]),
              QStringList({"Paste Excel Data", "---", "Clear All Data", "Material Limits...",
