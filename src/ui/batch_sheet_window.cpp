@@ -252,9 +252,11 @@ QString BatchSheetWindow::sheet_html() const {
     html += QStringLiteral("</ul>");
   }
   html += QStringLiteral(
-      "<p style=\"margin-top: 36px;\">Weighed and charged by: ______________________________"
-      "&nbsp;&nbsp;&nbsp;Signature: ______________________&nbsp;&nbsp;&nbsp;Date: "
-      "______________</p></body></html>");
+      "<p></p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"8\">"
+      "<tr><td>Weighed and charged by: ________________________________</td>"
+      "<td>Date: ______________</td></tr>"
+      "<tr><td colspan=\"2\">Signature: ________________________________</td></tr>"
+      "</table></body></html>");
   return html;
 }
 
