@@ -48,7 +48,7 @@ QString export_folder(const QString& remembered, const QString& sheet_path,
                       const QString& fallback) {
   if (!remembered.isEmpty() && QFileInfo(remembered).isDir()) return remembered;
   if (!sheet_path.isEmpty()) {
-    const QString folder = QFileInfo(sheet_path).absolutePath();
+    QString folder = QFileInfo(sheet_path).absolutePath();
     if (QFileInfo(folder).isDir()) return folder;
   }
   return fallback;

@@ -16,6 +16,7 @@
 #include "app_fixture.hpp"
 #include "c_locale.hpp"
 #include "recording_dialogs.hpp"
+#include "sheet_files.hpp"
 #include "support/worked_example.hpp"
 #include "ui/batch_sheet_window.hpp"
 
@@ -84,7 +85,8 @@ class TestBatchSheet : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { smeltwise::ui::testing::pin_c_locale(); }
+  // The sheet opened for the menu's case goes to recent sheets of this test's own.
+  void initTestCase() { smeltwise::ui::testing::begin_sheet_tests(); }
 
   void the_table_follows_the_fields() {
     RecordingDialogs dialogs;
