@@ -1,6 +1,7 @@
-# Runs of the real smeltwise-cli binary: both example sheets with --json (solved by the LP), a
-# sheet that an entry rule stops, a CSV export (also to standard output), --help, --version,
-# standard output that cannot be written, and the diagnostics kept in the log unless --verbose.
+# Runs of the real smeltwise-cli binary: both example sheets with --json (solved by the LP), the
+# duplex plan of the two, a sheet that an entry rule stops, a CSV export (also to standard
+# output), --help, --version, standard output that cannot be written, a price sweep, and the
+# diagnostics kept in the log unless --verbose.
 #
 # Included by tests/CMakeLists.txt, this file registers the tests. Each test runs this same file
 # as a script (cmake -P) that starts the program and checks its exit code and its output
@@ -11,6 +12,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(_expected_code 0)
   if(CHECK STREQUAL "hc_femn" OR CHECK STREQUAL "hc_simn")
     set(_args solve "${SOURCE_DIR}/examples/${CHECK}.json" --json)
+  elseif(CHECK STREQUAL "duplex")
+    set(_args duplex "${SOURCE_DIR}/examples/hc_femn.json" "${SOURCE_DIR}/examples/hc_simn.json"
+              --json)
   elseif(CHECK STREQUAL "entry_rule")
     file(WRITE "${WORKDIR}/mn_80.json" "{\"targets\": {\"Mn %\": \"80\"}}\n")
     set(_args solve mn_80.json --json)
@@ -53,6 +57,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
       message(FATAL_ERROR "exit code ${_code}, expected 74 and the message\nstderr:\n${_err}")
     endif()
     return()
+  elseif(CHECK STREQUAL "sweep")
+    set(_args sweep "${SOURCE_DIR}/examples/hc_femn.json" --price "Volta Coast siliceous ore"
+              --from 0 --to 400 --json)
   elseif(CHECK STREQUAL "help")
     set(_args --help)
   elseif(CHECK STREQUAL "version")
@@ -96,9 +103,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
                         "stdout:\n${_out}\nstderr:\n${_err}")
   endif()
 
-  # A run that finds its charge prints the report and nothing else: the diagnostics went to the
+  # A solve that finds its charge prints the report and nothing else: the diagnostics went to the
   # log file, and only --verbose prints them.
-  if(_expected_code EQUAL 0 AND NOT CHECK STREQUAL "verbose" AND NOT _err STREQUAL "")
+  if(CHECK MATCHES "^(hc_femn|hc_simn|csv)$" AND NOT _err STREQUAL "")
     message(FATAL_ERROR "unexpected stderr:\n${_err}")
   endif()
   if(CHECK STREQUAL "hc_femn" OR CHECK STREQUAL "verbose")
@@ -123,6 +130,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
     _json_field(_lines lines)
     if(NOT _status STREQUAL "ok" OR NOT _backend STREQUAL "CBC")
       message(FATAL_ERROR "status '${_status}', backend '${_backend}'; expected ok and CBC")
+    endif()
+  elseif(CHECK STREQUAL "duplex")
+    _json_field(_status status)
+    _json_field(_given share_given)
+    string(JSON _slag_mt ERROR_VARIABLE _json_error GET "${_out}" slag_to_simn mt)
+    if(NOT _status STREQUAL "ok" OR NOT _given STREQUAL "OFF" OR NOT _slag_mt GREATER 0)
+      message(FATAL_ERROR "unexpected duplex document:\n${_out}")
     endif()
   elseif(CHECK STREQUAL "entry_rule")
     _json_field(_status status)
@@ -153,6 +167,19 @@ if(CMAKE_SCRIPT_MODE_FILE)
        OR NOT _err MATCHES "[0-9],[0-9][0-9][0-9] - INFO - Starting calculation process\n")
       message(FATAL_ERROR "--verbose: no console lines or records on stderr:\n${_err}")
     endif()
+  elseif(CHECK STREQUAL "sweep")
+    # The pieces run from 0 to 400 without a gap between them.
+    _json_field(_status status)
+    _json_field(_pieces pieces)
+    string(JSON _count LENGTH "${_out}" pieces)
+    string(JSON _first GET "${_out}" pieces 0 from)
+    math(EXPR _last "${_count} - 1")
+    string(JSON _end GET "${_out}" pieces ${_last} to)
+    string(JSON _gaps LENGTH "${_out}" gaps)
+    if(NOT _status STREQUAL "ok" OR _count LESS 2 OR NOT _first EQUAL 0 OR NOT _end EQUAL 400
+       OR NOT _gaps EQUAL 0)
+      message(FATAL_ERROR "unexpected sweep document:\n${_out}")
+    endif()
   elseif(CHECK STREQUAL "help")
     if(NOT _out MATCHES "^usage: smeltwise-cli solve SHEET.json" OR NOT _out MATCHES "Exit codes")
       message(FATAL_ERROR "unexpected help text:\n${_out}")
@@ -166,8 +193,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # Configure mode: one test per check, each in its own working folder under the build tree.
-foreach(_check hc_femn hc_simn entry_rule csv csv_stdout help version stdout_full stdout_closed
-               stdout_pipe verbose)
+foreach(_check hc_femn hc_simn duplex entry_rule csv csv_stdout help version stdout_full stdout_closed
+               stdout_pipe sweep verbose)
   set(_workdir "${CMAKE_CURRENT_BINARY_DIR}/cli_runs/${_check}")
   file(MAKE_DIRECTORY "${_workdir}")
   add_test(NAME cli_run_${_check}

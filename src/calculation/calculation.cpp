@@ -30,10 +30,10 @@ void end_with(CalculationOutcome& outcome, CalculationHooks& hooks, Box box, Sta
 
 }  // namespace
 
-CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hooks,
-                                   const optimiser::OptimizeServices& services) {
-  CalculationOutcome outcome;
-  auto& log = services.log;
+PreparedCalculation prepare_calculation(CalculationInput input, CalculationHooks& hooks,
+                                        std::ostream& console, log::Log& log) {
+  PreparedCalculation prepared_calculation;
+  CalculationOutcome& outcome = prepared_calculation.outcome;
   log.info("Starting calculation process");
   log.info(fmt::format("Product selected: {}", chemistry::product_name(input.product)));
 
@@ -42,24 +42,24 @@ CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hoo
       end_with(outcome, hooks,
                Box{Box::Kind::error, "Validation Error", "Furnace settings: " + fault->message()},
                Status::stopped);
-      return outcome;
+      return prepared_calculation;
     }
   }
   if (auto box = check_entry_rules(input.product, input.targets, input.furnace)) {
     end_with(outcome, hooks, std::move(*box), Status::stopped);
-    return outcome;
+    return prepared_calculation;
   }
   if (auto box = check_costs(input.ore_rows, input.rf_rows)) {
     end_with(outcome, hooks, std::move(*box), Status::stopped);
-    return outcome;
+    return prepared_calculation;
   }
   if (auto box = check_limits(input.limits, input.ore_rows, input.rf_rows)) {
     end_with(outcome, hooks, std::move(*box), Status::stopped);
-    return outcome;
+    return prepared_calculation;
   }
 
   chemistry::BuildOutcome built =
-      chemistry::build_materials(input.ore_rows, input.rf_rows, services.console);
+      chemistry::build_materials(input.ore_rows, input.rf_rows, console);
   AppliedLimits applied = apply_limits(input.limits, built, input.ore_rows, input.rf_rows);
   input.ore_rows = std::vector<entry::FieldTexts>();
   input.rf_rows = std::vector<entry::FieldTexts>();
@@ -74,18 +74,44 @@ CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hoo
     // The rows left out are the likely reason; say so before stopping.
     if (!outcome.warnings.empty()) show(outcome, hooks, warnings_box(outcome.warnings));
     end_with(outcome, hooks, Box{Box::Kind::error, "Error", "No ores provided"}, Status::stopped);
-    return outcome;
+    return prepared_calculation;
   }
 
-  PreparedTarget prepared = prepare_target(input.product, input.targets, services.console);
+  PreparedTarget prepared = prepare_target(input.product, input.targets, console);
   // The clamp belongs to the input check, which comes after Fe by difference has been written.
   hooks.write_target("Fe %", prepared.fe_text);
   if (prepared.c_text) hooks.write_target("C %", *prepared.c_text);
   outcome.target = prepared.target;
   outcome.T = prepared.T;
+  // The one place where the settings meet the target: a window that reaches past the whole
+  // metal is a typing fault, not a furnace.
+  const chemistry::FurnaceSettings furnace =
+      input.furnace.value_or(chemistry::default_furnace_settings(input.product));
+  if (auto fault = chemistry::target_window_fault(furnace, input.product, outcome.target)) {
+    end_with(outcome, hooks,
+             Box{Box::Kind::error, "Validation Error",
+                 "Furnace settings: " + fault->name + " (" + fault->place + "): " + fault->text},
+             Status::stopped);
+    return prepared_calculation;
+  }
   outcome.warnings.insert(outcome.warnings.end(), prepared.warnings.begin(),
                           prepared.warnings.end());
   if (!outcome.warnings.empty()) show(outcome, hooks, warnings_box(outcome.warnings));
+
+  outcome.status = Status::solved;
+  outcome.model_limits = applied.model_limits;
+  prepared_calculation.panel = optimiser::PanelInputs{
+      input.product, outcome.T, std::move(applied.model_limits), input.furnace};
+  return prepared_calculation;
+}
+
+CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hooks,
+                                   const optimiser::OptimizeServices& services) {
+  auto& log = services.log;
+  PreparedCalculation prepared_calculation =
+      prepare_calculation(std::move(input), hooks, services.console, log);
+  CalculationOutcome outcome = std::move(prepared_calculation.outcome);
+  if (!prepared_calculation.ready()) return outcome;
 
   if (!hooks.run_progress()) {
     outcome.status = Status::cancelled;
@@ -93,8 +119,7 @@ CalculationOutcome run_calculation(CalculationInput input, CalculationHooks& hoo
   }
 
   log.info("Starting optimization process");
-  const optimiser::PanelInputs panel{input.product, outcome.T, std::move(applied.model_limits),
-                                     input.furnace};
+  const optimiser::PanelInputs& panel = prepared_calculation.panel;
   outcome.result = optimiser::optimize(outcome.ores, outcome.rfs, outcome.target, panel, services);
   if (!outcome.result.success) {
     log.error("Optimization failed - no solution found");

@@ -61,11 +61,26 @@ struct CalculationOutcome {
   // texts of the "Validation Warnings" box.
   std::vector<std::string> warnings;
   optimiser::ChargeResult result;
+  // The limits of each material of the model list as the optimiser was given them, so that the
+  // same model can be solved again (a price walked over a range, a scenario).
+  std::vector<optimiser::MaterialLimit> model_limits;
   // Today's charge as lines of `ores` then `rfs` (nullopt: none to compare, see apply_limits)
   // and the production rate the savings per month are worked out at.
   std::optional<std::vector<optimiser::ChargeLine>> current_lines;
   std::optional<double> production_mt_per_month;
 };
+
+// The road up to the optimiser: the checks, the materials, the Target, the warnings (shown),
+// and what the optimiser is to be given. `outcome.status` is `stopped` (with its final box) when
+// a check ended the command, else `solved` standing for "ready"; the progress window is not run.
+struct PreparedCalculation {
+  CalculationOutcome outcome;
+  optimiser::PanelInputs panel;
+  [[nodiscard]] bool ready() const { return outcome.status != CalculationOutcome::Status::stopped; }
+};
+[[nodiscard]] PreparedCalculation prepare_calculation(CalculationInput input,
+                                                      CalculationHooks& hooks,
+                                                      std::ostream& console, log::Log& log);
 
 // Log lines go to services.log; console lines to services.console. The input is taken whole: its
 // rows are let go once the materials are built, so that a large sheet's texts do not sit in

@@ -11,6 +11,7 @@
 #include "common/concat.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
+#include "entry/decimal_comma.hpp"
 #include "entry/read_float.hpp"
 
 namespace smeltwise::calculation {
@@ -128,7 +129,17 @@ Result<std::optional<double>> read_limit_field(std::string_view text) {
   if (trimmed.empty()) return Read::ok(std::nullopt);
   const auto value = entry::parse_decimal(trimmed);
   if (!value || !std::isfinite(*value)) {
-    return Read::fail(concat({"'", trimmed, "' is not a number"}));
+    // A decimal comma typed (a paste reads it already) is named with the text to write.
+    const entry::CommaText read = entry::read_decimal_comma(trimmed, &entry::reads_as_decimal);
+    std::string hint;
+    if (read.reading == entry::CommaReading::point) {
+      hint = " (write the decimal point as a point: " + read.text + ")";
+    } else if (read.reading == entry::CommaReading::ambiguous) {
+      hint =
+          " (a thousands separator or a decimal comma: write it without the comma, or with a "
+          "decimal point)";
+    }
+    return Read::fail(concat({"'", trimmed, "' is not a number", hint}));
   }
   if (*value < 0.0) return Read::fail(std::string(trimmed) + " is below 0");
   // A number too close to 0 for a double reads as 0; it was not written as 0.

@@ -140,6 +140,10 @@ ResultsOutcome charge_results(
   ChargeResults results = shown_results(std::move(assessed).value(), lines, T, targets, console);
   results.product = product;
   results.energy = std::move(energy).value();
+  if (auto note = slag_heat_note(
+          results.energy.price_per_kwh, settings.penalties.slag,
+          settings.penalties.slag == chemistry::default_furnace_settings(product).penalties.slag))
+    results.energy_notes.push_back(std::move(*note));
   results.furnace_differences = chemistry::setting_differences(settings, product, stepped);
   const chemistry::Target shown_target = windows_aim(results, target.S_Basicity);
   results.plausibility =

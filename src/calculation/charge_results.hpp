@@ -61,6 +61,8 @@ struct ChargeResults {
   std::vector<std::string> furnace_differences;
   // The charge's electric energy, with the furnace settings' coefficients and recoveries.
   ChargeEnergy energy;
+  // Sentences shown with the energy's figures (slag_heat_note).
+  std::vector<std::string> energy_notes;
   // What looks implausible about the charge (the judge of every charge, charge_judge.hpp); never
   // blocks it.
   std::vector<std::string> plausibility;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calculation/assessment.hpp"
+#include "chemistry/furnace_settings.hpp"
 
 namespace smeltwise::calculation {
 
@@ -28,10 +29,7 @@ Result<ChargeEnergy> charge_energy(const std::vector<chemistry::Material>& ores,
     e.terms.add(chemistry::material_energy(*m, k, rec, settings), line.weight);
     carbon_beyond += (k.C - chemistry::reduction_carbon(k, rec)) * line.weight;
   }
-  // A charge short of carbon burns none beyond its reduction and metal, so it earns no credit
-  // for the carbon it lacks. The LP's charges always carry the carbon they need, so the linear
-  // term the model prices is this very figure for them.
-  if (carbon_beyond < 0) e.terms.excess_carbon = 0;
+  chemistry::no_credit_below_need(e.terms, carbon_beyond);
   e.kwh = e.terms.total();
   e.kwh_per_mt = e.kwh / T;
   if (settings.price_per_kwh > 0) {
@@ -50,6 +48,16 @@ std::vector<EnergyFigure> energy_figures(const ChargeEnergy& e, double charge_co
     figures.push_back({"Charge cost plus energy", charge_cost + *e.cost, 2});
   }
   return figures;
+}
+
+std::optional<std::string> slag_heat_note(std::optional<double> price_per_kwh, double slag_weight,
+                                          bool default_weight) {
+  if (!price_per_kwh || !(*price_per_kwh > 0) || !default_weight) return std::nullopt;
+  return "The slag surcharge of " + chemistry::setting_text(slag_weight) +
+         " per MT of slag stands for the slag's cost, its heat among it; with energy priced at " +
+         chemistry::setting_text(*price_per_kwh) +
+         " per kWh, the slag's heat now counts a second time, in the energy. Furnace Settings "
+         "can lower the surcharge (Slag penalty).";
 }
 
 std::vector<EnergyTermRow> energy_term_rows(const chemistry::EnergyTerms& t) {

@@ -47,6 +47,13 @@ struct EnergyFigure {
 [[nodiscard]] std::vector<EnergyFigure> energy_figures(const ChargeEnergy& energy,
                                                        double charge_cost);
 
+// With the energy priced and the slag surcharge at the product's default weight (`slag_weight`
+// per MT of slag), the note that the surcharge, which stands for the slag's cost, now counts the
+// slag's heat a second time beside the priced energy; nullopt otherwise. Words only: the model
+// weighs what the settings say.
+[[nodiscard]] std::optional<std::string> slag_heat_note(std::optional<double> price_per_kwh,
+                                                        double slag_weight, bool default_weight);
+
 // One term as the reports name it: its title, its key in the JSON report and its kWh.
 struct EnergyTermRow {
   std::string_view title;  // "Mn reduction"

@@ -138,11 +138,7 @@ constexpr std::array<ElementSource, 4> ELEMENTS{{
     {"P", &Contributions::P, &MetalTapped::P, nullptr, 0.0, &RecoveryRates::P},
 }};
 
-// HC FeMn sends most of the Si charged to the slag by design (its Si is a ceiling): a low Si
-// recovery is its normal.
-void check_element(const ElementReconciliation& e, chemistry::Product product,
-                   std::vector<std::string>& warnings) {
-  const bool low_is_normal = e.element == "Si" && product == chemistry::Product::hc_femn;
+void check_element(const ElementReconciliation& e, std::vector<std::string>& warnings) {
   if (!e.recovery) {
     if (e.in_metal_mt > 0) {
       warnings.push_back(fmt::format(
@@ -151,17 +147,6 @@ void check_element(const ElementReconciliation& e, chemistry::Product product,
           e.element, fixed(e.in_metal_mt, 3), chemistry::setting_text(e.setting)));
     }
     return;
-  }
-  const double r = *e.recovery;
-  if (r > 1) {
-    warnings.push_back(fmt::format(
-        "{0} recovery {1} is above 1: more {0} was tapped than charged; check the tonnes charged "
-        "and the {0} of the metal and of the materials",
-        e.element, fixed(r, 3)));
-  } else if (r < LOWEST_PLAUSIBLE_RECOVERY && !low_is_normal) {
-    warnings.push_back(fmt::format(
-        "{0} recovery {1} is below {2}; check the tonnes charged, the metal tapped and its {0} %",
-        e.element, fixed(r, 3), chemistry::setting_text(LOWEST_PLAUSIBLE_RECOVERY)));
   }
   if (e.closure &&
       (*e.closure < LOWEST_PLAUSIBLE_CLOSURE || *e.closure > HIGHEST_PLAUSIBLE_CLOSURE)) {
@@ -181,27 +166,175 @@ void check_element(const ElementReconciliation& e, chemistry::Product product,
   }
 }
 
-// Puts `value` into the setting at `path` when it lies in the setting's range; says what
-// changed, or why it was not put in.
-void put_setting(Reconciliation& out, chemistry::Product product, std::string_view group,
-                 std::string_view key, double value, double today) {
-  for (const chemistry::SettingField& field : chemistry::setting_fields(product)) {
-    if (field.path[0] != group || field.path[1] != key) continue;
-    const bool mn = group == "recovery" && key == "Mn";
-    const double lowest = mn ? chemistry::MIN_MN_RECOVERY : field.lowest;
-    if (!(value >= lowest && value <= field.highest)) {
-      out.warnings.push_back(
-          fmt::format("{} {} is not put into the settings: it lies outside {} to {}", field.label,
-                      chemistry::setting_text(value), chemistry::setting_text(lowest),
-                      chemistry::setting_text(field.highest)));
-      return;
+// The field of the settings table at `path` (its unused keys empty).
+const chemistry::SettingField& field_at(chemistry::Product product,
+                                        const std::array<std::string_view, 3>& path) {
+  const std::vector<chemistry::SettingField>& fields = chemistry::setting_fields(product);
+  for (const chemistry::SettingField& field : fields) {
+    if (field.path == path) return field;
+  }
+  return fields.front();  // every path asked for is one of the table's
+}
+
+bool in_range(const chemistry::SettingField& field, double value) {
+  return value >= field.lowest && value <= field.highest;
+}
+
+// Puts `value` into `field` of the settings, which the caller has found in its range, and says
+// what changed.
+void put_setting(Reconciliation& out, const chemistry::SettingField& field, double value,
+                 double today) {
+  field.set(out.settings, value);
+  if (value != today) {
+    out.changes.push_back(fmt::format("{} {} -> {}", field.label, chemistry::setting_text(today),
+                                      chemistry::setting_text(value)));
+  }
+}
+
+// A recovery found outside what its setting takes: shown, said, and kept out of the settings.
+std::string recovery_not_put_in(const ElementReconciliation& e,
+                                const chemistry::SettingField& field, chemistry::Product product) {
+  const double r = *e.recovery;
+  const std::string kept = fmt::format("; it is not put into the settings (today's {} stays)",
+                                       chemistry::setting_text(e.setting));
+  if (r > 1) {
+    return fmt::format(
+        "{0} recovery {1} is above 1: more {0} was tapped than charged; check the tonnes charged "
+        "and the {0} of the metal and of the materials{2}",
+        e.element, fixed(r, 3), kept);
+  }
+  return fmt::format(
+      "{0} recovery {1} lies {2} the {3} to {4} a furnace making {5} shows; check the tonnes "
+      "charged, the metal tapped and its {0} %{6}",
+      e.element, fixed(r, 4), r < field.lowest ? "below" : "above",
+      chemistry::setting_text(field.lowest), chemistry::setting_text(field.highest),
+      chemistry::product_name(product), kept);
+}
+
+// The month's carbon against what the metal and its reduction took, with the rates the settings
+// now hold; the excess found goes into the settings where a furnace can run with it.
+void reconcile_carbon(Reconciliation& out, const ReconcileInput& in,
+                      const std::vector<Charged>& charged) {
+  const chemistry::MetalTapped& metal = *in.month.metal;
+  const chemistry::RecoveryRates rates =
+      chemistry::recovery_rates(out.settings, in.product, in.target_mn, in.target_si);
+  CarbonReconciliation& c = out.carbon;
+  c.excess_setting = out.settings.carbon_excess;
+  for (const Charged& row : charged) {
+    c.charged_mt += row.k.C * row.mt;
+    c.reduction_mt += chemistry::reduction_carbon(row.k, rates) * row.mt;
+    if (row.material->group == chemistry::Group::rf && row.k.C > 0) {
+      c.reductants.push_back(
+          {row.material->name, row.k.C * row.mt * 1000 / metal.mt, row.mt * 1000 / metal.mt});
     }
-    field.set(out.settings, value);
-    if (value != today) {
-      out.changes.push_back(fmt::format("{} {} -> {}", field.label, chemistry::setting_text(today),
-                                        chemistry::setting_text(value)));
-    }
+  }
+  c.charged_kg_per_mt = c.charged_mt * 1000 / metal.mt;
+  c.metal_mt = metal.mt * (metal.C / 100);
+  const double need = (1 + c.excess_setting) * c.reduction_mt + c.metal_mt;
+  c.ratio_to_need = need > chemistry::EPS ? c.charged_mt / need : 0.0;
+
+  const std::string kept = "; no carbon excess is put into the settings (today's " +
+                           chemistry::setting_text(c.excess_setting) + " stays)";
+  if (!(c.charged_mt > chemistry::EPS)) {
+    out.warnings.push_back(
+        "No fixed carbon is charged: the carbon the reduction (" + fixed(c.reduction_mt, 3) +
+        " MT) and the metal (" + fixed(c.metal_mt, 3) +
+        " MT) take must come from the reductants; check that their tonnes charged and their FC % "
+        "are given" +
+        kept);
     return;
+  }
+  if (!(c.reduction_mt > chemistry::EPS)) return;  // a month without Mn is refused before
+  const double excess = (c.charged_mt - c.metal_mt) / c.reduction_mt - 1;
+  c.excess_found = excess;
+  const chemistry::SettingField& field = field_at(in.product, {"carbon_excess", {}, {}});
+  const double value = std::round(excess * 1e4) / 1e4;
+  if (excess < 0) {
+    out.warnings.push_back(
+        "Carbon excess found " + fixed(excess, 4) + " is below 0: the " + fixed(c.charged_mt, 3) +
+        " MT of fixed carbon charged is less than the metal's " + fixed(c.metal_mt, 3) +
+        " MT and its reduction's " + fixed(c.reduction_mt, 3) +
+        " MT need; check the reductants' FC % and moisture, their tonnes charged and the metal's "
+        "C %" +
+        kept);
+  } else if (!(metal.C > 0)) {
+    out.warnings.push_back(
+        "The metal tapped holds no C, yet high-carbon metal is saturated with it: the carbon "
+        "excess found " +
+        fixed(excess, 4) + " counts none for the metal; check the metal's C %" + kept);
+  } else if (!in_range(field, value)) {
+    out.warnings.push_back(
+        "Carbon excess found " + fixed(excess, 4) + " lies above the " +
+        chemistry::setting_text(field.lowest) + " to " + chemistry::setting_text(field.highest) +
+        " the settings take: the carbon charged is " + fixed(c.ratio_to_need, 3) +
+        " times today's need; check the reductants' FC %, their tonnes "
+        "charged and the metal tapped" +
+        kept);
+  } else {
+    put_setting(out, field, value, c.excess_setting);
+  }
+}
+
+// The heat loss per MT that makes the estimate of the month's charge, with the recoveries the
+// settings now hold, the energy metered; put in only where a furnace can have it. The loss
+// shown is the loss put in: fitted to the very rates that go into the settings, so that
+// calculating the month's charge with them gives back the energy metered.
+void fit_heat_loss(Reconciliation& out, const ReconcileInput& in,
+                   const std::vector<Charged>& charged,
+                   const std::vector<std::string>& kept_rates) {
+  const chemistry::MetalTapped& metal = *in.month.metal;
+  const double mwh = *in.month.energy_mwh;
+  out.kwh_per_mt = mwh * 1000 / metal.mt;
+  if (fixed(*out.kwh_per_mt, 1) == fixed(0.0, 1)) {
+    out.warnings.push_back(fmt::format(
+        "Energy metered {} MWh is 0.0 kWh per MT of the {} MT of metal: no furnace makes metal "
+        "on so little; check that it is the month's MWh; no heat loss is found from it",
+        chemistry::setting_text(mwh), fixed(metal.mt, 3)));
+    return;
+  }
+  const chemistry::RecoveryRates rates =
+      chemistry::recovery_rates(out.settings, in.product, in.target_mn, in.target_si);
+  chemistry::EnergySettings without_loss = out.settings.energy;
+  without_loss.loss = 0;
+  const double c_metal = metal.mt * (metal.C / 100);
+  chemistry::EnergyTerms estimate = chemistry::metal_energy(metal.mt, c_metal, without_loss);
+  double carbon_beyond = -c_metal;
+  for (const Charged& c : charged) {
+    estimate.add(chemistry::material_energy(*c.material, c.k, rates, without_loss), c.mt);
+    carbon_beyond += (c.k.C - chemistry::reduction_carbon(c.k, rates)) * c.mt;
+  }
+  // As the estimate of every charge counts it, so that the settings found give the month back.
+  chemistry::no_credit_below_need(estimate, carbon_beyond);
+  const double loss = (mwh * 1000 - estimate.total()) / metal.mt;
+  out.loss_kwh_per_mt = loss;
+  if (!kept_rates.empty()) {
+    std::string rates_kept;
+    for (const std::string& kept : kept_rates) {
+      rates_kept += (rates_kept.empty() ? "" : ", ") + kept;
+    }
+    out.warnings.push_back(
+        "Heat loss " + fixed(loss, 1) +
+        " kWh per MT is fitted to the recoveries put into the settings: " + rates_kept);
+  }
+  const chemistry::SettingField& field = field_at(in.product, {"energy", "loss_kwh_per_mt", {}});
+  const double value = std::round(loss * 100) / 100;
+  if (loss < 0) {
+    out.warnings.push_back(
+        "Heat loss " + fixed(loss, 1) +
+        " kWh per MT is below 0: the estimate of the month's charge alone exceeds the energy "
+        "metered; check the MWh metered, the tonnes charged and the coefficients of the "
+        "electric energy; it is not put into the settings (today's " +
+        chemistry::setting_text(out.loss_setting) + " stays)");
+  } else if (!in_range(field, value)) {
+    out.warnings.push_back(
+        "Heat loss " + fixed(loss, 1) + " kWh per MT lies above the " +
+        chemistry::setting_text(field.highest) +
+        " a furnace loses: the energy metered is far above the estimate of the month's charge; "
+        "check the MWh metered, the tonnes charged and the coefficients of the electric energy; "
+        "it is not put into the settings (today's " +
+        chemistry::setting_text(out.loss_setting) + " stays)");
+  } else {
+    put_setting(out, field, value, out.loss_setting);
   }
 }
 
@@ -233,7 +366,6 @@ Result<Reconciliation> reconcile(const ReconcileInput& in, std::ostream& console
   const chemistry::MetalTapped& metal = *month.metal;
   out.metal_mt = metal.mt;
 
-  chemistry::RecoveryRates found = today;
   for (const ElementSource& source : ELEMENTS) {
     ElementReconciliation e;
     e.element = source.name;
@@ -254,56 +386,32 @@ Result<Reconciliation> reconcile(const ReconcileInput& in, std::ostream& console
   if (!out.elements.front().recovery) {
     return Fail::fail("No Mn is charged: the materials charged bring no MnO or MnO2");
   }
-  for (std::size_t i = 0; i < ELEMENTS.size(); ++i) {
-    const ElementReconciliation& e = out.elements[i];
-    check_element(e, in.product, out.warnings);
-    if (e.recovery) found.*ELEMENTS[i].rate = *e.recovery;
-  }
+  for (const ElementReconciliation& e : out.elements) check_element(e, out.warnings);
   const double sum = metal.Mn + metal.Fe + metal.Si + metal.P + metal.C;
   if (sum > 100) {
     out.warnings.push_back("The metal's analysis adds up to " + fixed(sum, 2) +
                            " %, more than 100 %; check the metal analysis");
   }
 
-  out.loss_setting = out.settings.energy.loss;
-  // The loss per MT that makes the estimate of the month's charge with `rates` the energy
-  // metered.
-  const auto fitted_loss = [&](const chemistry::RecoveryRates& rates) {
-    chemistry::EnergySettings without_loss = out.settings.energy;
-    without_loss.loss = 0;
-    chemistry::EnergyTerms estimate =
-        chemistry::metal_energy(metal.mt, metal.mt * (metal.C / 100), without_loss);
-    for (const Charged& c : charged) {
-      estimate.add(chemistry::material_energy(*c.material, c.k, rates, without_loss), c.mt);
-    }
-    return (*month.energy_mwh * 1000 - estimate.total()) / metal.mt;
-  };
-  if (month.energy_mwh) {
-    out.kwh_per_mt = *month.energy_mwh * 1000 / metal.mt;
-    out.loss_kwh_per_mt = fitted_loss(found);
-    if (*out.loss_kwh_per_mt < 0) {
-      out.warnings.push_back(
-          "Heat loss " + fixed(*out.loss_kwh_per_mt, 1) +
-          " kWh per MT is below 0: the estimate of the month's charge alone exceeds the energy "
-          "metered; check the MWh metered, the tonnes charged and the coefficients of the "
-          "electric energy");
+  // The settings take the rates as a plant writes them, to the ten-thousandth, each only within
+  // the range a furnace shows; a rate outside it is shown and said, and today's stays.
+  std::vector<std::string> kept_rates;
+  for (const ElementReconciliation& e : out.elements) {
+    if (!e.recovery) continue;
+    const chemistry::SettingField& field = field_at(in.product, {"recovery", e.element, {}});
+    const double value = std::round(*e.recovery * 1e4) / 1e4;
+    if (in_range(field, value)) {
+      put_setting(out, field, value, e.setting);
+    } else {
+      out.warnings.push_back(recovery_not_put_in(e, field, in.product));
+      kept_rates.push_back(fmt::format("{} at today's {} in place of the {} found", e.element,
+                                       chemistry::setting_text(e.setting), fixed(*e.recovery, 4)));
     }
   }
 
-  // The settings take the rates as a plant writes them, to the ten-thousandth, and the loss
-  // fitted to those very rates, to the hundredth of a kWh: calculating the month's charge with
-  // them gives back the energy metered to within that hundredth.
-  for (const ElementReconciliation& e : out.elements) {
-    if (!e.recovery) continue;
-    put_setting(out, in.product, "recovery", e.element, std::round(*e.recovery * 1e4) / 1e4,
-                e.setting);
-  }
-  if (month.energy_mwh) {
-    const chemistry::RecoveryRates put =
-        chemistry::recovery_rates(out.settings, in.product, in.target_mn, in.target_si);
-    put_setting(out, in.product, "energy", "loss_kwh_per_mt",
-                std::round(fitted_loss(put) * 100) / 100, out.loss_setting);
-  }
+  reconcile_carbon(out, in, charged);
+  out.loss_setting = out.settings.energy.loss;
+  if (month.energy_mwh) fit_heat_loss(out, in, charged, kept_rates);
   return Result<Reconciliation>::ok(std::move(out));
 }
 

@@ -17,10 +17,6 @@
 
 namespace smeltwise::calculation {
 
-// A recovery outside this is reported: above 1 more was tapped than charged, below the floor
-// the month's figures are more likely wrong than the furnace (but for HC FeMn's Si, most of
-// which goes to the slag by design).
-inline constexpr double LOWEST_PLAUSIBLE_RECOVERY = 0.3;
 // A closure (metal and slag against what was charged) outside this is reported.
 inline constexpr double LOWEST_PLAUSIBLE_CLOSURE = 0.9;
 inline constexpr double HIGHEST_PLAUSIBLE_CLOSURE = 1.05;
@@ -37,17 +33,46 @@ struct ElementReconciliation {
   std::optional<double> in_slag_mt, closure, unaccounted_mt;
 };
 
+// One reductant row of the month's charge: its carbon and its tonnes per MT of metal tapped.
+struct ReductantCarbon {
+  std::string name;
+  double carbon_kg_per_mt = 0;  // fixed carbon, kg per MT of metal
+  double kg_per_mt = 0;         // as charged (the coke rate), kg per MT of metal
+};
+
+// The month's carbon, counted as the charge model's carbon supply row counts it, with the
+// recoveries the settings hold after the month's are put in and T = the metal tapped.
+struct CarbonReconciliation {
+  double charged_mt = 0;  // fixed carbon charged: the contributions' C times the tonnes
+  double charged_kg_per_mt = 0;
+  double reduction_mt = 0;  // carbon the reduction of the Mn, Fe and Si to the metal takes
+  double metal_mt = 0;      // carbon of the metal: its MT times its C %
+  // (charged - metal) / reduction - 1: the excess the supply row multiplies the reduction by,
+  // which gives back the carbon charged. None when no fixed carbon is charged.
+  std::optional<double> excess_found;
+  double excess_setting = 0;  // today's carbon excess
+  // Carbon charged against today's need, (1 + today's excess) x reduction + metal; 0 without a
+  // need.
+  double ratio_to_need = 0;
+  std::vector<ReductantCarbon> reductants;  // the charged rows with fixed carbon, in grid order
+};
+
 struct Reconciliation {
   std::vector<ElementReconciliation> elements;  // Mn, Fe, Si, P
   double metal_mt = 0;
   // With the energy metered: the metered kWh per MT of metal and the heat loss that makes the
-  // estimate of the month's charge, with the recoveries found, equal to it.
+  // estimate of the month's charge, with the recoveries `settings` holds, equal to it (none for
+  // an energy that rounds to 0.0 kWh per MT: no furnace's month). The loss is the one put in.
   std::optional<double> kwh_per_mt;
   std::optional<double> loss_kwh_per_mt;
   double loss_setting = 0;  // the heat loss the settings give today
+  CarbonReconciliation carbon;
   // Today's settings with the recoveries found (to four decimals; for HC SiMn a Mn and a Si
-  // rate, which replace the steps) and the heat loss fitted to those rates (to two decimals)
-  // put in, each only where it lies in its setting's range.
+  // rate, which replace the steps) and then the heat loss fitted to the rates put in (to two
+  // decimals) put in, each only where it lies in its setting's range: a recovery outside the
+  // range a furnace shows, or a heat loss below 0, is shown and warned of, and today's stays.
+  // The carbon excess found goes in likewise (to four decimals), but not when it is below 0,
+  // or when no fixed carbon is charged or the metal holds no C (its analysis lacks it).
   chemistry::FurnaceSettings settings;
   // What putting `settings` in changes, one text per setting: "Mn recovery 0.82 -> 0.78".
   std::vector<std::string> changes;

@@ -1,11 +1,14 @@
 #include "calculation/why_report.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
 #include "calculation/csv_report.hpp"
+#include "calculation/energy_estimate.hpp"
 #include "common/number_text.hpp"
 
 namespace smeltwise::calculation {
@@ -125,6 +128,98 @@ WhyCell optional_number(const std::optional<double>& v, int decimals) {
   return v ? number(*v, decimals) : text("open");
 }
 
+// A weight as the settings show it (500, 0.08, 1000000), sorting by its value.
+WhyCell weight_cell(double v) { return {trimmed(v, 6), v}; }
+
+// The objective term by term, and beside it, when the energy is priced, the charge found without
+// the price, valued at it.
+WhyTable objective_table(const optimiser::ObjectiveTerms& o,
+                         const std::optional<optimiser::UnpricedCharge>& unpriced) {
+  WhyTable t{"Objective", {"Term", "Amount", "Unit", "Weight (per unit)", "Cost"}, {}};
+  if (unpriced) t.columns.emplace_back("Found without the price (at the same price)");
+  const optimiser::ObjectiveTerms* u = unpriced ? &unpriced->terms : nullptr;
+  const auto row = [&](std::vector<WhyCell> cells, double other) {
+    if (u != nullptr) cells.push_back(number(other, 2));
+    t.rows.push_back(std::move(cells));
+  };
+  row({text("Materials"), text(""), text(""), text(""), number(o.materials, 2)},
+      u ? u->materials : 0.0);
+  if (o.energy && o.price_per_kwh) {
+    row({text("Electric energy"), number(o.kwh, 1), text("kWh"), weight_cell(*o.price_per_kwh),
+         number(*o.energy, 2)},
+        u ? u->energy.value_or(0.0) : 0.0);
+  }
+  row({text("Slag surcharge"), number(o.slag_mt, 3), text("MT slag"), weight_cell(o.slag_weight),
+       number(o.slag_surcharge, 2)},
+      u ? u->slag_surcharge : 0.0);
+  for (std::size_t i = 0; i < o.penalties.size(); ++i) {
+    const optimiser::ObjectivePenalty& p = o.penalties[i];
+    row({text(p.name), number(p.amount, 4), text(p.unit), weight_cell(p.weight), number(p.cost, 2)},
+        u && i < u->penalties.size() ? u->penalties[i].cost : 0.0);
+  }
+  row({text("Total"), text(""), text(""), text(""), number(o.total, 2)}, u ? u->total : 0.0);
+  return t;
+}
+
+// What the objective holds, what the price changed, and what the carbon figures measure.
+std::vector<std::string> objective_lines(const optimiser::ObjectiveTerms& o,
+                                         const std::optional<optimiser::UnpricedCharge>& unpriced,
+                                         bool rule_based) {
+  std::vector<std::string> lines;
+  std::string weighed = "the materials, ";
+  if (o.price_per_kwh)
+    weighed += "the electric energy at " + shortest(*o.price_per_kwh) + " per kWh, ";
+  weighed += "the slag surcharge of " + trimmed(o.slag_weight, 6) +
+             " per MT of slag and a penalty per MT by which each soft target is missed, " +
+             fixed(o.total, 2) + " in all for the sheet's Total MT.";
+  lines.push_back(rule_based ? "Objective: the rule-based charge as the optimiser would weigh it "
+                               "(the windows it misses count for nothing here): " +
+                                   weighed
+                             : "Objective: the optimiser weighed " + weighed);
+  const auto same = [](double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  };
+  if (unpriced && o.price_per_kwh && same(unpriced->materials_cost, o.materials) &&
+      same(unpriced->objective, o.total)) {
+    lines.push_back("Found without the price of energy, the charge is the same: the price of " +
+                    shortest(*o.price_per_kwh) + " per kWh did not move it.");
+  } else if (unpriced && o.price_per_kwh) {
+    const auto surcharges = [](const optimiser::ObjectiveTerms& t) {
+      double sum = t.slag_surcharge;
+      for (const auto& p : t.penalties) sum += p.cost;
+      return sum;
+    };
+    lines.push_back("Found without the price of energy, the charge costs " +
+                    fixed(unpriced->materials_cost, 2) + " in materials and takes " +
+                    fixed(unpriced->kwh_per_mt, 1) + " kWh per MT (" +
+                    fixed(unpriced->energy_cost, 2) + " at " + shortest(*o.price_per_kwh) +
+                    " per kWh): " + fixed(unpriced->materials_cost + unpriced->energy_cost, 2) +
+                    " in materials and energy, against this charge's " +
+                    fixed(o.materials + o.energy.value_or(0.0), 2) +
+                    "; with its slag surcharge and penalties (" +
+                    fixed(surcharges(unpriced->terms), 2) + ", against " + fixed(surcharges(o), 2) +
+                    ") its objective at the price is " + fixed(unpriced->objective, 2) +
+                    ", against this charge's " + fixed(o.total, 2) + ".");
+  }
+  if (auto note = slag_heat_note(o.price_per_kwh, o.slag_weight, o.slag_weight_is_default))
+    lines.push_back(std::move(*note));
+  const optimiser::CarbonBalance& c = o.carbon;
+  std::string carbon = "Carbon: " + fixed(c.charged_mt, 3) +
+                       " MT fixed carbon charged against a need of " + fixed(c.need_mt, 3) +
+                       " MT (the reduction's " + fixed(c.reduction_mt, 3) + " MT times " +
+                       trimmed(c.excess_factor, 4) + " for its excess, plus the metal's " +
+                       fixed(c.metal_mt, 3) + " MT): " + fixed(c.ratio, 3) +
+                       " times the need, the figure the carbon ceiling limits, so a ceiling of "
+                       "1.0 is the need itself";
+  carbon += c.ceiling ? " (this furnace's: " + trimmed(*c.ceiling, 3) + ")." : " (none is set).";
+  lines.push_back(carbon);
+  lines.push_back(
+      "\"Excess carbon\" in the energy is the carbon burnt beyond the reduction (without its "
+      "excess) and the metal: " +
+      fixed(c.burnt_beyond_mt, 3) + " MT here.");
+  return lines;
+}
+
 }  // namespace
 
 std::string trimmed(double value, int decimals) {
@@ -208,6 +303,25 @@ WhyReport why_report(const optimiser::ChargeWhy& why) {
     }
     r.lines = explanation_lines(e);
   }
+  // What the optimiser weighed comes first for an LP charge (the figures after it are its
+  // margins) and after the explanation of why there is none for a rule-based one.
+  WhyReport objective = objective_report(why);
+  const bool first = !why.explanation;
+  r.tables.insert(first ? r.tables.begin() : r.tables.end(),
+                  std::make_move_iterator(objective.tables.begin()),
+                  std::make_move_iterator(objective.tables.end()));
+  r.lines.insert(first ? r.lines.begin() : r.lines.end(),
+                 std::make_move_iterator(objective.lines.begin()),
+                 std::make_move_iterator(objective.lines.end()));
+  return r;
+}
+
+WhyReport objective_report(const optimiser::ChargeWhy& why) {
+  WhyReport r;
+  if (!why.objective) return r;
+  r.tables.push_back(objective_table(*why.objective, why.unpriced));
+  // The greedy fallback's charge comes with the explanation of why the LP had none.
+  r.lines = objective_lines(*why.objective, why.unpriced, why.explanation.has_value());
   return r;
 }
 

@@ -30,7 +30,14 @@ struct WhyReport {
   std::vector<std::string> lines;
 };
 
+// The objective's table and sentences (objective_report) come first, then the sensitivity's; for
+// a rule-based charge they follow the explanation's.
 [[nodiscard]] WhyReport why_report(const optimiser::ChargeWhy& why);
+
+// Only the part of why_report that says what the optimiser weighed: the "Objective" table and
+// its sentences (what the price changed, the slag surcharge's note, the carbon figures); empty
+// when `why` holds no objective.
+[[nodiscard]] WhyReport objective_report(const optimiser::ChargeWhy& why);
 
 // The explanation of an LP without a charge as plain text, one sentence a line: the broken
 // windows, the conflicting set and, for a rule-based charge, what it misses.

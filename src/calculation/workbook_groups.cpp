@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "calculation/why_report.hpp"
 #include "common/number_text.hpp"
 
 namespace smeltwise::calculation {
@@ -40,6 +41,7 @@ std::vector<ReportRow> electric_energy(const ChargeResults& results, double T) {
     rows.push_back({Kind::line,
                     {text(std::string(term.title)), number(term.kwh, 1), number(term.kwh / T, 1)}});
   }
+  for (const std::string& note : results.energy_notes) rows.push_back({Kind::note, {text(note)}});
   return rows;
 }
 
@@ -109,7 +111,53 @@ constexpr std::array<Group, 6> kGroups{{
     {"RULE-BASED CHARGE", rule_based},
 }};
 
+// The objective's terms in the report's four columns: the weight of each goes with its name, so
+// that the page stays as wide as the report. Every amount is in MT, the energy's in kWh.
+std::vector<ReportRow> objective_rows(const optimiser::ObjectiveTerms& o,
+                                      const std::optional<optimiser::UnpricedCharge>& unpriced) {
+  std::vector<ReportRow> rows;
+  std::vector<ReportCell> header{text("Term"), text("Amount (MT, kWh)"), text("Cost")};
+  if (unpriced) header.push_back(text("Found without the price"));
+  rows.push_back({Kind::header, std::move(header)});
+  const optimiser::ObjectiveTerms* u = unpriced ? &unpriced->terms : nullptr;
+  const auto row = [&](Kind kind, std::string name, ReportCell amount, double cost, double other) {
+    std::vector<ReportCell> cells{text(std::move(name)), std::move(amount), number(cost, 2)};
+    if (u != nullptr) cells.push_back(number(other, 2));
+    rows.push_back({kind, std::move(cells)});
+  };
+  const auto at = [](const std::string& unit, double weight) {
+    return " (" + trimmed(weight, 6) + " per " + unit + ")";
+  };
+  row(Kind::line, "Materials", text(""), o.materials, u ? u->materials : 0.0);
+  if (o.energy && o.price_per_kwh) {
+    row(Kind::line, "Electric energy" + at("kWh", *o.price_per_kwh), number(o.kwh, 1), *o.energy,
+        u ? u->energy.value_or(0.0) : 0.0);
+  }
+  row(Kind::line, "Slag surcharge" + at("MT", o.slag_weight), number(o.slag_mt, 3),
+      o.slag_surcharge, u ? u->slag_surcharge : 0.0);
+  for (std::size_t i = 0; i < o.penalties.size(); ++i) {
+    const optimiser::ObjectivePenalty& p = o.penalties[i];
+    row(Kind::line, p.name + at("MT", p.weight), number(p.amount, 4), p.cost,
+        u && i < u->penalties.size() ? u->penalties[i].cost : 0.0);
+  }
+  row(Kind::total, "Total", text(""), o.total, u ? u->total : 0.0);
+  return rows;
+}
+
 }  // namespace
+
+std::vector<ReportRow> workbook_groups(const ChargeResults& results, double T,
+                                       const std::optional<optimiser::ChargeWhy>& why) {
+  std::vector<ReportRow> rows = workbook_groups(results, T);
+  if (!why || !why->objective) return rows;
+  rows.push_back({Kind::blank, {}});
+  rows.push_back({Kind::title, {text("OBJECTIVE (WHAT THE OPTIMISER WEIGHED)")}});
+  for (ReportRow& row : objective_rows(*why->objective, why->unpriced))
+    rows.push_back(std::move(row));
+  // The sentences the why window shows under its table.
+  for (ReportRow& row : sentences(objective_report(*why).lines)) rows.push_back(std::move(row));
+  return rows;
+}
 
 std::vector<ReportRow> workbook_groups(const ChargeResults& results, double T) {
   std::vector<ReportRow> rows;

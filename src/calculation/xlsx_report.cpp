@@ -397,25 +397,15 @@ std::vector<ReportRow> title_rows(const WorkbookTitle& title) {
 
 Result<std::string> xlsx_report(const ReportInput& input, const std::vector<ReportRow>& below,
                                 const WorkbookTitle& title) {
-  using Bytes = Result<std::string>;
-  const ScratchFile scratch;
-  if (scratch.path().empty()) return Bytes::fail(scratch.error());
-
-  Workbook book(scratch.path(), scratch.folder());
-  if (book.get() == nullptr) return Bytes::fail("Cannot start the workbook");
-  const std::string name = worksheet_name(title.product);
-  lxw_worksheet* sheet = ::workbook_add_worksheet(book.get(), name.c_str());
-  if (sheet == nullptr) return Bytes::fail("Cannot add the worksheet '" + name + "'");
-
-  Formats formats(book.get());
   std::vector<ReportRow> rows = title_rows(title);
   const std::vector<ReportRow> report = report_rows(input);
   rows.insert(rows.end(), report.begin(), report.end());
   rows.insert(rows.end(), below.begin(), below.end());
-  if (auto failed = write_rows(sheet, formats, rows)) return Bytes::fail(*failed);
-  const lxw_error closed = book.close();
-  if (closed != LXW_NO_ERROR) return Bytes::fail("Cannot make the workbook: " + why(closed));
-  return read_bytes(scratch.path());
+  return xlsx_table(rows, title.product);
+}
+
+Result<std::string> xlsx_table(const std::vector<ReportRow>& rows, std::string_view sheet_name) {
+  return xlsx_workbook({WorkbookSheet{std::string(sheet_name), rows}});
 }
 
 std::optional<std::string> write_xlsx_report(const fs::path& path, const ReportInput& input,
@@ -424,6 +414,45 @@ std::optional<std::string> write_xlsx_report(const fs::path& path, const ReportI
   Result<std::string> bytes = xlsx_report(input, below, title);
   if (!bytes) return "Error writing '" + path.string() + "': " + bytes.error();
   return write_whole_file(path, *bytes);
+}
+
+Result<std::string> xlsx_workbook(const std::vector<WorkbookSheet>& sheets) {
+  using Bytes = Result<std::string>;
+  const ScratchFile scratch;
+  if (scratch.path().empty()) return Bytes::fail(scratch.error());
+
+  Workbook book(scratch.path(), scratch.folder());
+  if (book.get() == nullptr) return Bytes::fail("Cannot start the workbook");
+  Formats formats(book.get());
+  std::vector<std::string> names;
+  for (const WorkbookSheet& s : sheets) {
+    const std::string name = worksheet_name(s.name);
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      return Bytes::fail("Two worksheets would be named '" + name + "'");
+    names.push_back(name);
+    lxw_worksheet* sheet = ::workbook_add_worksheet(book.get(), name.c_str());
+    if (sheet == nullptr) return Bytes::fail("Cannot add the worksheet '" + name + "'");
+    // A workbook of one worksheet fails as the report always has, without naming it.
+    if (auto failed = write_rows(sheet, formats, s.rows)) {
+      return Bytes::fail(sheets.size() > 1 ? "Worksheet '" + name + "': " + *failed : *failed);
+    }
+  }
+  const lxw_error closed = book.close();
+  if (closed != LXW_NO_ERROR) return Bytes::fail("Cannot make the workbook: " + why(closed));
+  return read_bytes(scratch.path());
+}
+
+std::optional<std::string> write_xlsx_workbook(const fs::path& path,
+                                               const std::vector<WorkbookSheet>& sheets) {
+  Result<std::string> bytes = xlsx_workbook(sheets);
+  if (!bytes) return "Error writing '" + path.string() + "': " + bytes.error();
+  return write_whole_file(path, *bytes);
+}
+
+std::optional<std::string> write_xlsx_table(const fs::path& path,
+                                            const std::vector<ReportRow>& rows,
+                                            std::string_view sheet_name) {
+  return write_xlsx_workbook(path, {WorkbookSheet{std::string(sheet_name), rows}});
 }
 
 }  // namespace smeltwise::calculation

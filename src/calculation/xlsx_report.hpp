@@ -69,4 +69,27 @@ struct WorkbookTitle {
                                                            const std::vector<ReportRow>& below,
                                                            const WorkbookTitle& title);
 
+// One worksheet of a workbook of several: its name (made acceptable by worksheet_name) and rows.
+struct WorkbookSheet {
+  std::string name;
+  std::vector<ReportRow> rows;
+};
+
+// A workbook of several worksheets in the given order, each written as the report's is. Fails as
+// xlsx_report does; also for two sheets whose names come out the same.
+[[nodiscard]] Result<std::string> xlsx_workbook(const std::vector<WorkbookSheet>& sheets);
+
+// Writes that workbook as `path`, whole or not at all: nothing on success, else the reason.
+[[nodiscard]] std::optional<std::string> write_xlsx_workbook(
+    const std::filesystem::path& path, const std::vector<WorkbookSheet>& sheets);
+
+// A workbook of `rows` alone in one worksheet named from `sheet_name`, for a table that is no
+// charge report (a price walked over a range, scenarios side by side); fails as xlsx_report.
+[[nodiscard]] Result<std::string> xlsx_table(const std::vector<ReportRow>& rows,
+                                             std::string_view sheet_name);
+// Writes it as `path`, whole or not at all: nothing on success, else the reason.
+[[nodiscard]] std::optional<std::string> write_xlsx_table(const std::filesystem::path& path,
+                                                          const std::vector<ReportRow>& rows,
+                                                          std::string_view sheet_name);
+
 }  // namespace smeltwise::calculation

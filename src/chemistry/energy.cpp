@@ -71,6 +71,10 @@ EnergyTerms material_energy(const Material& m, const Contributions& k, const Rec
   return t;
 }
 
+void no_credit_below_need(EnergyTerms& terms, double carbon_beyond) {
+  if (carbon_beyond < 0) terms.excess_carbon = 0;
+}
+
 EnergyTerms metal_energy(double T, double c_metal, const EnergySettings& e) {
   EnergyTerms t;
   t.metal = T * e.metal;

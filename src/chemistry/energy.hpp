@@ -55,6 +55,13 @@ struct EnergyTerms {
 [[nodiscard]] EnergyTerms material_energy(const Material& m, const Contributions& k,
                                           const RecoveryRates& R, const EnergySettings& e);
 
+// A charge whose fixed carbon falls short of its reduction and the metal's carbon burns none
+// beyond them: its excess-carbon term is set to 0, never a credit for the carbon it lacks.
+// `carbon_beyond` is the charge's fixed carbon less its reduction carbon and the metal's carbon,
+// MT. The LP's charges always carry the carbon they need, so the linear term it prices is the
+// same figure for them.
+void no_credit_below_need(EnergyTerms& terms, double carbon_beyond);
+
 // The terms a charge takes whatever its make-up, for T MT of metal holding `c_metal` MT of
 // carbon: the metal's heat, the losses, and the metal's carbon, which is no excess.
 [[nodiscard]] EnergyTerms metal_energy(double T, double c_metal, const EnergySettings& e);

@@ -32,11 +32,11 @@ SettingField plain(Path path, std::string_view label, double lowest, double high
 }
 
 template <std::optional<double> RecoverySettings::*M>
-SettingField stepped_rate(Path path, std::string_view label, bool optional) {
+SettingField stepped_rate(Path path, std::string_view label, Window range, bool optional) {
   SettingField f{path,
                  label,
-                 0,
-                 1,
+                 range.low,
+                 range.high,
                  [](const FurnaceSettings& s) { return s.recovery.*M; },
                  [](FurnaceSettings& s, Value v) { s.recovery.*M = v; }};
   f.optional = optional;
@@ -68,38 +68,43 @@ SettingField energy(std::string_view key, std::string_view label, double lowest,
           }};
 }
 
-// A coefficient may be a credit (the higher oxide's) and keeps the objective's coefficients of
-// a size the engine handles; a price per kWh beyond this is no power bill.
-constexpr double LOWEST_KWH_PER_MT = -10000;
-constexpr double HIGHEST_KWH_PER_MT = 20000;
+// The price of a kWh beyond this is no power bill.
 constexpr double HIGHEST_PRICE_PER_KWH = 10;
+// A furnace's cooling water, shell and electrodes, with what the other coefficients leave out,
+// stay well below this per MT of metal (the whole of a SiMn furnace's power is 3500-4500).
+constexpr double MAX_HEAT_LOSS_KWH_PER_MT = 3000;
 
+// What each coefficient can be in a real furnace, kWh per MT of its quantity. The reductions
+// and the credits are heats of reaction, known to a few percent: their ranges keep room for a
+// furnace's own calibration and refuse a misplaced digit. The heats of slag, metal, water,
+// carbonates and excess carbon and the heat loss are 0 or more (0 leaves a term out), up to
+// about twice the most a furnace shows. No coefficient can then pay the optimiser for charging
+// more of a material: the only credits are per MT of Mn and Fe, which the metal windows bound.
 void add_energy_fields(std::vector<SettingField>& f) {
   using E = EnergySettings;
-  const auto coefficient = [&f](auto field, std::string_view key, std::string_view label) {
-    f.push_back(field(key, label, LOWEST_KWH_PER_MT, HIGHEST_KWH_PER_MT));
-  };
   f.push_back(
       energy<&E::price_per_kwh>("price_per_kwh", "Energy price per kWh", 0, HIGHEST_PRICE_PER_KWH));
-  coefficient(energy<&E::mn>, "mn_kwh_per_mt", "kWh per MT of Mn reduced");
-  coefficient(energy<&E::mno2>, "mno2_kwh_per_mt", "kWh per MT of Mn charged as MnO2");
-  coefficient(energy<&E::feo>, "feo_kwh_per_mt", "kWh per MT of Fe from FeO");
-  coefficient(energy<&E::fe2o3>, "fe2o3_kwh_per_mt", "kWh per MT of Fe from Fe2O3");
-  coefficient(energy<&E::si>, "si_kwh_per_mt", "kWh per MT of Si reduced");
-  coefficient(energy<&E::slag>, "slag_kwh_per_mt", "kWh per MT of slag");
-  coefficient(energy<&E::metal>, "metal_kwh_per_mt", "kWh per MT of metal");
-  coefficient(energy<&E::water>, "water_kwh_per_mt", "kWh per MT of water");
-  coefficient(energy<&E::ore_vm>, "ore_vm_kwh_per_mt", "kWh per MT of ore volatiles");
-  coefficient(energy<&E::excess_carbon>, "excess_carbon_kwh_per_mt", "kWh per MT of excess carbon");
-  coefficient(energy<&E::loss>, "loss_kwh_per_mt", "Heat loss, kWh per MT of metal");
+  f.push_back(energy<&E::mn>("mn_kwh_per_mt", "kWh per MT of Mn reduced", 1000, 2000));
+  f.push_back(energy<&E::mno2>("mno2_kwh_per_mt", "kWh per MT of Mn charged as MnO2", -1000, -500));
+  f.push_back(energy<&E::feo>("feo_kwh_per_mt", "kWh per MT of Fe from FeO", 500, 1200));
+  f.push_back(energy<&E::fe2o3>("fe2o3_kwh_per_mt", "kWh per MT of Fe from Fe2O3", -200, 0));
+  f.push_back(energy<&E::si>("si_kwh_per_mt", "kWh per MT of Si reduced", 5000, 9000));
+  f.push_back(energy<&E::slag>("slag_kwh_per_mt", "kWh per MT of slag", 0, 1000));
+  f.push_back(energy<&E::metal>("metal_kwh_per_mt", "kWh per MT of metal", 0, 1000));
+  f.push_back(energy<&E::water>("water_kwh_per_mt", "kWh per MT of water", 0, 1500));
+  f.push_back(energy<&E::ore_vm>("ore_vm_kwh_per_mt", "kWh per MT of ore volatiles", 0, 2500));
+  f.push_back(energy<&E::excess_carbon>("excess_carbon_kwh_per_mt", "kWh per MT of excess carbon",
+                                        0, 6000));
+  f.push_back(energy<&E::loss>("loss_kwh_per_mt", "Heat loss, kWh per MT of metal", 0,
+                               MAX_HEAT_LOSS_KWH_PER_MT));
 }
 
 template <double RecoverySettings::*M>
-SettingField rate(Path path, std::string_view label) {
+SettingField rate(Path path, std::string_view label, Window range) {
   return {path,
           label,
-          0,
-          1,
+          range.low,
+          range.high,
           [](const FurnaceSettings& s) -> Value { return s.recovery.*M; },
           [](FurnaceSettings& s, Value v) {
             if (v) s.recovery.*M = *v;
@@ -119,11 +124,11 @@ SettingField window_end(Path path, std::string_view label, double highest) {
 }
 
 template <double RecoverySteps::*M>
-SettingField step(Path path, std::string_view label) {
+SettingField step(Path path, std::string_view label, Window range) {
   return {path,
           label,
-          0,
-          1,
+          range.low,
+          range.high,
           [](const FurnaceSettings& s) -> Value { return s.steps.*M; },
           [](FurnaceSettings& s, Value v) {
             if (v) s.steps.*M = *v;
@@ -158,22 +163,29 @@ std::vector<SettingField> fields_of(Product product) {
   const bool simn = product == Product::hc_simn;
   using FS = FurnaceSettings;
   std::vector<SettingField> f;
-  f.push_back(stepped_rate<&RecoverySettings::Mn>({"recovery", "Mn"}, "Mn recovery", simn));
-  f.push_back(rate<&RecoverySettings::Fe>({"recovery", "Fe"}, "Fe recovery"));
-  f.push_back(stepped_rate<&RecoverySettings::Si>({"recovery", "Si"}, "Si recovery", simn));
-  f.push_back(rate<&RecoverySettings::P>({"recovery", "P"}, "P recovery"));
-  f.push_back(rate<&RecoverySettings::S>({"recovery", "S"}, "S recovery"));
+  const Window si_range = simn ? SIMN_SI_RECOVERY : FEMN_SI_RECOVERY;
+  f.push_back(
+      stepped_rate<&RecoverySettings::Mn>({"recovery", "Mn"}, "Mn recovery", MN_RECOVERY, simn));
+  f.push_back(rate<&RecoverySettings::Fe>({"recovery", "Fe"}, "Fe recovery", FE_RECOVERY));
+  f.push_back(
+      stepped_rate<&RecoverySettings::Si>({"recovery", "Si"}, "Si recovery", si_range, simn));
+  f.push_back(rate<&RecoverySettings::P>({"recovery", "P"}, "P recovery", P_RECOVERY));
+  f.push_back(rate<&RecoverySettings::S>({"recovery", "S"}, "S recovery", S_RECOVERY));
   if (simn) {
     using RS = RecoverySteps;
-    f.push_back(step<&RS::mn_64>({"recovery_steps", "Mn_64"}, "Mn recovery from 64 % Mn"));
-    f.push_back(step<&RS::mn_60>({"recovery_steps", "Mn_60"}, "Mn recovery from 60 % Mn"));
+    const Window mn = MN_RECOVERY;
+    f.push_back(step<&RS::mn_64>({"recovery_steps", "Mn_64"}, "Mn recovery from 64 % Mn", mn));
+    f.push_back(step<&RS::mn_60>({"recovery_steps", "Mn_60"}, "Mn recovery from 60 % Mn", mn));
     f.push_back(
-        step<&RS::mn_below_60>({"recovery_steps", "Mn_below_60"}, "Mn recovery below 60 % Mn"));
-    f.push_back(step<&RS::si_16>({"recovery_steps", "Si_16"}, "Si recovery from 16 % Si"));
-    f.push_back(step<&RS::si_15>({"recovery_steps", "Si_15"}, "Si recovery from 15 % Si"));
-    f.push_back(step<&RS::si_14>({"recovery_steps", "Si_14"}, "Si recovery from 14 % Si"));
+        step<&RS::mn_below_60>({"recovery_steps", "Mn_below_60"}, "Mn recovery below 60 % Mn", mn));
     f.push_back(
-        step<&RS::si_below_14>({"recovery_steps", "Si_below_14"}, "Si recovery below 14 % Si"));
+        step<&RS::si_16>({"recovery_steps", "Si_16"}, "Si recovery from 16 % Si", si_range));
+    f.push_back(
+        step<&RS::si_15>({"recovery_steps", "Si_15"}, "Si recovery from 15 % Si", si_range));
+    f.push_back(
+        step<&RS::si_14>({"recovery_steps", "Si_14"}, "Si recovery from 14 % Si", si_range));
+    f.push_back(step<&RS::si_below_14>({"recovery_steps", "Si_below_14"},
+                                       "Si recovery below 14 % Si", si_range));
   }
   f.push_back(plain<&FS::carbon_excess>({"carbon_excess"}, "Carbon excess", 0, 1));
   f.push_back(carbon_ceiling());
@@ -356,18 +368,6 @@ std::optional<SettingsFault> settings_fault(const FurnaceSettings& settings, Pro
     }
     return fault;
   }
-  // Every charge is weighed by the Mn it brings to the metal: a rate at or near 0 asks for a
-  // charge without bound. The steps count only where no rate is set.
-  for (const SettingField& field : fields) {
-    const bool mn_rate = field.path[0] == "recovery" && field.path[1] == "Mn";
-    const bool mn_step = field.path[0] == "recovery_steps" && field.path[1].starts_with("Mn_") &&
-                         !settings.recovery.Mn;
-    const Value v = field.get(settings);
-    if (!(mn_rate || mn_step) || !v || *v >= MIN_MN_RECOVERY) continue;
-    return SettingsFault{&field, std::string(field.label), field_place(field),
-                         setting_text(*v) + " leaves next to no Mn for the metal (" +
-                             setting_text(MIN_MN_RECOVERY) + " at least)"};
-  }
   for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
     if (!is_end(fields[i], "low") || !is_end(fields[i + 1], "high")) continue;
     const double low = *fields[i].get(settings);
@@ -379,6 +379,38 @@ std::optional<SettingsFault> settings_fault(const FurnaceSettings& settings, Pro
           &fields[i], std::string(window_label(fields[i].label)), field_place(window),
           "the low end " + setting_text(low) + " lies above the high end " + setting_text(high)};
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<SettingsFault> target_window_fault(const FurnaceSettings& settings, Product product,
+                                                 const Target& target) {
+  struct MetalWindow {
+    std::string_view element;
+    const Window& window;
+    double target_pct;
+  };
+  std::vector<MetalWindow> windows{{"Mn", settings.mn_window, target.Mn},
+                                   {"Fe", settings.fe_window, target.Fe}};
+  if (product == Product::hc_simn) windows.push_back({"Si", settings.si_window, target.Si});
+  for (const MetalWindow& w : windows) {
+    const double high = w.window.high * w.target_pct;
+    if (!(high > MAX_PCT)) continue;
+    const SettingField* low_end = nullptr;
+    for (const SettingField& field : setting_fields(product)) {
+      if (field.path[0] == "windows" && field.path[1] == w.element && is_end(field, "low")) {
+        low_end = &field;
+      }
+    }
+    if (low_end == nullptr) continue;  // every metal window has its ends in the table
+    SettingField place = *low_end;
+    place.path[2] = {};
+    return SettingsFault{low_end, std::string(window_label(low_end->label)), field_place(place),
+                         setting_text(w.window.low) + " to " + setting_text(w.window.high) +
+                             " times the target's " + fixed(w.target_pct, 2) + " % " +
+                             std::string(w.element) + " is its window " +
+                             fixed(w.window.low * w.target_pct, 3) + " to " + fixed(high, 3) +
+                             " %, above 100 % of the metal"};
   }
   return std::nullopt;
 }

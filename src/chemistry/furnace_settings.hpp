@@ -15,6 +15,7 @@
 #include "chemistry/energy.hpp"
 #include "chemistry/product.hpp"
 #include "chemistry/recovery.hpp"
+#include "chemistry/target.hpp"
 
 namespace smeltwise::chemistry {
 
@@ -109,9 +110,18 @@ struct SettingField {
 // The path of a field as the sheet's messages name it: "recovery, \"Mn\"".
 [[nodiscard]] std::string field_place(const SettingField& field);
 
-// The least Mn recovery taken, for the rate and, where no rate is set, HC SiMn's Mn steps: the
-// metal's Mn is what the charge is weighed by, so a rate near 0 asks for a charge without bound.
-inline constexpr double MIN_MN_RECOVERY = 0.01;
+// The recoveries a real furnace shows, which the settings take. Below about 0.3 of its Mn, Fe
+// or P a furnace would not be run, and the figures of such a month are more likely wrong than
+// the furnace; a Mn rate near 0 would also ask for a charge without bound, since every charge
+// is weighed by the Mn it brings to the metal. No Mn, Fe or P rate passes 1. S goes mostly to
+// the slag and the gas. HC FeMn sends most of its Si to the slag by design (its Si is a
+// ceiling); HC SiMn reduces about half of it, never all: SiO and the slag's SiO2 take the rest.
+inline constexpr Window MN_RECOVERY{0.3, 1};
+inline constexpr Window FE_RECOVERY{0.3, 1};
+inline constexpr Window P_RECOVERY{0.3, 1};
+inline constexpr Window S_RECOVERY{0, 0.5};
+inline constexpr Window FEMN_SI_RECOVERY{0.01, 0.5};
+inline constexpr Window SIMN_SI_RECOVERY{0.2, 0.9};
 
 // The carbon ceiling a furnace can take, as a multiple of the carbon need: below 1 the ceiling
 // would refuse the carbon the reduction itself needs.
@@ -128,10 +138,18 @@ struct SettingsFault {
 };
 
 // The first fault of `settings` for `product` in field order: a value missing or outside its
-// accepted range, then a Mn rate below MIN_MN_RECOVERY, then a window whose low end lies above
-// its high end. nullopt when all are sound.
+// accepted range, then a window whose low end lies above its high end. nullopt when all are
+// sound.
 [[nodiscard]] std::optional<SettingsFault> settings_fault(const FurnaceSettings& settings,
                                                           Product product);
+
+// A metal window, set as multiples of the target, that reaches above 100 % of the metal for
+// `target` (percent, Fe by difference): the Mn and Fe windows, and HC SiMn's Si window, in that
+// order. Settings and target meet only in a calculation, so this is checked there. nullopt when
+// every window lies within the metal.
+[[nodiscard]] std::optional<SettingsFault> target_window_fault(const FurnaceSettings& settings,
+                                                               Product product,
+                                                               const Target& target);
 
 // A number as the settings show it: the shortest text that reads back the same, without a
 // trailing ".0" (64, 0.82, 1000000).

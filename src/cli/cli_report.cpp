@@ -49,7 +49,8 @@ std::string current_section(const calculation::CurrentChargeComparison& c,
 }
 
 // The energy's figures on one line each, then its terms in kWh and kWh per MT of metal.
-std::string energy_section(const calculation::ChargeEnergy& e, double charge_cost, double T) {
+std::string energy_section(const calculation::ChargeEnergy& e, double charge_cost, double T,
+                           const std::vector<std::string>& notes) {
   std::string out = "Electric Energy\n";
   for (const auto& f : calculation::energy_figures(e, charge_cost)) {
     out += "  " + f.label + ": " + fixed(f.value, f.decimals) + '\n';
@@ -58,7 +59,9 @@ std::string energy_section(const calculation::ChargeEnergy& e, double charge_cos
   for (const auto& row : calculation::energy_term_rows(e.terms)) {
     terms.push_back({std::string(row.title), fixed(row.kwh, 1), fixed(row.kwh / T, 1)});
   }
-  out += table(terms, {Align::left, Align::right, Align::right}, "  ") + '\n';
+  out += table(terms, {Align::left, Align::right, Align::right}, "  ");
+  for (const auto& note : notes) out += "  " + note + '\n';
+  out += '\n';
   return out;
 }
 
@@ -113,7 +116,7 @@ std::string text_report(const SolvedCharge& charge) {
   for (const auto& row : shown.slag) oxides.push_back({row.oxide, fixed(row.share_pct, 2)});
   out << table(oxides, {Align::left, Align::right}, "  ") << '\n';
 
-  out << energy_section(shown.energy, a.grand_total, charge.T);
+  out << energy_section(shown.energy, a.grand_total, charge.T, shown.energy_notes);
 
   out << "Calculated Material Balance\n";
   std::vector<std::vector<std::string>> balance{
@@ -181,7 +184,8 @@ Json json_report(const SolvedCharge& charge) {
                    {"kwh_per_mt", e.kwh_per_mt},
                    {"price_per_kwh", e.price_per_kwh ? Json(*e.price_per_kwh) : Json(nullptr)},
                    {"cost", e.cost ? Json(*e.cost) : Json(nullptr)},
-                   {"terms", std::move(terms)}};
+                   {"terms", std::move(terms)},
+                   {"notes", charge.shown.energy_notes}};
 
   if (const auto& c = charge.shown.current) {
     Json today = Json::array();
@@ -250,6 +254,29 @@ Json explanation_json(const optimiser::InfeasibilityExplanation& e) {
           {"greedy_metal_total_pct", optional_json(e.greedy_metal_total_pct)}};
 }
 
+Json objective_json(const optimiser::ObjectiveTerms& o) {
+  Json penalties = Json::object();
+  for (const auto& p : o.penalties) penalties[p.key] = p.cost;
+  return {{"materials", o.materials},
+          {"energy", optional_json(o.energy)},
+          {"slag_surcharge", o.slag_surcharge},
+          {"penalties", std::move(penalties)},
+          {"total", o.total}};
+}
+
+// "objective" (null without a charge) and, for a charge found with the energy priced,
+// "unpriced": the charge found without the price, valued at it.
+void add_objective_json(Json& doc, const optimiser::ChargeWhy& why) {
+  doc["objective"] = why.objective ? objective_json(*why.objective) : Json(nullptr);
+  if (why.unpriced) {
+    const optimiser::UnpricedCharge& u = *why.unpriced;
+    doc["unpriced"] = {{"materials_cost", u.materials_cost},
+                       {"kwh_per_mt", u.kwh_per_mt},
+                       {"energy_cost", u.energy_cost},
+                       {"objective", u.objective}};
+  }
+}
+
 }  // namespace
 
 Json why_json(const optimiser::ChargeWhy& why) {
@@ -281,10 +308,13 @@ Json why_json(const optimiser::ChargeWhy& why) {
                         {"saving_per_mt", l.saving_per_mt}});
     }
   }
-  return {{"materials", materials},
-          {"windows", windows},
-          {"limits", limits},
-          {"explanation", why.explanation ? explanation_json(*why.explanation) : Json(nullptr)}};
+  Json doc = {
+      {"materials", materials},
+      {"windows", windows},
+      {"limits", limits},
+      {"explanation", why.explanation ? explanation_json(*why.explanation) : Json(nullptr)}};
+  add_objective_json(doc, why);
+  return doc;
 }
 
 std::string why_text(const calculation::WhyReport& report) {

@@ -32,7 +32,8 @@ struct SolvedCharge {
 
 // {"status": "ok", "product", "backend", "warnings", "furnace_settings" (only when a setting
 //  differs from its default), "targets", "total_mt", "lines", "total_cost", "assessment",
-//  "energy" (kWh, kWh per MT, price and cost or null, the terms), "current" (today's charge)};
+//  "energy" (kWh, kWh per MT, price and cost or null, the terms, the notes), "current" (today's
+//  charge)};
 // numbers at full precision.
 [[nodiscard]] Json json_report(const SolvedCharge& charge);
 
@@ -45,8 +46,10 @@ struct SolvedCharge {
 [[nodiscard]] Json json_failure(std::string_view status, std::string_view title,
                                 std::string_view message, const std::vector<std::string>& warnings);
 
-// The "why" section: {"materials", "windows", "limits", "explanation"}, every figure at full
-// precision; an open end or an absent price is null.
+// The "why" section: {"materials", "windows", "limits", "explanation", "objective" (materials,
+// energy, slag_surcharge, penalties by name, total; null without a charge), "unpriced" (only for
+// an LP charge found with the energy priced)}, every figure at full precision; an open end or an
+// absent price is null.
 [[nodiscard]] Json why_json(const optimiser::ChargeWhy& why);
 
 // The why tables and sentences as aligned plain text, under the heading "Why This Charge".

@@ -29,6 +29,25 @@ Json per_element(const calculation::Reconciliation& r, Figure figure) {
 
 }  // namespace
 
+std::string carbon_text(const calculation::CarbonReconciliation& c) {
+  std::string out = "  Carbon charged: " + fixed(c.charged_mt, 3) + " MT, " +
+                    fixed(c.charged_kg_per_mt, 1) + " kg per MT of metal (reduction " +
+                    fixed(c.reduction_mt, 3) + " MT, metal " + fixed(c.metal_mt, 3) + " MT)\n";
+  out += "  Carbon excess found: " + optional_fixed(c.excess_found, 4) + " (today's setting " +
+         chemistry::setting_text(c.excess_setting) + "); carbon charged " +
+         fixed(c.ratio_to_need, 3) + " times today's need\n";
+  if (!c.reductants.empty()) {
+    std::vector<std::vector<std::string>> rows{
+        {"  Reductant", "C kg per MT of metal", "Charged kg per MT of metal"}};
+    for (const calculation::ReductantCarbon& rc : c.reductants) {
+      rows.push_back({"  " + rc.name, fixed(rc.carbon_kg_per_mt, 1), fixed(rc.kg_per_mt, 1)});
+    }
+    out += table(rows, {Align::left, Align::right, Align::right}, "  ");
+  }
+  out += '\n';
+  return out;
+}
+
 std::string reconcile_text(const calculation::Reconciliation& r, chemistry::Product product) {
   std::string out = "Smeltwise month reconciled for " +
                     std::string(chemistry::product_name(product)) + ", " + fixed(r.metal_mt, 3) +
@@ -45,14 +64,16 @@ std::string reconcile_text(const calculation::Reconciliation& r, chemistry::Prod
                 Align::right},
                "  ");
   out += '\n';
-  if (r.kwh_per_mt && r.loss_kwh_per_mt) {
+  if (r.kwh_per_mt) {
     out += "  Energy metered: " + fixed(*r.kwh_per_mt, 1) + " kWh per MT of metal\n";
-    out += "  Heat loss: " + fixed(*r.loss_kwh_per_mt, 1) +
-           " kWh per MT of metal (today's setting " + chemistry::setting_text(r.loss_setting) +
-           ")\n\n";
+    out += r.loss_kwh_per_mt ? "  Heat loss: " + fixed(*r.loss_kwh_per_mt, 1) +
+                                   " kWh per MT of metal (today's setting " +
+                                   chemistry::setting_text(r.loss_setting) + ")\n\n"
+                             : std::string("  Heat loss: none found (see the warnings)\n\n");
   } else {
     out += "  No energy metered: the heat loss is not reconciled\n\n";
   }
+  out += carbon_text(r.carbon);
   if (r.changes.empty()) {
     out += "The settings found are today's.\n";
   } else {
@@ -96,6 +117,21 @@ Json reconcile_json(const calculation::Reconciliation& r, chemistry::Product pro
            : Json(nullptr);
   doc["kwh_per_mt"] = optional_json(r.kwh_per_mt);
   doc["loss_kwh_per_mt"] = optional_json(r.loss_kwh_per_mt);
+  const calculation::CarbonReconciliation& c = r.carbon;
+  Json reductants = Json::array();
+  for (const calculation::ReductantCarbon& rc : c.reductants) {
+    reductants.push_back({{"name", rc.name},
+                          {"carbon_kg_per_mt", rc.carbon_kg_per_mt},
+                          {"kg_per_mt", rc.kg_per_mt}});
+  }
+  doc["carbon"] = {{"charged_mt", c.charged_mt},
+                   {"charged_kg_per_mt", c.charged_kg_per_mt},
+                   {"reduction_mt", c.reduction_mt},
+                   {"metal_mt", c.metal_mt},
+                   {"excess_found", optional_json(c.excess_found)},
+                   {"excess_setting", c.excess_setting},
+                   {"ratio_to_need", c.ratio_to_need},
+                   {"reductants", reductants}};
   doc["settings"] = sheet::furnace_to_json(r.settings, product);
   doc["changes"] = r.changes;
   doc["warnings"] = r.warnings;

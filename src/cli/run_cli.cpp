@@ -25,7 +25,10 @@
 #include "cli/batch_report.hpp"
 #include "cli/cli_report.hpp"
 #include "cli/diagnostics.hpp"
+#include "cli/duplex_command.hpp"
 #include "cli/reconcile_command.hpp"
+#include "cli/scenarios_command.hpp"
+#include "cli/sweep_command.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
 #include "common/trim.hpp"
@@ -43,6 +46,9 @@ constexpr std::string_view USAGE =
     "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv] [--verbose]\n"
     "                     [--batch KG [--batch-step KG] [--batch-base ores|batch]]\n"
     "       smeltwise-cli reconcile SHEET.json [--json] [--verbose]\n"
+    "       smeltwise-cli duplex FEMN.json SIMN.json [--share U|best] [--json] [--xlsx FILE]\n"
+    "       smeltwise-cli sweep SHEET.json --price NAME --from A --to B [--json]\n"
+    "       smeltwise-cli scenarios SHEET.json [--json]\n"
     "       smeltwise-cli --help\n"
     "       smeltwise-cli --version\n";
 
@@ -121,8 +127,9 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   // "reconcile SHEET.json [--json]": one sheet, no report files.
   parsed.reconcile = command == "reconcile";
   if (command != "solve" && !parsed.reconcile) {
-    return Result<Arguments>::fail("unknown command \"" + command +
-                                   "\" (the commands are solve and reconcile)");
+    return Result<Arguments>::fail(
+        "unknown command \"" + command +
+        "\" (the commands are solve, reconcile, duplex, sweep and scenarios)");
   }
   bool options_end = false;
   std::optional<std::string> sheet;
@@ -337,9 +344,10 @@ std::optional<std::string> write_report(const std::string& path,
 std::optional<std::string> write_workbook(const std::string& path,
                                           const calculation::ReportInput& input,
                                           const calculation::ChargeResults& shown, double T,
-                                          const calculation::WorkbookTitle& title) {
+                                          const calculation::WorkbookTitle& title,
+                                          const std::optional<optimiser::ChargeWhy>& why) {
   try {
-    return calculation::write_xlsx_report(path, input, calculation::workbook_groups(shown, T),
+    return calculation::write_xlsx_report(path, input, calculation::workbook_groups(shown, T, why),
                                           title);
   } catch (const std::exception& ex) {
     return "Error writing '" + path + "': " + ex.what();
@@ -374,7 +382,8 @@ class Command {
     CliHooks hooks(sheet.targets);
     optimiser::OptimizeServices optimise{diagnostics_.console(), diagnostics_.log(),
                                          services_.solvers};
-    optimise.explain = args_.why || args_.why_csv.has_value();
+    // The workbook holds what the optimiser weighed, as the window's does.
+    optimise.explain = args_.why || args_.why_csv.has_value() || args_.xlsx.has_value();
     const calculation::CalculationOutcome outcome =
         calculation::run_calculation(std::move(input), hooks, optimise);
 
@@ -507,7 +516,8 @@ class Command {
             std::filesystem::path(args_.sheet).filename().string(),
             calculation::local_date_text(std::time(nullptr)),
             calculation::charge_method(outcome.result.backend)};
-        if (auto failed = write_workbook(*args_.xlsx, report, charge.shown, outcome.T, title)) {
+        if (auto failed =
+                write_workbook(*args_.xlsx, report, charge.shown, outcome.T, title, why_)) {
           export_error = export_error ? *export_error + "\n" + *failed : *failed;
           workbook_failed = true;
         }
@@ -702,18 +712,68 @@ Reconcile
   FeO, Si from SiO2), the closure ((metal + slag) / charged) and the tonnes unaccounted
   (dust, fume, prills, stock); with the MWh metered the kWh per MT of metal and the heat
   loss per MT that makes the energy estimate of the month's charge (with the recoveries
-  found) equal to the energy metered. Warns of a recovery above 1 or below 0.3 (not HC
-  FeMn's Si), a closure outside 0.9-1.05, a metal analysis over 100 % and a heat loss below
-  0. The readable table is printed, then what putting the values into the furnace settings
+  put into the settings) equal to the energy metered. A recovery outside the range of its
+  furnace setting (see "furnace" below), a heat loss below 0 or above 3000 kWh per MT, and
+  an energy that rounds to 0.0 kWh per MT (then no heat loss is found) are shown, warned of
+  and not put in; a closure outside 0.9-1.05 and a metal analysis over 100 % are warned of.
+  The month's carbon: the fixed carbon charged (MT and kg per MT of metal), the carbon the
+  reduction of the Mn, Fe and Si to the metal takes with the recoveries put in, the metal's
+  carbon, the carbon excess that fits ((charged - metal) / reduction - 1, the factor the
+  charge model's carbon supply row uses) beside today's, the carbon charged against today's
+  need, and per reductant its kg of fixed carbon and kg as charged per MT of metal (the coke
+  rate). An excess below 0, above the settings' 0 to 1, with no fixed carbon charged or with
+  a metal of 0 % C is warned of and not put in.
+  The readable table is printed, then what putting the values into the furnace settings
   changes (for HC SiMn a Mn and a Si rate replace the steps).
   JSON (--json): {"status": "ok", "product", "metal_mt", "recovery", "todays_settings",
     "charged_mt", "in_metal_mt" (each {"Mn", "Fe", "Si", "P"}; a recovery of an element not
     charged is null), "in_slag_mt", "closure", "unaccounted_mt" (the same, or null without
-    the slag; P null within them), "kwh_per_mt", "loss_kwh_per_mt" (null without the MWh),
+    the slag; P null within them), "kwh_per_mt", "loss_kwh_per_mt" (null without the MWh, or when none is found),
+    "carbon" {"charged_mt", "charged_kg_per_mt", "reduction_mt", "metal_mt",
+    "excess_found" (null without fixed carbon charged), "excess_setting", "ratio_to_need",
+    "reductants": [{"name", "carbon_kg_per_mt", "kg_per_mt"}]},
     "settings" (the sheet's "furnace" section with the values found put in), "changes",
     "warnings"}. A sheet without a production section, or a month that cannot be reconciled
     (no metal tapped, nothing charged, tonnes charged of a row the material table leaves out),
     gives {"status": "error", "title": "Reconcile Error", "message", "warnings"} and exit 2.
+
+)" + duplex_help_text() +
+         R"(
+Sweep
+  smeltwise-cli sweep SHEET.json --price NAME --from A --to B [--json] walks one price from A
+  to B: NAME is a material's name as its grid row gives it (per MT, 0 to 1000000000), or kWh
+  for the energy price (per kWh, 0 to 10, the furnace setting's range). The sheet is calculated
+  as solve does it, then the LP is solved at A, CLP's cost ranging says how far that charge
+  stays optimal, the next solve stands just past that end, and so on to B: the pieces of the
+  range within which the charge stays the same, exactly, not sampled. Within a piece the
+  optimiser's objective is linear in the price and its slope is the swept weight (the
+  material's MT, or for kWh the kWh the energy price applies to: the metal's heat and the
+  losses are the same for every charge and left out). A range that starts above its end or
+  leaves its bounds, and a name no material (or two) has, are refused ("Sweep Error", exit
+  64). Readable table (default): each piece's range, the swept weight and it per MT of metal,
+  the objective and the materials cost at both ends, and the charge; then the stretches
+  without an LP charge and why.
+  JSON (--json): {"status": "ok", "price", "from", "to", "pieces": [{"from", "to", "lines"
+    ([{"name", "weight"}], the materials above 0 MT in model-list order), "objective_from",
+    "objective_to", "materials_cost_from", "materials_cost_to", "swept_weight"}], "gaps":
+    [{"from", "to", "why"}]}: the pieces cover A to B in order (neighbours share their ends)
+    except where "gaps" says why not.
+
+Scenarios
+  smeltwise-cli scenarios SHEET.json [--json] calculates the sheet as it stands (the base) and
+  each scenario of its "scenarios" section (see the sheet format), every one as solve does it,
+  and sets them side by side: the weight of every material, the materials cost, the energy
+  (kWh and, when priced, its cost), the cost per MT of metal (materials and priced energy)
+  and each scenario's difference to the base. A scenario that finds no LP charge (none
+  meets the windows and limits, or only the greedy fallback found one) says so in its column;
+  one naming a row the sheet no longer has says that. A sheet without scenarios exits 2.
+  JSON (--json): {"status": "ok", "base": {"name": "Base", "status", "lines" ([{"name",
+    "weight"}], every material of the model list), "total_cost", "energy" {"kwh", "cost"
+    (null without a price)}, "cost_per_mt"}, "scenarios": [{"name", "status", "lines",
+    "total_cost", "energy", "cost_per_mt", "difference" ({"lines", "total_cost", "energy",
+    "cost_per_mt"}, the scenario less the base; null when either has no LP charge)}]}. A
+    column's "status" is "ok", "no_lp_charge" or "error"; the last two carry a "message", no
+    lines and null figures.
 
   Standard output holds the report alone; standard error the messages (why the command
   failed, the warnings of a failed run, an export that failed). The diagnostic lines (the
@@ -752,12 +812,15 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             minimum above the maximum or the stock is refused. The limits of a row that is left
             out are not applied, and today's charge is then not compared; the warnings say so.
   furnace   the furnace settings that differ from the product's defaults, all numbers:
-            "recovery" {"Mn", "Fe", "Si", "P", "S"} (fractions to the metal; for HC SiMn a
-            Mn or Si rate replaces the one stepped by the target), "recovery_steps" {"Mn_64",
-            "Mn_60", "Mn_below_60", "Si_16", "Si_15", "Si_14", "Si_below_14"} (HC SiMn: the
-            rates stepped by the target's Mn or Si), "carbon_excess" (0.15),
+            "recovery" {"Mn", "Fe", "Si", "P", "S"} (fractions to the metal, as a real
+            furnace shows them: Mn, Fe and P 0.3 to 1, S 0 to 0.5, Si 0.01 to 0.5 for HC FeMn
+            and 0.2 to 0.9 for HC SiMn; for HC SiMn a Mn or Si rate replaces the one stepped
+            by the target), "recovery_steps" {"Mn_64", "Mn_60", "Mn_below_60", "Si_16",
+            "Si_15", "Si_14", "Si_below_14"} (HC SiMn: the rates stepped by the target's Mn or
+            Si, in the ranges of the Mn and Si rates), "carbon_excess" (0.15),
             "windows" {"Mn", "Fe", "Si" (HC SiMn), "basicity", "slag_mt" (HC SiMn): {"low",
-            "high"}} (multiples of the aim; slag in MT per MT of metal), "allowances" {"Si"
+            "high"}} (multiples of the aim; slag in MT per MT of metal; a metal window that
+            reaches above 100 % of the metal for the target is refused by solve), "allowances" {"Si"
             (HC FeMn), "P"} (MT per MT above the target), "slag" {"MgO", "MgO_tolerance",
             "MnO_min"} (fractions), "penalties" {"Mn", "Fe", "Si" (HC SiMn), "MnO",
             "basicity", "MgO", "slag"} (per MT), "entry_ranges" {"Mn", "Si", "Si_Mn_58_59"
@@ -767,14 +830,16 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             cost to what the optimiser minimises), "mn_kwh_per_mt", "mno2_kwh_per_mt",
             "feo_kwh_per_mt", "fe2o3_kwh_per_mt", "si_kwh_per_mt", "slag_kwh_per_mt",
             "metal_kwh_per_mt", "water_kwh_per_mt", "ore_vm_kwh_per_mt",
-            "excess_carbon_kwh_per_mt", "loss_kwh_per_mt"} (kWh per MT, -10000 to 20000: of Mn
-            reduced, Mn as MnO2, Fe from FeO, Fe from Fe2O3, Si reduced, slag, metal, water,
-            ore volatiles, carbon beyond the need, and the heat loss per MT of metal; defaults
-            HC FeMn 1389, -749, 803, -62, 6820, 510, 410, 830, 1130, 4100, 350; HC SiMn the
-            same but slag 560, metal 500, loss 450). Settings that differ are listed
+            "excess_carbon_kwh_per_mt", "loss_kwh_per_mt"} (kWh per MT of Mn reduced, 1000 to
+            2000; of Mn as MnO2, -1000 to -500; of Fe from FeO, 500 to 1200; of Fe from Fe2O3,
+            -200 to 0; of Si reduced, 5000 to 9000; of slag and of metal, 0 to 1000; of water,
+            0 to 1500; of ore volatiles, 0 to 2500; of carbon beyond the need, 0 to 6000; the
+            heat loss per MT of metal, 0 to 3000; defaults HC FeMn 1389, -749, 803, -62, 6820,
+            510, 410, 830, 1130, 4100, 350; HC SiMn the same but slag 560, metal 500, loss
+            450). Settings that differ are listed
             before the report, e.g. Mn recovery 0.78 (default 0.82). A key the product does
-            not read, a rate outside 0..1 or a window whose low end exceeds its high end is
-            refused.
+            not read, a value outside its range or a window whose low end exceeds its high end
+            is refused.
   production
             optional, the month that `reconcile` reads: {"ores": [{"charged_mt": 1234.5}, {},
             ...], "reductants_fluxes": [...], "metal": {"mt": 950, "Mn %": 76.2, "Fe %":
@@ -783,6 +848,13 @@ Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key option
             "limits"; "slag" and "energy_mwh" optional; a metal or slag given needs all its
             keys; tonnes 0 to 1000000000, the metal's above 0, percentages 0 to 100, MWh
             above 0. The solve command does not read it.
+  scenarios optional, what `scenarios` compares: [{"name": "Coke +10 %", "prices":
+            {"Metallurgical coke 40-80 mm": "+10%", "Volta Coast siliceous ore": 120},
+            "price_per_kwh": 0.09}, ...]. Prices by grid row name (every row of that name): a
+            number (or a text holding one) is the new price per MT, 0 to 1000000000; a text
+            such as "+10%" or "-5 %" a change in percent, -100 to +1000. "price_per_kwh" 0
+            to 10. Each scenario has a name of its own; a name no grid row has is refused.
+            The solve command does not read it.
   A value is the field's text as typed; a JSON number stands for the text it is written with
   (0.20 is "0.20", 210 is "210"). An absent column is an empty field. Limits no real sheet
   reaches: 16 MiB per file, 5000 rows per grid, 4096 bytes per text, nesting 32 deep.
@@ -816,6 +888,15 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
                 const CliServices& services) {
   const bool json = mentions_json(args);
   try {
+    if (!args.empty() && args.front() == "duplex") {
+      return run_duplex(std::vector<std::string>(args.begin() + 1, args.end()), out, err, services);
+    }
+    // The plan commands read their own options.
+    if (!args.empty() && (args.front() == "sweep" || args.front() == "scenarios")) {
+      const std::vector<std::string> rest(args.begin() + 1, args.end());
+      return args.front() == "sweep" ? run_sweep(rest, out, err, services)
+                                     : run_scenarios(rest, out, err, services);
+    }
     auto parsed = parse_arguments(args, services.log_file);
     if (!parsed) {
       err << "smeltwise-cli: " << parsed.error() << '\n'

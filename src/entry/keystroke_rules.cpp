@@ -1,6 +1,7 @@
 #include "entry/keystroke_rules.hpp"
 
 #include "common/trim.hpp"
+#include "entry/decimal_comma.hpp"
 #include "entry/paste_layout.hpp"
 
 namespace smeltwise::entry {
@@ -51,8 +52,9 @@ bool validate_target(std::string_view prospective) {
 
 std::string tidy_target_text(std::string_view prospective) {
   const std::string_view pasted = trim_pasted(prospective);
-  if (pasted.size() == trim(prospective).size()) return std::string(prospective);
-  return std::string(pasted);
+  const std::string_view kept = pasted.size() == trim(prospective).size() ? prospective : pasted;
+  const CommaText read = read_decimal_comma(kept, &validate_target);
+  return read.reading == CommaReading::point ? read.text : std::string(kept);
 }
 
 }  // namespace smeltwise::entry

@@ -17,7 +17,8 @@ namespace smeltwise::entry {
 // A target field's prospective text as the field keeps it, before validate_target judges it.
 // White space that only a paste brings (a no-break space from a spreadsheet, any space that
 // trim_pasted knows beyond ASCII) is trimmed away, with the rest of the surrounding white
-// space, so that every reader of the field sees a number; ASCII white space alone stays.
+// space, so that every reader of the field sees a number; ASCII white space alone stays. A
+// decimal comma is read as the point where nothing else can be meant (read_decimal_comma).
 [[nodiscard]] std::string tidy_target_text(std::string_view prospective);
 
 }  // namespace smeltwise::entry

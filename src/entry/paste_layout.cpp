@@ -56,6 +56,16 @@ std::string_view trim_pasted(std::string_view text) {
   return text;
 }
 
+std::size_t filled_cell_count(std::string_view text) {
+  std::size_t count = 0;
+  for (std::string_view line : split(trim_pasted(text), '\n')) {
+    for (std::string_view cell : split(trim_pasted(line), '\t')) {
+      if (!trim_pasted(cell).empty()) ++count;
+    }
+  }
+  return count;
+}
+
 std::optional<PasteLayout> paste_layout(std::string_view text, std::size_t start_row,
                                         std::size_t start_col, std::size_t rows,
                                         std::size_t column_count,

@@ -39,6 +39,10 @@ struct PasteLayout {
                                                       std::size_t column_count,
                                                       std::optional<std::size_t> read_only_column);
 
+// How many cells of `text` hold something once split and trimmed as paste_layout does: with
+// the writes of a layout that hold something, what tells the cells that found no field.
+[[nodiscard]] std::size_t filled_cell_count(std::string_view text);
+
 // Trims white space as a spreadsheet user means it: ASCII blanks, tabs and line breaks, and the
 // Unicode spaces a spreadsheet may put around a value (no-break space, ideographic space, ...),
 // read from UTF-8.

@@ -49,20 +49,23 @@ using Coefficient = std::function<double(const MaterialTerms&)>;
 class RowBuilder {
  public:
   RowBuilder(lp::MPSolver& solver, const std::vector<lp::MPVariable*>& x,
-             const std::vector<MaterialTerms>& terms)
-      : solver_(solver), x_(x), terms_(terms) {}
+             const std::vector<MaterialTerms>& terms, const std::vector<bool>& given,
+             const std::string& prefix)
+      : solver_(solver), x_(x), terms_(terms), given_(given), prefix_(prefix) {}
 
   lp::MPConstraint* row(double lb, double ub, const Coefficient& coefficient) {
     lp::MPConstraint* c = solver_.MakeRowConstraint(lb, ub);
     for (std::size_t j = 0; j < x_.size(); ++j) {
       const double a = coefficient(terms_[j]);
-      if (a != 0.0) c->SetCoefficient(x_[j], a);
+      if (a == 0.0) continue;
+      // A variable given for two materials carries both of their terms.
+      c->SetCoefficient(x_[j], given_[j] ? c->GetCoefficient(x_[j]) + a : a);
     }
     return c;
   }
 
   lp::MPVariable* deviation(const char* name) {
-    return solver_.MakeNumVar(0.0, lp::MPSolver::infinity(), name);
+    return solver_.MakeNumVar(0.0, lp::MPSolver::infinity(), prefix_ + name);
   }
 
   [[nodiscard]] lp::MPSolver& solver() const { return solver_; }
@@ -71,6 +74,8 @@ class RowBuilder {
   lp::MPSolver& solver_;
   const std::vector<lp::MPVariable*>& x_;
   const std::vector<MaterialTerms>& terms_;
+  const std::vector<bool>& given_;
+  const std::string& prefix_;
 };
 
 // The amounts under and over an aim that the objective charges for.
@@ -245,7 +250,7 @@ void charge_both(lp::MPObjective& objective, Deviations d, double weight) {
 // Material cost plus the slag penalty per MT of each material, then the product's penalties.
 void set_objective(lp::MPSolver& solver, const ChargeModelInputs& in,
                    const std::vector<lp::MPVariable*>& x, const std::vector<MaterialTerms>& terms,
-                   const PenaltyVariables& p, const Aims& aims) {
+                   const std::vector<bool>& given, const PenaltyVariables& p, const Aims& aims) {
   const chemistry::PenaltyWeights& weights = aims.furnace.penalties;
   const bool simn = aims.simn;
   lp::MPObjective* objective = solver.MutableObjective();
@@ -259,7 +264,9 @@ void set_objective(lp::MPSolver& solver, const ChargeModelInputs& in,
       const auto& [m, k] = in.lp_mats[j];
       a += energy.price_per_kwh * chemistry::material_energy(*m, k, in.rec, energy).total();
     }
-    if (a != 0.0) objective->SetCoefficient(x[j], a);
+    if (a == 0.0) continue;
+    // A given variable already carries its own model's cost: the furnaces' costs add up.
+    objective->SetCoefficient(x[j], given[j] ? objective->GetCoefficient(x[j]) + a : a);
   }
   charge_both(*objective, p.fe, weights.fe);
   objective->SetCoefficient(p.mno_slack, weights.mno);
@@ -291,21 +298,27 @@ ChargeModelHandles build_charge_model_handles(lp::MPSolver& solver, const Charge
   for (const auto& [m, k] : in.lp_mats) terms.push_back(terms_of(k, in.rec, carbon_factor));
 
   std::vector<lp::MPVariable*> x;
+  std::vector<bool> given(in.lp_mats.size(), false);
   x.reserve(in.lp_mats.size());
   for (std::size_t j = 0; j < in.lp_mats.size(); ++j) {
+    if (j < in.given_weights.size() && in.given_weights[j] != nullptr) {
+      x.push_back(in.given_weights[j]);
+      given[j] = true;
+      continue;
+    }
     const VariableBound bound = j < in.bounds.size() ? in.bounds[j] : VariableBound{};
     const double upper =
         bound.upper_kind == BoundKind::none ? solver.solver_infinity() : bound.upper;
-    x.push_back(solver.MakeNumVar(bound.lower, upper, "x_" + std::to_string(j)));
+    x.push_back(solver.MakeNumVar(bound.lower, upper, in.name_prefix + "x_" + std::to_string(j)));
   }
 
   const Aims aims = aims_of(in, furnace);
-  RowBuilder rows(solver, x, terms);
+  RowBuilder rows(solver, x, terms, given, in.name_prefix);
   PenaltyVariables penalties;
   ChargeModelHandles handles;
   add_metal_rows(rows, aims, penalties, handles.windows);
   add_slag_rows(rows, aims, penalties, handles.windows);
-  set_objective(solver, in, x, terms, penalties, aims);
+  set_objective(solver, in, x, terms, given, penalties, aims);
 
   const auto both = [](Deviations d) { return std::vector<lp::MPVariable*>{d.under, d.over}; };
   handles.soft_targets.push_back({"Mn target", both(penalties.mn)});
@@ -344,6 +357,7 @@ ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<dou
   const double carbon_factor =
       1 + in.furnace.value_or(chemistry::default_furnace_settings(in.product)).carbon_excess;
   double mn = 0, fe = 0, si = 0, c = 0, p = 0, b = 0, ac = 0, sl = 0, fixed = 0, reduction = 0;
+  double mgO = 0, mo = 0;
   for (std::size_t j = 0; j < in.lp_mats.size() && j < weights.size(); ++j) {
     const MaterialTerms t = terms_of(in.lp_mats[j].second, in.rec, carbon_factor);
     const double w = weights[j];
@@ -357,6 +371,8 @@ ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<dou
     sl += t.sl * w;
     fixed += t.c_fixed * w;
     reduction += t.c_reduction * w;
+    mgO += t.mgO * w;
+    mo += t.mo * w;
   }
   const double pct = 100 / in.T;
   ChargeMeasures m;
@@ -370,6 +386,14 @@ ChargeMeasures measure_charge(const ChargeModelInputs& in, const std::vector<dou
   m.slag_mt = sl;
   m.carbon_need_mt = carbon_factor * reduction + in.T * (in.target.C / 100);
   m.carbon_ratio = m.carbon_need_mt > chemistry::EPS ? fixed / m.carbon_need_mt : 0.0;
+  m.mn_mt = mn;
+  m.fe_mt = fe;
+  m.si_mt = si;
+  m.basic_mt = b;
+  m.mgO_mt = mgO;
+  m.mno_mt = mo;
+  m.carbon_fixed_mt = fixed;
+  m.carbon_reduction_mt = reduction;
   return m;
 }
 

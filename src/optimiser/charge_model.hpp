@@ -1,6 +1,8 @@
 // The charge linear program: weight variables, metal windows and balances, the carbon supply,
 // the P and Si ceilings, the slag basicity, MgO and MnO terms, and the product's weighted
-// objective. Built row by row onto any solver, or as plain arrays for a bare simplex engine.
+// objective. Built row by row onto any solver, or as plain arrays for a bare simplex engine. A
+// model is a block: several can share one solver (and some weight variables), each adding its
+// rows and its part of one objective.
 #pragma once
 
 #include <limits>
@@ -31,12 +33,20 @@ struct ChargeModelInputs {
   std::vector<VariableBound> bounds = {};
   // The furnace the model describes; nullopt for the product's defaults.
   std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
+  // The weight variable of material j when the caller already holds it (another model's, in the
+  // same solver); null or past the end: the model makes its own. A given variable keeps its
+  // bounds, and its objective coefficient here is added to the one it has.
+  std::vector<lp::MPVariable*> given_weights = {};
+  // Put before every variable name the model makes, so that two models in one solver do not
+  // clash ("" for a charge alone: "x_0", "mn_lo", ...).
+  std::string name_prefix = {};
 };
 
-// Adds the whole model to `solver`, which should be empty: the weight variables "x_0".. in
-// model-list order, then the rows in their fixed order with the deviation and slack variables
-// created just before the row that first uses them, then a minimising objective. Returns the
-// weight variables, x_j at position j, each bounded as inputs.bounds says. Sets no time limit.
+// Adds the whole model to `solver` (empty for a charge alone): the weight variables "x_0".. in
+// model-list order (those not given), then the rows in their fixed order with the deviation and
+// slack variables created just before the row that first uses them, then its terms of a
+// minimising objective. Returns the weight variables, x_j at position j (the given ones among
+// them), each made bounded as inputs.bounds says. Sets no time limit.
 std::vector<lp::MPVariable*> build_charge_model(lp::MPSolver& solver,
                                                 const ChargeModelInputs& inputs);
 
@@ -80,6 +90,11 @@ struct ChargeMeasures {
   // The carbon the charge needs (the reduction's with its excess, plus the metal's, MT) and the
   // fixed carbon charged over it; the ratio is 0 without a need.
   double carbon_need_mt = 0, carbon_ratio = 0;
+  // The sums the objective's soft targets are measured on, MT: the Mn, Fe and Si to the metal,
+  // the basic oxides, the MgO and the MnO lost to the slag, the fixed carbon charged and the
+  // carbon its reduction takes (without the excess).
+  double mn_mt = 0, fe_mt = 0, si_mt = 0, basic_mt = 0, mgO_mt = 0, mno_mt = 0;
+  double carbon_fixed_mt = 0, carbon_reduction_mt = 0;
   [[nodiscard]] double of(Measure m) const;
 };
 [[nodiscard]] ChargeMeasures measure_charge(const ChargeModelInputs& inputs,

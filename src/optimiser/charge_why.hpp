@@ -96,9 +96,69 @@ struct InfeasibilityExplanation {
   std::optional<double> greedy_metal_total_pct;
 };
 
+// One soft target's share of the objective: the MT by which the charge misses it, as the model
+// measures the miss, times its penalty weight per MT.
+struct ObjectivePenalty {
+  std::string name;  // "Mn deviation", "MnO shortfall"
+  std::string key;   // "mn_deviation", "mno_shortfall"
+  std::string unit;  // what the MT are of: "MT Mn", "MT CaO + MgO"
+  double amount = 0.0;
+  double weight = 0.0;
+  double cost = 0.0;
+};
+
+// The carbon of a charge in the terms the carbon ceiling and the energy's "Excess carbon" use,
+// MT for the sheet's Total MT.
+struct CarbonBalance {
+  double charged_mt = 0.0;     // fixed carbon charged
+  double reduction_mt = 0.0;   // carbon the reduction takes, without the excess
+  double excess_factor = 1.0;  // 1 + the carbon excess of the furnace settings
+  double metal_mt = 0.0;       // carbon dissolved in the metal
+  double need_mt = 0.0;        // excess_factor x reduction_mt + metal_mt
+  double ratio = 0.0;  // charged_mt / need_mt, the figure the ceiling limits; 0 without a need
+  double burnt_beyond_mt = 0.0;   // charged_mt - reduction_mt - metal_mt, at least 0
+  std::optional<double> ceiling;  // the furnace's carbon ceiling, a multiple of the need
+};
+
+// What the optimiser weighs for a charge, term by term: its materials, its electric energy when
+// priced, the slag surcharge and the penalty of each soft target, adding up to `total`.
+struct ObjectiveTerms {
+  double materials = 0.0;  // sum of weight x cost per MT
+  // The price of a kWh and the charge's whole estimate at it; nullopt when energy is not priced.
+  std::optional<double> price_per_kwh;
+  std::optional<double> energy;
+  double kwh = 0.0;  // the charge's whole estimate, priced or not
+  // The energy's part that no charge of this tonnage changes (the metal's heat, the losses, the
+  // metal's carbon), at the price: the LP's own objective value leaves it out.
+  double fixed_energy = 0.0;
+  double slag_mt = 0.0;
+  double slag_weight = 0.0;  // per MT of slag
+  double slag_surcharge = 0.0;
+  // The slag weight is the product's default one, which stands for the slag's whole cost.
+  bool slag_weight_is_default = true;
+  std::vector<ObjectivePenalty> penalties;  // in the model's order of soft targets
+  double total = 0.0;
+  CarbonBalance carbon;
+};
+
+// The charge the LP finds with the energy's price at 0, valued at the price the charge was found
+// at: what the price changed.
+struct UnpricedCharge {
+  double materials_cost = 0.0;
+  double kwh_per_mt = 0.0;
+  double energy_cost = 0.0;  // its whole estimate at the price
+  double objective = 0.0;    // its objective at the price
+  ObjectiveTerms terms;      // every term of it, at the price
+};
+
 struct ChargeWhy {
   std::optional<ChargeSensitivity> sensitivity;         // an LP charge
   std::optional<InfeasibilityExplanation> explanation;  // no LP charge
+  // What the optimiser weighed for the charge shown (an LP or a rule-based one); none without a
+  // charge.
+  std::optional<ObjectiveTerms> objective = std::nullopt;
+  // For an LP charge found with the energy priced: the one found without the price.
+  std::optional<UnpricedCharge> unpriced = std::nullopt;
 };
 
 }  // namespace smeltwise::optimiser

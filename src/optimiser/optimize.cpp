@@ -20,6 +20,7 @@
 #include "optimiser/greedy_fallback.hpp"
 #include "optimiser/infeasibility.hpp"
 #include "optimiser/model_list.hpp"
+#include "optimiser/objective_terms.hpp"
 #include "optimiser/quoted_names.hpp"
 #include "optimiser/sensitivity.hpp"
 
@@ -109,8 +110,50 @@ std::optional<ChargeResult> solve_on(std::string_view backend, const ChargeModel
   result.success = true;
   result.bounds = inputs.bounds;
   result.backend = std::string(backend);
-  if (services.explain) result.why = ChargeWhy{charge_sensitivity(inputs, model, *solver), {}};
+  if (services.explain) {
+    result.why = ChargeWhy{charge_sensitivity(inputs, model, *solver), {}};
+    std::vector<double> weights;
+    weights.reserve(x.size());
+    for (const lp::MPVariable* v : x) weights.push_back(v->solution_value());
+    result.why->objective = objective_terms(inputs, weights);
+  }
   return result;
+}
+
+// Takes no record: the second solve of an explanation is no event of the calculation.
+class SilentLog final : public log::Log {
+ public:
+  void info(std::string_view) override {}
+  void warning(std::string_view) override {}
+  void error(std::string_view) override {}
+};
+
+// The charge the backend chain finds with the energy's price at 0, valued under `inputs` (the
+// priced model); nullopt when no backend yields one.
+std::optional<UnpricedCharge> unpriced_charge(const ChargeModelInputs& inputs,
+                                              const OptimizeServices& services) {
+  ChargeModelInputs unpriced = inputs;
+  if (!unpriced.furnace) return std::nullopt;
+  unpriced.furnace->energy.price_per_kwh = 0;
+  SilentLog silent;
+  const OptimizeServices quiet{services.console, silent, services.solvers, false};
+  for (const std::string_view backend : BACKEND_CHAIN) {
+    std::optional<ChargeResult> found;
+    try {
+      found = solve_on(backend, unpriced, quiet);
+    } catch (...) {
+      continue;  // as the chain skips a failing backend, so does the second solve
+    }
+    if (!found) continue;
+    UnpricedCharge u;
+    u.terms = objective_terms(inputs, weights_by_position(found->lines, inputs.lp_mats.size()));
+    u.materials_cost = u.terms.materials;
+    u.kwh_per_mt = u.terms.kwh / inputs.T;
+    u.energy_cost = u.terms.energy.value_or(0.0);
+    u.objective = u.terms.total;
+    return u;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -145,7 +188,11 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
   const ChargeModelInputs inputs{lists.lp_mats, rec, target, panel.product, T, bounds, furnace};
   for (const std::string_view backend : BACKEND_CHAIN) {
     try {
-      if (auto result = solve_on(backend, inputs, services)) return std::move(*result);
+      if (auto result = solve_on(backend, inputs, services)) {
+        if (result->why && result->why->objective && result->why->objective->energy)
+          result->why->unpriced = unpriced_charge(inputs, services);
+        return std::move(*result);
+      }
     } catch (const std::exception& e) {
       services.log.warning(fmt::format("{} failed: {}", backend, e.what()));
     } catch (...) {
@@ -162,6 +209,11 @@ ChargeResult optimize(const std::vector<chemistry::Material>& ores,
     if (result.success && explanation.refused.empty())
       add_charge_misses(inputs, result.lines, explanation);
     result.why = ChargeWhy{{}, std::move(explanation)};
+    if (result.success) {
+      // The rules know nothing of the objective; this is what the optimiser would weigh for it.
+      result.why->objective =
+          objective_terms(inputs, weights_by_position(result.lines, inputs.lp_mats.size()));
+    }
   }
   return result;
 }

@@ -1,6 +1,7 @@
 #include "sheet/production_section.hpp"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +9,8 @@
 
 #include "chemistry/furnace_settings.hpp"
 #include "common/concat.hpp"
+#include "entry/decimal_comma.hpp"
+#include "entry/read_float.hpp"
 #include "sheet/json_kind.hpp"
 
 namespace smeltwise::sheet {
@@ -17,6 +20,7 @@ using Json = nlohmann::ordered_json;
 using chemistry::MAX_MONTH_FIGURE;
 using chemistry::MonthProduction;
 using Charged = std::vector<std::optional<double>>;
+using ChargedTexts = std::map<std::size_t, std::string>;
 
 std::string in_quotes(std::string_view key) { return concat({"\"", key, "\""}); }
 
@@ -66,20 +70,58 @@ std::string range_text(const Range& range) {
   return "more than " + chemistry::setting_text(range.low) + " and up to " + high;
 }
 
-Result<double> figure(const Json& value, const std::string& where, const Range& range) {
-  if (!value.is_number()) {
-    return Result<double>::fail(where + ": expected a number, found " + kind_of(value));
+// A figure as the file gives it: its value and the text to keep for it (a figure written as a
+// text keeps that text where its shortest form would show it otherwise).
+struct Figure {
+  double value = 0;
+  std::string text;
+};
+
+Result<Figure> figure(const Json& value, const std::string& where, const Range& range) {
+  double v = 0;
+  std::string text;
+  if (value.is_number()) {
+    v = value.get<double>();
+  } else if (value.is_string()) {
+    // A figure's text as it was typed; a file holds it as it stands, a decimal comma included.
+    text = value.get<std::string>();
+    const std::optional<double> read = entry::parse_decimal(text);
+    if (!read) {
+      const std::string point = entry::with_point_instead(text, &entry::reads_as_decimal);
+      return Result<Figure>::fail(
+          where + ": the text \"" + text + "\" is not a number" +
+          (point.empty() ? std::string(text.find(',') == std::string::npos
+                                           ? ""
+                                           : " (write the decimal point as a point)")
+                         : " (write the decimal point as a point: \"" + point + "\")"));
+    }
+    // A text too close to 0 for a double is out of range, as such a number is.
+    const std::string_view mantissa = std::string_view(text).substr(0, text.find_first_of("eE"));
+    if (*read == 0.0 && mantissa.find_first_of("123456789") != std::string_view::npos) {
+      return Result<Figure>::fail(where + ": the text \"" + text + "\" is out of range");
+    }
+    v = *read;
+  } else {
+    return Result<Figure>::fail(where + ": expected a number, found " + kind_of(value));
   }
-  const double v = value.get<double>();
   const bool above_low = range.low_included ? v >= range.low : v > range.low;
   if (!std::isfinite(v) || !above_low || v > range.high) {
-    return Result<double>::fail(where + ": expected " + range_text(range) + ", found " +
+    return Result<Figure>::fail(where + ": expected " + range_text(range) + ", found " +
                                 chemistry::setting_text(v));
   }
-  return Result<double>::ok(v);
+  return Result<Figure>::ok({v, chemistry::text_to_keep(text, v)});
 }
 
-Result<Charged> grid_charged(const Json& list, std::string_view grid, std::size_t rows) {
+// The figure as the file holds it: its kept text where it has one that reads as the value, else
+// the number.
+Json figure_json(double value, std::string_view text) {
+  const std::string shown = chemistry::figure_text(value, text);
+  if (shown != chemistry::setting_text(value)) return Json(shown);
+  return Json(value);
+}
+
+Result<Charged> grid_charged(const Json& list, std::string_view grid, std::size_t rows,
+                             ChargedTexts& texts) {
   const std::string where = "production, " + std::string(grid);
   if (!list.is_array()) {
     return Result<Charged>::fail(where + ": expected a list of entries, one per grid row, found " +
@@ -107,7 +149,8 @@ Result<Charged> grid_charged(const Json& list, std::string_view grid, std::size_
       }
       auto v = figure(value, row + ", " + in_quotes(key), TONNES);
       if (!v) return Result<Charged>::fail(v.error());
-      mt = *v;
+      mt = v->value;
+      if (!v->text.empty()) texts[r] = v->text;
     }
     charged.push_back(mt);
   }
@@ -129,7 +172,7 @@ auto slag_fields(Slag& slag) {
 template <std::size_t N>
 std::string read_analysis(const Json& object, std::string_view name,
                           const std::array<std::string_view, N>& keys, const Range& mass,
-                          const std::array<double*, N>& fields) {
+                          const std::array<double*, N>& fields, std::array<std::string, N>& texts) {
   const std::string where = "production, " + in_quotes(name);
   if (!object.is_object()) {
     return where + ": expected an object with the keys " + key_list(keys) + ", found " +
@@ -141,7 +184,8 @@ std::string read_analysis(const Json& object, std::string_view name,
     if (k == N) return where + ": unknown key " + in_quotes(key) + " (" + keys_are(keys) + ")";
     auto v = figure(value, where + ", " + in_quotes(key), k == 0 ? mass : PERCENT);
     if (!v) return v.error();
-    *fields[k] = *v;
+    *fields[k] = v->value;
+    texts[k] = v->text;
     given[k] = true;
   }
   std::vector<std::string_view> missing;
@@ -155,9 +199,10 @@ std::string read_analysis(const Json& object, std::string_view name,
 
 template <std::size_t N>
 Json analysis_to_json(const std::array<std::string_view, N>& keys,
-                      const std::array<const double*, N>& fields) {
+                      const std::array<const double*, N>& fields,
+                      const std::array<std::string, N>& texts) {
   Json out = Json::object();
-  for (std::size_t k = 0; k < N; ++k) out[std::string(keys[k])] = *fields[k];
+  for (std::size_t k = 0; k < N; ++k) out[std::string(keys[k])] = figure_json(*fields[k], texts[k]);
   return out;
 }
 
@@ -176,22 +221,25 @@ Result<MonthProduction> parse_production_section(const Json& section, std::size_
       case 0:
       case 1: {
         const bool ores = key == PRODUCTION_KEYS[0];
-        auto grid = grid_charged(value, key, ores ? ore_rows : rf_rows);
+        ChargedTexts& texts = ores ? production.texts.ores_charged : production.texts.rfs_charged;
+        texts.clear();
+        auto grid = grid_charged(value, key, ores ? ore_rows : rf_rows, texts);
         if (!grid) return Fail::fail(grid.error());
         (ores ? production.ores_charged_mt : production.rfs_charged_mt) = std::move(grid).value();
         break;
       }
       case 2: {
         chemistry::MetalTapped metal;
-        std::string fault =
-            read_analysis(value, key, METAL_KEYS, METAL_TONNES, metal_fields(metal));
+        std::string fault = read_analysis(value, key, METAL_KEYS, METAL_TONNES, metal_fields(metal),
+                                          production.texts.metal);
         if (!fault.empty()) return Fail::fail(std::move(fault));
         production.metal = metal;
         break;
       }
       case 3: {
         chemistry::SlagTapped slag;
-        std::string fault = read_analysis(value, key, SLAG_KEYS, TONNES, slag_fields(slag));
+        std::string fault =
+            read_analysis(value, key, SLAG_KEYS, TONNES, slag_fields(slag), production.texts.slag);
         if (!fault.empty()) return Fail::fail(std::move(fault));
         production.slag = slag;
         break;
@@ -199,7 +247,8 @@ Result<MonthProduction> parse_production_section(const Json& section, std::size_
       case 4: {
         auto energy = figure(value, std::string(KEY_PRODUCTION) + ", " + in_quotes(key), ENERGY);
         if (!energy) return Fail::fail(energy.error());
-        production.energy_mwh = *energy;
+        production.energy_mwh = energy->value;
+        production.texts.energy = energy->text;
         break;
       }
       default:
@@ -214,6 +263,8 @@ Json production_to_json(const MonthProduction& production) {
   if (production.empty()) return nullptr;
   Json section = Json::object();
   const Charged* grids[] = {&production.ores_charged_mt, &production.rfs_charged_mt};
+  const ChargedTexts* grid_texts[] = {&production.texts.ores_charged,
+                                      &production.texts.rfs_charged};
   for (std::size_t g = 0; g < 2; ++g) {
     const Charged& rows = *grids[g];
     std::size_t used = rows.size();
@@ -222,20 +273,27 @@ Json production_to_json(const MonthProduction& production) {
     Json list = Json::array();
     for (std::size_t r = 0; r < used; ++r) {
       Json row = Json::object();
-      if (rows[r]) row[std::string(PRODUCTION_ROW_KEYS[0])] = *rows[r];
+      if (rows[r]) {
+        const auto text = grid_texts[g]->find(r);
+        row[std::string(PRODUCTION_ROW_KEYS[0])] =
+            figure_json(*rows[r], text == grid_texts[g]->end() ? "" : text->second);
+      }
       list.push_back(std::move(row));
     }
     section[std::string(PRODUCTION_KEYS[g])] = std::move(list);
   }
   if (production.metal) {
     section[std::string(PRODUCTION_KEYS[2])] =
-        analysis_to_json(METAL_KEYS, metal_fields(*production.metal));
+        analysis_to_json(METAL_KEYS, metal_fields(*production.metal), production.texts.metal);
   }
   if (production.slag) {
     section[std::string(PRODUCTION_KEYS[3])] =
-        analysis_to_json(SLAG_KEYS, slag_fields(*production.slag));
+        analysis_to_json(SLAG_KEYS, slag_fields(*production.slag), production.texts.slag);
   }
-  if (production.energy_mwh) section[std::string(PRODUCTION_KEYS[4])] = *production.energy_mwh;
+  if (production.energy_mwh) {
+    section[std::string(PRODUCTION_KEYS[4])] =
+        figure_json(*production.energy_mwh, production.texts.energy);
+  }
   return section;
 }
 

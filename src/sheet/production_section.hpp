@@ -10,7 +10,9 @@
 //
 // One entry per grid row, in grid order, as in "limits"; fewer entries than rows leave the rest
 // with nothing charged given. Every key of the section is optional, but a metal or slag given is
-// given whole: an analysis with a figure missing reconciles nothing.
+// given whole: an analysis with a figure missing reconciles nothing. A figure is a number, or the
+// text it was typed with where its number would show it otherwise ("C %": "27.0", "0.20"), so
+// that a month comes back as it was typed.
 #pragma once
 
 #include <array>
@@ -35,7 +37,8 @@ inline constexpr std::array<std::string_view, 4> SLAG_KEYS{"mt", "MnO %", "FeO %
 // \"charged_mt\"", "production, \"metal\", \"C %\""): a value of another kind, an unknown key, a
 // metal or slag without all of its keys, a figure outside its range (MT charged and slag MT 0 to
 // MAX_MONTH_FIGURE, metal MT and MWh above 0 up to it, percentages 0 to 100), more entries than
-// the grid has rows.
+// the grid has rows, a text that is not a number as written (a decimal comma: the message says to
+// write a point).
 [[nodiscard]] Result<chemistry::MonthProduction> parse_production_section(
     const nlohmann::ordered_json& section, std::size_t ore_rows, std::size_t rf_rows);
 

@@ -30,8 +30,9 @@
 //
 // "furnace" holds the furnace settings that differ from the product's defaults, every value a
 // number (chemistry::setting_fields() lists them for each product):
-//   "recovery": {"Mn", "Fe", "Si", "P", "S"}  fractions 0..1 reporting to the metal; for HC SiMn
-//                a Mn or Si rate given here replaces the one stepped by the target
+//   "recovery": {"Mn", "Fe", "Si", "P", "S"}  fractions reporting to the metal, each in the
+//                range a real furnace shows (chemistry::MN_RECOVERY ...); for HC SiMn a Mn or Si
+//                rate given here replaces the one stepped by the target
 //   "recovery_steps": {"Mn_64", "Mn_60", "Mn_below_60", "Si_16", "Si_15", "Si_14",
 //                "Si_below_14"}             HC SiMn: the stepped rates, by the target's Mn or Si
 //   "carbon_excess"                           carbon over the reduction need, 0.15 = 15 %
@@ -47,7 +48,9 @@
 //              "fe2o3_kwh_per_mt", "si_kwh_per_mt", "slag_kwh_per_mt", "metal_kwh_per_mt",
 //              "water_kwh_per_mt", "ore_vm_kwh_per_mt", "excess_carbon_kwh_per_mt",
 //              "loss_kwh_per_mt"}            the price of a kWh (0: none) and the energy
-//                                             estimate's coefficients, kWh per MT
+//                                             estimate's coefficients, kWh per MT, each in a
+//                                             physical range (the credits below 0, the rest
+//                                             0 or more)
 // A key the product does not read, a value that is not a number, a value outside its range
 // and a window whose low end lies above its high end are refused with the place named. Only
 // values that differ from the defaults are written; the section is left out when none does.
@@ -56,11 +59,21 @@
 // reconciliation: the MT charged of each grid row, by position as in "limits" (fewer entries:
 // the rest have none; {} is a row with nothing given), the metal tapped with its analysis, the
 // slag tapped with its oxides, and the MWh metered. Every key is optional, but a "metal" given
-// needs all six of its keys and a "slag" all four. Values are JSON numbers: MT charged and slag
-// MT 0 to 1e9, metal MT and "energy_mwh" above 0 up to 1e9, percentages 0 to 100. Unknown keys,
-// other values, a partial analysis and more entries than the grid has rows are refused with the
-// place named (production_section.hpp). Only what is given is written; the section is left out
-// when nothing is.
+// needs all six of its keys and a "slag" all four. Values are JSON numbers, or texts of numbers
+// where a figure was typed in a form its number would not show ("27.0", "0.20"; read strictly,
+// a decimal comma refused): MT charged and slag MT 0 to 1e9, metal MT and "energy_mwh" above 0 up
+// to 1e9, percentages 0 to 100. Unknown keys, other values, a partial analysis and more entries
+// than the grid has rows are refused with the place named (production_section.hpp). Only what is
+// given is written; the section is left out when nothing is.
+//
+// "scenarios" holds named sets of price changes to compare with the sheet's own prices:
+//   [{"name": "Coke +10 %", "prices": {"Metallurgical coke 40-80 mm": "+10%"},
+//     "price_per_kwh": 0.09}, ...]
+// A price is a new price per MT (a number, or a text holding one, 0 to 1e9) or a change in
+// percent (a text such as "+10%", -100 to +1000 %), for every grid row of that name; the energy
+// price is 0 to 10 per kWh. Names are given once and never empty; a name no grid row has,
+// unknown keys and values of another kind are refused with the place named
+// (scenarios_section.hpp). The section is left out when there is no scenario.
 #pragma once
 
 #include <array>
@@ -77,6 +90,7 @@
 #include "common/result.hpp"
 #include "entry/field_texts.hpp"
 #include "optimiser/material_limits.hpp"
+#include "plan/scenario.hpp"
 
 namespace smeltwise::sheet {
 
@@ -114,6 +128,7 @@ struct Sheet {
   // product's defaults).
   std::optional<chemistry::FurnaceSettings> furnace = std::nullopt;
   chemistry::MonthProduction production;  // none when the file has no "production"
+  std::vector<plan::Scenario> scenarios;  // none when the file has no "scenarios"
 };
 
 // The target panel as the window shows it at start for `product`.

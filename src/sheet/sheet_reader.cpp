@@ -5,10 +5,13 @@
 
 #include "chemistry/constants.hpp"
 #include "common/terminal_text.hpp"
+#include "common/trim.hpp"
+#include "entry/decimal_comma.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
 #include "sheet/production_section.hpp"
+#include "sheet/scenarios_section.hpp"
 
 namespace smeltwise::sheet::detail {
 namespace {
@@ -36,12 +39,22 @@ constexpr std::string_view TARGET_RULE =
     "a target field takes up to three digits, optionally a point and up to three decimals, "
     "optionally followed by e or E, a sign and one or two digits";
 
-constexpr std::array<std::string_view, 7> TOP_KEYS{KEY_PRODUCT,           KEY_TARGETS, KEY_ORES,
-                                                   KEY_REDUCTANTS_FLUXES, KEY_LIMITS,  KEY_FURNACE,
-                                                   KEY_PRODUCTION};
+// A file holds the field texts as they stand: a decimal comma, which the window reads as the
+// point when it is typed or pasted, is refused here with the text to write instead.
+std::string comma_hint(std::string_view text, entry::FieldRule rule) {
+  if (text.find(',') == std::string_view::npos) return {};
+  const std::string point = entry::with_point_instead(text, rule);
+  return point.empty() ? "; write the decimal point as a point"
+                       : "; write the decimal point as a point: \"" + point + "\"";
+}
+
+constexpr std::array<std::string_view, 8> TOP_KEYS{KEY_PRODUCT,           KEY_TARGETS,  KEY_ORES,
+                                                   KEY_REDUCTANTS_FLUXES, KEY_LIMITS,   KEY_FURNACE,
+                                                   KEY_PRODUCTION,        KEY_SCENARIOS};
 constexpr int LIMITS_INDEX = 4;
 constexpr int FURNACE_INDEX = 5;
 constexpr int PRODUCTION_INDEX = 6;
+constexpr int SCENARIOS_INDEX = 7;
 
 template <class Titles>
 int index_of(const Titles& titles, std::string_view title) {
@@ -138,13 +151,18 @@ std::vector<std::string> SheetReader::section_faults() const {
                                  rows_kept ? rows_[1].size() : capacity_.reductants_fluxes);
     if (!production) faults.push_back(production.error());
   }
+  if (scenarios_json_ && scenarios_fault_.empty()) {
+    const std::vector<std::string> names = material_names();
+    auto scenarios = parse_scenarios_section(*scenarios_json_, failed() ? nullptr : &names);
+    if (!scenarios) faults.push_back(scenarios.error());
+  }
   return faults;
 }
 
 Result<Sheet> SheetReader::finish() {
-  for (const std::string* fault :
-       {&root_fault_, &key_fault_, &product_fault_, &targets_fault_, &section_fault_[0],
-        &section_fault_[1], &limits_fault_, &furnace_fault_, &production_fault_}) {
+  for (const std::string* fault : {&root_fault_, &key_fault_, &product_fault_, &targets_fault_,
+                                   &section_fault_[0], &section_fault_[1], &limits_fault_,
+                                   &furnace_fault_, &production_fault_, &scenarios_fault_}) {
     if (!fault->empty()) return Result<Sheet>::fail(*fault);
   }
   Sheet sheet;
@@ -163,6 +181,12 @@ Result<Sheet> SheetReader::finish() {
     auto production = parse_production_section(*production_json_, rows_[0].size(), rows_[1].size());
     if (!production) return Result<Sheet>::fail(production.error());
     sheet.production = std::move(production).value();
+  }
+  if (scenarios_json_) {
+    const std::vector<std::string> names = material_names();
+    auto scenarios = parse_scenarios_section(*scenarios_json_, &names);
+    if (!scenarios) return Result<Sheet>::fail(scenarios.error());
+    sheet.scenarios = std::move(scenarios).value();
   }
   sheet.product = product_;
   sheet.targets = start_targets(product_);
@@ -316,6 +340,14 @@ bool SheetReader::place_top(std::string* value, std::string_view kind, std::stri
         return parse_production_section(scalar, 0, 0).error();
       });
     }
+  } else if (index == SCENARIOS_INDEX) {
+    if (kind != "a list" && kind != "an object") {
+      keep_first(scenarios_fault_, [&] {
+        Json scalar = kind == "null" ? Json(nullptr) : Json(kind == "true");
+        if (value) scalar = number_ ? Json(0.0) : Json(*value);
+        return parse_scenarios_section(scalar, nullptr).error();
+      });
+    }
   } else if (kind != "a list") {
     keep_first(section_fault_[index - 2], [&] {
       return std::string(key_) + ": expected a list of rows, found " + std::string(found);
@@ -339,7 +371,7 @@ bool SheetReader::place_target(std::string* value, std::string_view kind) {
   } else if (!entry::validate_target(*value)) {
     keep_first(targets_fault_, [&] {
       return where + ": the text " + in_quotes(*value) + " is refused (" +
-             std::string(TARGET_RULE) + ")";
+             std::string(TARGET_RULE) + comma_hint(*value, &entry::validate_target) + ")";
     });
   } else if (targets_fault_.empty()) {
     targets_.emplace_back(key_, std::move(*value));
@@ -381,7 +413,7 @@ bool SheetReader::place_cell(Frame& row, std::string* value, std::string_view ki
   } else if (column != 0 && !entry::validate_grid_numeric(*value)) {
     keep_first(fault, [&] {
       return cell() + ": the text " + in_quotes(*value) + " is refused (" + std::string(GRID_RULE) +
-             ")";
+             comma_hint(*value, &entry::validate_grid_numeric) + ")";
     });
   } else if (!failed()) {
     // Straight to the column's place in the row: every row is laid out as the blank one.
@@ -445,7 +477,7 @@ bool SheetReader::open(bool object) {
   const int top_index =
       frames_.size() == 1 && frames_.front().role == Role::root ? index_of(TOP_KEYS, key_) : -1;
   if (capturing() || top_index == LIMITS_INDEX || top_index == FURNACE_INDEX ||
-      top_index == PRODUCTION_INDEX) {
+      top_index == PRODUCTION_INDEX || top_index == SCENARIOS_INDEX) {
     if (capturing() && !room_to_capture()) return false;
     frame.captured = true;
     capture_keys_.push_back(key_);
@@ -525,12 +557,14 @@ std::string SheetReader::section_place(std::string place) {
 std::string& SheetReader::captured_fault(std::string_view section) {
   if (section == KEY_FURNACE) return furnace_fault_;
   if (section == KEY_PRODUCTION) return production_fault_;
+  if (section == KEY_SCENARIOS) return scenarios_fault_;
   return limits_fault_;
 }
 
 std::optional<Json>& SheetReader::captured_json(std::string_view section) {
   if (section == KEY_FURNACE) return furnace_json_;
   if (section == KEY_PRODUCTION) return production_json_;
+  if (section == KEY_SCENARIOS) return scenarios_json_;
   return limits_json_;
 }
 
@@ -538,8 +572,8 @@ bool SheetReader::room_to_capture() {
   if (++captured_ <= MAX_SECTION_VALUES) return true;
   error_ = std::string(capture_keys_.front()) + ": more than " +
            std::to_string(MAX_SECTION_VALUES) + " values (a sheet's \"" + std::string(KEY_LIMITS) +
-           "\", \"" + std::string(KEY_FURNACE) + "\" and \"" + std::string(KEY_PRODUCTION) +
-           "\" hold at most that many)";
+           "\", \"" + std::string(KEY_FURNACE) + "\", \"" + std::string(KEY_PRODUCTION) +
+           "\" and \"" + std::string(KEY_SCENARIOS) + "\" hold at most that many)";
   return false;
 }
 
@@ -549,6 +583,16 @@ void SheetReader::add_captured(Json value) {
   } else {
     capture_.back().push_back(std::move(value));
   }
+}
+
+std::vector<std::string> SheetReader::material_names() const {
+  std::vector<std::string> names;
+  for (int section = 0; section < 2; ++section) {
+    const std::string_view column = columns_of(section).front();
+    for (const entry::FieldTexts& row : rows_[section])
+      names.emplace_back(trim(entry::text_of(row, column)));
+  }
+  return names;
 }
 
 }  // namespace smeltwise::sheet::detail

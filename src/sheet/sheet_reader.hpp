@@ -1,8 +1,8 @@
 // The event reader: takes a JSON parser's events (the full parser's or the quick reader's) and
 // builds the sheet from them as they come, no document in between. It checks every key for
 // repeats, every text against its field's keystroke rule, the rows against the grids, and keeps
-// the "limits", "furnace" and "production" sections whole to be read once the rest of the sheet
-// is known.
+// the "limits", "furnace", "production" and "scenarios" sections whole to be read once the rest of
+// the sheet is known.
 #pragma once
 
 #include <array>
@@ -139,6 +139,9 @@ class SheetReader {
   // text: past what any real sheet holds, reading stops.
   bool room_to_capture();
   void add_captured(Json value);
+  // The names of the grid rows read so far, ores then reductants/fluxes, trimmed as the
+  // material table trims them.
+  [[nodiscard]] std::vector<std::string> material_names() const;
 
   std::vector<Frame> frames_;
   std::string key_;
@@ -164,10 +167,12 @@ class SheetReader {
   std::optional<Json> limits_json_;
   std::optional<Json> furnace_json_;
   std::optional<Json> production_json_;
+  std::optional<Json> scenarios_json_;
   std::size_t captured_ = 0;  // values kept of the sections read whole
   std::string limits_fault_;
   std::string furnace_fault_;
   std::string production_fault_;
+  std::string scenarios_fault_;
   bool number_ = false;  // the text being placed was written as a number
 };
 

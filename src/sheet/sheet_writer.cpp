@@ -9,6 +9,7 @@
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
 #include "sheet/production_section.hpp"
+#include "sheet/scenarios_section.hpp"
 #include "sheet/sheet.hpp"
 
 namespace smeltwise::sheet {
@@ -52,6 +53,9 @@ std::string sheet_to_json(const Sheet& sheet) {
   }
   if (Json production = production_to_json(sheet.production); !production.is_null()) {
     doc[std::string(KEY_PRODUCTION)] = std::move(production);
+  }
+  if (Json scenarios = scenarios_to_json(sheet.scenarios); !scenarios.is_null()) {
+    doc[std::string(KEY_SCENARIOS)] = std::move(scenarios);
   }
   // Texts come from entry fields and are valid UTF-8; a stray byte is replaced rather than
   // letting the dump throw.

@@ -1,12 +1,14 @@
 #include "ui/app.hpp"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,12 +29,19 @@
 #include "calculation/charge_results.hpp"
 #include "chemistry/constants.hpp"
 #include "chemistry/material_builder.hpp"
+#include "common/trim.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "entry/paste_layout.hpp"
 #include "entry/read_float.hpp"
+#include "entry/refused_paste.hpp"
+#include "plan/quiet_road.hpp"
 #include "sheet/furnace_section.hpp"
 #include "sheet/limits_section.hpp"
 #include "sheet/production_section.hpp"
+#include "sheet/scenarios_section.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/duplex_window.hpp"
+#include "ui/field_paste.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/furnace_settings_dialog.hpp"
 #include "ui/grid.hpp"
@@ -42,7 +51,9 @@
 #include "ui/progress_window.hpp"
 #include "ui/reconcile_window.hpp"
 #include "ui/results_window.hpp"
+#include "ui/scenarios_window.hpp"
 #include "ui/style.hpp"
+#include "ui/sweep_window.hpp"
 #include "ui/window_hooks.hpp"
 
 namespace smeltwise::ui {
@@ -149,6 +160,9 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
 
   ores_grid = new Grid(root, chemistry::ORE_GRID, console_);
   rf_grid = new Grid(root, chemistry::RF_GRID, console_);
+  for (Grid* grid : {ores_grid, rf_grid}) {
+    connect(grid, &Grid::paste_refused, this, &App::warn_paste_refused);
+  }
   layout->addWidget(ores_grid->frame(), 2, 0, Qt::AlignLeft);
   layout->addWidget(rf_grid->frame(), 3, 0, Qt::AlignLeft);
 
@@ -175,6 +189,7 @@ App::App(QMainWindow& root_window, Dialogs& dialogs, log::Log& log, QString app_
   for (QLineEdit* field : target_entries) {
     document_->take_drops_on(*field);
     field->installEventFilter(this);
+    route_menu_paste(field, this, [this, field] { paste_into_target(field); });
   }
 
   host->installEventFilter(this);
@@ -230,8 +245,14 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
   const bool target_field = std::any_of(target_entries.cbegin(), target_entries.cend(),
                                         [watched](const QLineEdit* f) { return f == watched; });
   if (target_field && event->type() == QEvent::KeyPress) {
-    // Enter in a target field runs the calculation, as a form's default button would.
+    auto* field = static_cast<QLineEdit*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste)) {
+      paste_into_target(field);
+      return true;
+    }
+    if (comma_key_writes_point(field, *key)) return true;
+    // Enter in a target field runs the calculation, as a form's default button would.
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::NoModifier &&
         (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
@@ -358,15 +379,50 @@ void App::on_product_change() {
 
 void App::show_box(const Box& box) { ui::show_box(root, dialogs_, box); }
 
+void App::warn_paste_refused(const QString& message) {
+  dialogs_.warning(root,
+                   QString::fromUtf8(entry::PASTE_WARNING_TITLE.data(),
+                                     static_cast<qsizetype>(entry::PASTE_WARNING_TITLE.size())),
+                   message);
+}
+
+void App::paste_into_target(QLineEdit* field) {
+  const QString clip = QGuiApplication::clipboard()->text();
+  if (clip.isEmpty() || field->isReadOnly()) return;
+  // What the toolkit's own paste would make of the field: the selection, or nothing at the
+  // cursor, replaced by the text.
+  const qsizetype start =
+      field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+  const qsizetype length = field->hasSelectedText() ? field->selectedText().size() : 0;
+  const QString before = field->text();
+  QString prospective = before;
+  prospective.replace(start, length, clip);
+  const std::string tidied = entry::tidy_target_text(prospective.toStdString());
+  const QString place =
+      QStringLiteral("%1, %2").arg(target_frame->title(), field->accessibleName());
+  const entry::PastedText pasted =
+      entry::paste_text(place.toStdString(), tidied, &entry::validate_target);
+  if (pasted.refused) {
+    // Named by what was pasted; an ambiguous number by the whole text it made, whose two
+    // readings the warning gives.
+    entry::RefusedText refused = *pasted.refused;
+    const std::string named = refused.ambiguous ? tidied : clip.toStdString();
+    refused.text = std::string(entry::trim_pasted(named));
+    warn_paste_refused(QString::fromStdString(entry::refused_paste_message({refused})));
+    return;
+  }
+  const QString taken = QString::fromStdString(pasted.write);
+  field->setText(taken);
+  // The cursor after what was pasted, as the toolkit's paste leaves it.
+  const qsizetype after = before.size() - start - length;
+  field->setCursorPosition(
+      static_cast<int>(std::clamp<qsizetype>(taken.size() - after, 0, taken.size())));
+}
+
 void App::calculate() {
   try {
-    calculation::CalculationInput input;
-    input.product = product();
-    input.targets = target_texts();
-    input.ore_rows = ores_grid->all_row_texts();
-    input.rf_rows = rf_grid->all_row_texts();
-    input.limits = limits_;
-    input.furnace = furnace_settings(input.product);
+    calculation::CalculationInput input = calculation_input();
+    const std::optional<chemistry::FurnaceSettings> furnace = input.furnace;
 
     WindowHooks hooks(
         root, dialogs_, progress_window,
@@ -378,10 +434,14 @@ void App::calculate() {
     if (outcome.status == calculation::CalculationOutcome::Status::solved) {
       pending_why_ = outcome.result.why;
       pending_result_ = &outcome.result;
+      pending_sweep_ =
+          plan::SweepSetup{product(), outcome.ores,         outcome.rfs, outcome.target,
+                           outcome.T, outcome.model_limits, furnace};
       show_results_popup(outcome.ores, outcome.rfs, outcome.result.lines, outcome.T, outcome.target,
                          outcome.current_lines, outcome.production_mt_per_month);
       pending_why_.reset();
       pending_result_ = nullptr;
+      pending_sweep_.reset();
       if (!outcome.result.warnings.empty()) {
         QStringList warnings;
         for (const auto& warning : outcome.result.warnings) {
@@ -425,6 +485,7 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     if (pending_why_) window->set_why(*pending_why_);
     if (pending_result_ != nullptr) window->set_backend(pending_result_->backend);
+    if (pending_sweep_) window->set_sweep_setup(*pending_sweep_);
     results_window = window;
     connect(window, &ResultsWindow::closed, this, &App::clear_results_window);
     window->show();
@@ -541,6 +602,63 @@ void App::show_reconcile_month() {
   (void)dialogs_.run_dialog(window);
 }
 
+void App::show_duplex_plan() {
+  settle_grid_focus();
+  const QString path = sheet_path();
+  const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+  DuplexWindow window(root, current_sheet(), folder, dialogs_, log_, console_, solvers_);
+  (void)dialogs_.run_dialog(window);
+}
+
+calculation::CalculationInput App::calculation_input() const {
+  calculation::CalculationInput input;
+  input.product = product();
+  input.targets = target_texts();
+  input.ore_rows = ores_grid->all_row_texts();
+  input.rf_rows = rf_grid->all_row_texts();
+  input.limits = limits_;
+  input.furnace = furnace_settings(input.product);
+  return input;
+}
+
+void App::set_scenarios(std::vector<plan::Scenario> scenarios) {
+  scenarios_ = std::move(scenarios);
+  update_modified();
+}
+
+void App::show_price_sweep() {
+  settle_grid_focus();
+  try {
+    const plan::QuietRun run = plan::run_quietly(calculation_input(), {console_, log_, solvers_});
+    auto setup = plan::sweep_setup(run);
+    if (!setup) {
+      dialogs_.error(root, QStringLiteral("Sweep Error"), QString::fromStdString(setup.error()));
+      return;
+    }
+    auto* window = new SweepWindow(root, std::move(setup).value(), dialogs_);
+    window->show();
+  } catch (const std::exception& e) {
+    dialogs_.error(root, QStringLiteral("Sweep Error"), QString::fromUtf8(e.what()));
+  }
+}
+
+void App::show_scenarios() {
+  settle_grid_focus();
+  std::vector<std::string> names;
+  for (const Grid* grid : {ores_grid, rf_grid}) {
+    for (const entry::FieldTexts& row : grid->all_row_texts()) {
+      const std::string_view name = trim(entry::text_of(row, grid->layout().name_column));
+      if (!name.empty()) names.emplace_back(name);
+    }
+  }
+  ScenariosWindow window(
+      root, scenarios_, std::move(names), [this] { return calculation_input(); },
+      {console_, log_, solvers_}, dialogs_);
+  connect(&window, &ScenariosWindow::scenarios_kept, this,
+          [this](const std::vector<plan::Scenario>& kept) { set_scenarios(kept); });
+  (void)dialogs_.run_dialog(window);
+}
+
 void App::settle_grid_focus() {
   if (const QWidget* focus = root->focusWidget();
       focus != nullptr &&
@@ -573,6 +691,8 @@ void App::clear_all_data() {
   // metal and slag are nothing without its tonnes.
   set_material_limits({});
   set_month_production({});
+  // The scenarios name the rows just emptied.
+  set_scenarios({});
   dialogs_.information(root, QStringLiteral("Data Cleared"),
                        QStringLiteral("All grid data has been cleared."));
 }
@@ -662,6 +782,7 @@ void App::apply_sheet(const sheet::Sheet& sheet) {
   set_furnace_settings(sheet.product, sheet.furnace);
   set_material_limits(sheet.limits);
   set_month_production(sheet.production);
+  set_scenarios(sheet.scenarios);
   // An open limits window names the rows of the sheet before; its OK would put their limits on
   // the rows just read.
   if (limits_window) limits_window->close();
@@ -686,6 +807,7 @@ sheet::Sheet App::current_sheet() const {
   sheet.limits = limits_;
   sheet.furnace = furnace_settings(sheet.product);
   sheet.production = month_;
+  sheet.scenarios = scenarios_;
   return sheet;
 }
 
@@ -742,6 +864,7 @@ QStringList App::field_snapshot() const {
           .dump()));
   texts.append(QString::fromStdString(sheet::limits_to_json(limits_).dump()));
   texts.append(QString::fromStdString(sheet::production_to_json(month_).dump()));
+  texts.append(QString::fromStdString(sheet::scenarios_to_json(scenarios_).dump()));
   return texts;
 }
 

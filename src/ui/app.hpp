@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "calculation/calculation.hpp"
 #include "chemistry/furnace_settings.hpp"
 #include "chemistry/material.hpp"
 #include "chemistry/product.hpp"
@@ -31,6 +32,8 @@
 #include "optimiser/charge.hpp"
 #include "optimiser/material_limits.hpp"
 #include "optimiser/optimize.hpp"
+#include "plan/price_sweep.hpp"
+#include "plan/scenario.hpp"
 #include "sheet/sheet.hpp"
 #include "ui/batch_sheet_window.hpp"
 #include "ui/limits_window.hpp"
@@ -92,9 +95,20 @@ class App : public QObject, private SheetContent {
   // grids, its furnace settings and its target; the values found may replace the settings of
   // the selected product.
   void show_reconcile_month();
+  // Edit > "Duplex Plan...": the current sheet's furnace and another sheet's furnace planned
+  // together; the sheet of this window is read, never changed.
+  void show_duplex_plan();
   // The month's production as the sheet file holds it; none before one is given.
   [[nodiscard]] const chemistry::MonthProduction& month_production() const { return month_; }
   void set_month_production(chemistry::MonthProduction month);
+
+  // Edit > "Sweep a Price...": one price of the sheet as it stands walked over a range (its own
+  // window); a sheet the calculation stops on says why in a box instead.
+  void show_price_sweep();
+  // Edit > "Scenarios...": the sheet's scenarios edited and compared; OK keeps the edits.
+  void show_scenarios();
+  [[nodiscard]] const std::vector<plan::Scenario>& scenarios() const { return scenarios_; }
+  void set_scenarios(std::vector<plan::Scenario> scenarios);
 
   // Commands of the File menu. Each one that replaces the sheet or ends the program first asks
   // about unsaved changes; false when it did not happen (cancelled, refused or failed).
@@ -149,6 +163,13 @@ class App : public QObject, private SheetContent {
   // Takes the focus from a grid field, so that the row it holds is recalculated now, from the
   // texts about to be read or replaced, and not later when a box or menu takes the focus.
   void settle_grid_focus();
+  // Control+V, Shift+Insert and the context menu's Paste in a target field: the pasted text put
+  // in the field's selection, a decimal comma read as the point; a text the field refuses is
+  // named in a warning box and the field keeps its text.
+  void paste_into_target(QLineEdit* field);
+  void warn_paste_refused(const QString& message);
+  // What the Calculate command hands the calculation road: the sheet as the window holds it.
+  [[nodiscard]] calculation::CalculationInput calculation_input() const;
   // A value the calculation writes back into a target field (Fe by difference, the clamped C,
   // the achieved Fe): like write_target, but no change of the sheet where the field held the
   // text last opened or saved.
@@ -201,6 +222,8 @@ class App : public QObject, private SheetContent {
   // The charge of the last results shown, for the batch sheet; none before the first.
   std::optional<BatchSheetCharge> batch_charge_;
   QPointer<BatchSheetWindow> batch_sheet_window_;
+  // The model of the charge being shown, for the price walk its why window offers.
+  std::optional<plan::SweepSetup> pending_sweep_;
   QComboBox* product_combo = nullptr;
   QLabel* header_label = nullptr;
   QLabel* logo_label = nullptr;  // null when there is no logo
@@ -208,6 +231,7 @@ class App : public QObject, private SheetContent {
   QPointer<LimitsWindow> limits_window;
   optimiser::ChargeLimits limits_;
   chemistry::MonthProduction month_;
+  std::vector<plan::Scenario> scenarios_;
   std::array<std::optional<chemistry::FurnaceSettings>, 2> furnace_;  // by product
 
   Dialogs& dialogs_;

@@ -1,5 +1,6 @@
 #include "ui/field_rules.hpp"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <string>
 
@@ -42,6 +43,15 @@ void clear_and_write(QLineEdit* field, const QString& text) {
   field->setText(kept);
   // Show a long text (a material name) from its start.
   field->setCursorPosition(0);
+}
+
+bool comma_key_writes_point(QLineEdit* field, const QKeyEvent& key) {
+  if (field == nullptr || field->isReadOnly() || key.text() != QStringLiteral(",")) return false;
+  const Qt::KeyboardModifiers modifiers =
+      key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  if (modifiers != Qt::NoModifier) return false;
+  field->insert(QStringLiteral("."));
+  return true;
 }
 
 }  // namespace smeltwise::ui

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace smeltwise::ui {
@@ -38,5 +39,11 @@ void apply_rule(QLineEdit* field, KeystrokeRule rule, TextTidy tidy = nullptr);
 // accepts it (tidied as the field tidies typed text). A refused text leaves the field empty.
 // Works on read-only fields too.
 void clear_and_write(QLineEdit* field, const QString& text);
+
+// The comma key in a numeric field writes the decimal point, so that a planner whose keyboard
+// (or keypad) has a decimal comma types 45,5 and the field holds 45.5. True when `key` was
+// the comma and the point was offered to the field (its rule still decides); false for any other
+// key and in a read-only field.
+bool comma_key_writes_point(QLineEdit* field, const QKeyEvent& key);
 
 }  // namespace smeltwise::ui

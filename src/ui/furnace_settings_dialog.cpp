@@ -10,8 +10,10 @@
 #include <string>
 
 #include "common/trim.hpp"
+#include "entry/decimal_comma.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/field_paste.hpp"
 
 namespace smeltwise::ui {
 namespace {
@@ -34,6 +36,22 @@ QString group_title(std::string_view key) {
   if (key == "penalties") return QStringLiteral("Penalty weights (per MT)");
   if (key == "entry_ranges") return QStringLiteral("Target ranges of the entry rules (%)");
   return QString::fromUtf8(key.data(), static_cast<int>(key.size()));
+}
+
+// What a group's figures measure, where the title alone leaves it open.
+QString group_note(std::string_view key) {
+  if (key == "carbon_ceiling") {
+    return QStringLiteral(
+        "The need is the carbon the reduction takes, times 1 + the carbon excess above, plus the "
+        "carbon dissolved in the metal: a ceiling of 1.0 is the need itself.");
+  }
+  if (key == "energy") {
+    return QStringLiteral(
+        "Excess carbon is the fixed carbon burnt beyond what the reduction takes (without the "
+        "carbon excess) and what the metal dissolves, so a charge at its carbon need still "
+        "burns the excess.");
+  }
+  return {};
 }
 
 }  // namespace
@@ -64,6 +82,14 @@ FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product
       bold.setBold(true);
       heading->setFont(bold);
       form->addRow(heading);
+      if (const QString note = group_note(group); !note.isEmpty()) {
+        auto* explanation = new QLabel(note, content);
+        explanation->setObjectName(QStringLiteral("note_") +
+                                   QString::fromUtf8(group.data(), static_cast<int>(group.size())));
+        explanation->setWordWrap(true);
+        explanation->setTextFormat(Qt::PlainText);
+        form->addRow(explanation);
+      }
     }
     const QString label = QString::fromUtf8(f.label.data(), static_cast<int>(f.label.size()));
     auto* edit = new QLineEdit(content);
@@ -74,6 +100,8 @@ FurnaceSettingsDialog::FurnaceSettingsDialog(QWidget* parent, chemistry::Product
     }
     form->addRow(label, edit);
     edits_.push_back(edit);
+    // A value pasted from a spreadsheet takes its decimal comma as the point.
+    (void)new FieldPaste(this, {{edit}}, dialogs_);
   }
   content->setLayout(form);
   auto* scroll = new QScrollArea(this);
@@ -125,8 +153,13 @@ bool FurnaceSettingsDialog::try_accept() {
     }
     const std::optional<double> value = entry::parse_decimal(trimmed);
     if (!value) {
-      return refuse(edits_[i], QStringLiteral("%1: \"%2\" is not a number")
-                                   .arg(label, QString::fromStdString(std::string(trimmed))));
+      const std::string point = entry::with_point_instead(trimmed, &entry::reads_as_decimal);
+      const QString hint = point.empty()
+                               ? QString()
+                               : QStringLiteral(" (write the decimal point as a point: %1)")
+                                     .arg(QString::fromStdString(point));
+      return refuse(edits_[i], QStringLiteral("%1: \"%2\" is not a number%3")
+                                   .arg(label, QString::fromStdString(std::string(trimmed)), hint));
     }
     f.set(taken, value);
   }

@@ -23,6 +23,7 @@
 #include "entry/derived_columns.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "entry/paste_layout.hpp"
+#include "entry/refused_paste.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/style.hpp"
 
@@ -44,6 +45,8 @@ constexpr int NUMERIC_WIDTH_CHARS = 6;
 
 const QStringList OXIDE_COLUMNS{"MnO %", "MnO2 %", "FeO %", "Fe2O3 %", "SiO2 %", "P2O5 %", "SO3 %"};
 const QStringList RATIO_INPUTS{"Mn %", "Fe %"};
+// The columns the recalculation after a paste writes from the oxides.
+const QStringList ELEMENT_COLUMNS{"Mn %", "Fe %", "Si %", "P %", "S %"};
 
 QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -275,11 +278,15 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    case QEvent::KeyPress:
-      if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-        return handle_paste(binding->row, binding->col);
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Paste)) return handle_paste(binding->row, binding->col);
+      if (binding->col != name_col_index_ &&
+          comma_key_writes_point(static_cast<QLineEdit*>(watched), *key)) {
+        return true;
       }
       break;
+    }
     case QEvent::KeyRelease:
     case QEvent::FocusOut: {
       const Binding copy = *binding;
@@ -319,10 +326,26 @@ bool Grid::paste_from_clipboard(int start_row, int start_col) {
     const int first = static_cast<int>(layout->first_reset_row);
     const int end = static_cast<int>(layout->end_reset_row);
     for (int r = first; r < end; ++r) reset_row(r);
+    std::vector<entry::RefusedText> refused;
     for (const entry::CellWrite& write : layout->writes) {
-      clear_and_write(entries_[write.row][write.col], QString::fromStdString(write.text));
+      QLineEdit* target = entries_[write.row][write.col];
+      if (static_cast<int>(write.col) == name_col_index_) {
+        clear_and_write(target, QString::fromStdString(write.text));
+        continue;
+      }
+      const entry::PastedText pasted = entry::paste_text(target->accessibleName().toStdString(),
+                                                         write.text, &entry::validate_grid_numeric);
+      clear_and_write(target, QString::fromStdString(pasted.write));
+      // An element column's pasted value gives way to the one worked out from the oxides
+      // whether it was read or not: its refusal loses nothing and is not named.
+      const bool rewritten =
+          layout_.derives_from_oxides && ELEMENT_COLUMNS.contains(columns_[write.col]);
+      if (pasted.refused && !rewritten) refused.push_back(*pasted.refused);
     }
     for (int r = first; r < end; ++r) recalc_from_oxides(r);
+    if (!refused.empty()) {
+      emit paste_refused(QString::fromStdString(entry::refused_paste_message(refused)));
+    }
     return true;
   } catch (const std::exception& e) {
     console_ << "Paste error: " << e.what() << std::endl;

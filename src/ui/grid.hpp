@@ -46,7 +46,10 @@ class Grid : public QObject {
   void reset_row(int row);
   // Writes the element columns (and the ratio) the oxides of the row give.
   void recalc_from_oxides(int row);
-  // False when the clipboard held an empty text or the paste failed ("Paste error: {e}").
+  // False when the clipboard held an empty text or the paste failed ("Paste error: {e}"). A
+  // decimal comma in a pasted number is read as the point; the texts a field still refuses are
+  // named, after the paste, in one paste_refused() (but for the element columns, which the
+  // recalculation rewrites whatever was pasted).
   bool paste_from_clipboard(int start_row = 0, int start_col = 0);
 
   // The column's index, or -1 when the grid has no such column.
@@ -57,6 +60,10 @@ class Grid : public QObject {
   [[nodiscard]] std::vector<entry::FieldTexts> all_row_texts() const;
   [[nodiscard]] QString title() const { return title_; }
   [[nodiscard]] const chemistry::GridLayout& layout() const { return layout_; }
+
+ signals:
+  // The warning's text naming every pasted text a field refused (entry::refused_paste_message).
+  void paste_refused(const QString& message);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,6 +16,7 @@
 #include "calculation/charge_limits.hpp"
 #include "common/number_text.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/field_paste.hpp"
 #include "ui/style.hpp"
 
 namespace smeltwise::ui {
@@ -136,6 +137,12 @@ LimitsWindow::LimitsWindow(QWidget* parent, std::vector<NamedRow> rows,
     }
   }
   connect(production_, &QLineEdit::returnPressed, this, [this] { (void)apply(); });
+  // Limits kept in a spreadsheet paste as a block across the four fields and down the rows,
+  // a decimal comma read as the point.
+  std::vector<std::vector<QLineEdit*>> block;
+  for (const auto& row : fields_) block.emplace_back(row.begin(), row.end());
+  (void)new FieldPaste(this, std::move(block), dialogs_);
+  (void)new FieldPaste(this, {{production_}}, dialogs_);
 }
 
 bool LimitsWindow::apply() {

@@ -73,6 +73,12 @@ Menus build_menus(QMainWindow& root, App& app, SheetDocument& document) {
       edit->addAction(QStringLiteral("Material Limits..."), &app, &App::show_material_limits);
   menus.reconcile_action =
       edit->addAction(QStringLiteral("Reconcile a Month..."), &app, &App::show_reconcile_month);
+  menus.duplex_action =
+      edit->addAction(QStringLiteral("Duplex Plan..."), &app, &App::show_duplex_plan);
+  menus.sweep_action =
+      edit->addAction(QStringLiteral("Sweep a Price..."), &app, &App::show_price_sweep);
+  menus.scenarios_action =
+      edit->addAction(QStringLiteral("Scenarios..."), &app, &App::show_scenarios);
   menus.furnace_action =
       edit->addAction(QStringLiteral("Furnace Settings..."), &app, &App::show_furnace_settings);
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));

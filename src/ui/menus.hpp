@@ -26,6 +26,9 @@ struct Menus {
   QAction* clear_action = nullptr;
   QAction* limits_action = nullptr;
   QAction* reconcile_action = nullptr;
+  QAction* duplex_action = nullptr;
+  QAction* sweep_action = nullptr;
+  QAction* scenarios_action = nullptr;
   QAction* furnace_action = nullptr;
   QAction* read_me_action = nullptr;
 };

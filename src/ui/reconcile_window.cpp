@@ -13,12 +13,17 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "calculation/charge_limits.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/field_paste.hpp"
 #include "ui/style.hpp"
 
 namespace smeltwise::ui {
@@ -36,8 +41,14 @@ QString qs(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString text_of(const std::optional<double>& value) {
-  return value ? qs(chemistry::setting_text(*value)) : QString();
+// A figure as the month was given it: the text it was typed with, else its shortest text.
+QString text_of(const std::optional<double>& value, std::string_view kept = {}) {
+  return value ? qs(chemistry::figure_text(*value, kept)) : QString();
+}
+
+std::string_view kept_text(const std::map<std::size_t, std::string>& texts, std::size_t row) {
+  const auto it = texts.find(row);
+  return it == texts.end() ? std::string_view() : std::string_view(it->second);
 }
 
 QString optional_fixed(const std::optional<double>& value, int decimals) {
@@ -129,6 +140,21 @@ ReconcileWindow::ReconcileWindow(QWidget* parent, std::vector<NamedRow> rows, Re
   for (const Figure& figure : figures_) edits.push_back(figure.edit);
   for (QLineEdit* edit : edits) {
     connect(edit, &QLineEdit::textEdited, use_button_, [this] { use_button_->setEnabled(false); });
+  }
+  // A month kept in a spreadsheet pastes whole: a column of tonnes down the rows charged, a
+  // metal's or a slag's analysis across its group.
+  std::vector<std::vector<QLineEdit*>> charged_column;
+  for (QLineEdit* edit : charged_) charged_column.push_back({edit});
+  std::vector<FieldPaste*> pastes{new FieldPaste(this, std::move(charged_column), dialogs_)};
+  for (std::size_t k = 0; k < figures_.size();) {
+    std::vector<QLineEdit*> group;
+    const QString& title = figures_[k].group;
+    for (; k < figures_.size() && figures_[k].group == title; ++k)
+      group.push_back(figures_[k].edit);
+    pastes.push_back(new FieldPaste(this, {std::move(group)}, dialogs_));
+  }
+  for (FieldPaste* paste : pastes) {
+    connect(paste, &FieldPaste::pasted, use_button_, [this] { use_button_->setEnabled(false); });
   }
   fill_figures(given_);
 }
@@ -244,7 +270,12 @@ QWidget* ReconcileWindow::build_results(QWidget* parent) {
                                         "loss from the month's figures."),
                          font_normal());
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  column->addWidget(summary_);
+  summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The carbon beside the metal and energy lines: the notes below keep their height.
+  auto* beside = new QHBoxLayout;
+  beside->addWidget(summary_);
+  beside->addWidget(build_carbon(box), 1);
+  column->addLayout(beside);
   notes_ = new QPlainTextEdit(box);
   notes_->setReadOnly(true);
   notes_->setAccessibleName(QStringLiteral("Changes and warnings"));
@@ -255,11 +286,67 @@ QWidget* ReconcileWindow::build_results(QWidget* parent) {
   return box;
 }
 
+QWidget* ReconcileWindow::build_carbon(QWidget* parent) {
+  QGroupBox* box = group_box(parent, QStringLiteral("Carbon"));
+  auto* row = new QVBoxLayout(box);
+  carbon_summary_ = plain_label(box,
+                                QStringLiteral("Reconcile finds the carbon charged against what "
+                                               "the metal and its reduction took."),
+                                font_normal());
+  carbon_summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  carbon_summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  row->addWidget(carbon_summary_);
+  carbon_table_ = new QTableWidget(0, 3, box);
+  carbon_table_->setHorizontalHeaderLabels({QStringLiteral("Reductant"),
+                                            QStringLiteral("C kg per MT of metal"),
+                                            QStringLiteral("Charged kg per MT of metal")});
+  carbon_table_->setAccessibleName(QStringLiteral("Carbon per reductant"));
+  carbon_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  carbon_table_->setSelectionMode(QAbstractItemView::NoSelection);
+  carbon_table_->setFocusPolicy(Qt::NoFocus);
+  carbon_table_->verticalHeader()->setVisible(false);
+  carbon_table_->setWordWrap(false);
+  carbon_table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  carbon_table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  carbon_table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  // Two reductants without scrolling (coke and a coal); a month of more scrolls.
+  carbon_table_->setFixedHeight(carbon_table_->horizontalHeader()->sizeHint().height() +
+                                2 * carbon_table_->verticalHeader()->defaultSectionSize() +
+                                2 * carbon_table_->frameWidth());
+  row->addWidget(carbon_table_);
+  return box;
+}
+
+void ReconcileWindow::show_carbon(const calculation::CarbonReconciliation& c) {
+  carbon_summary_->setText(QStringList{
+      QStringLiteral("Carbon charged: %1 MT, %2 kg per MT of metal")
+          .arg(qs(fixed(c.charged_mt, 3)), qs(fixed(c.charged_kg_per_mt, 1))),
+      QStringLiteral("Reduction %1 MT, metal %2 MT")
+          .arg(qs(fixed(c.reduction_mt, 3)), qs(fixed(c.metal_mt, 3))),
+      QStringLiteral("Carbon excess found: %1 (today's setting %2)")
+          .arg(optional_fixed(c.excess_found, 4), qs(chemistry::setting_text(c.excess_setting))),
+      QStringLiteral("Carbon charged %1 times today's need").arg(qs(fixed(c.ratio_to_need, 3)))}
+                               .join(QLatin1Char('\n')));
+  carbon_table_->setRowCount(static_cast<int>(c.reductants.size()));
+  for (int row = 0; row < carbon_table_->rowCount(); ++row) {
+    const calculation::ReductantCarbon& r = c.reductants[static_cast<std::size_t>(row)];
+    const std::array<QString, 3> cells{qs(r.name), qs(fixed(r.carbon_kg_per_mt, 1)),
+                                       qs(fixed(r.kg_per_mt, 1))};
+    for (int col = 0; col < 3; ++col) {
+      auto* item = new QTableWidgetItem(cells[static_cast<std::size_t>(col)]);
+      item->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                      : Qt::AlignRight | Qt::AlignVCenter);
+      carbon_table_->setItem(row, col, item);
+    }
+  }
+}
+
 void ReconcileWindow::fill_figures(const chemistry::MonthProduction& month) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const auto& list = rows_[i].grid == 0 ? month.ores_charged_mt : month.rfs_charged_mt;
+    const auto& texts = rows_[i].grid == 0 ? month.texts.ores_charged : month.texts.rfs_charged;
     const auto r = static_cast<std::size_t>(rows_[i].row);
-    charged_[i]->setText(r < list.size() ? text_of(list[r]) : QString());
+    charged_[i]->setText(r < list.size() ? text_of(list[r], kept_text(texts, r)) : QString());
   }
   std::array<std::optional<double>, ENERGY + 1> values{};
   if (const auto& m = month.metal) {
@@ -271,7 +358,13 @@ void ReconcileWindow::fill_figures(const chemistry::MonthProduction& month) {
     for (std::size_t k = 0; k < slag.size(); ++k) values[SLAG_FIRST + k] = slag[k];
   }
   values[ENERGY] = month.energy_mwh;
-  for (std::size_t k = 0; k < figures_.size(); ++k) figures_[k].edit->setText(text_of(values[k]));
+  std::array<std::string, ENERGY + 1> texts{};
+  std::copy(month.texts.metal.begin(), month.texts.metal.end(), texts.begin() + METAL_FIRST);
+  std::copy(month.texts.slag.begin(), month.texts.slag.end(), texts.begin() + SLAG_FIRST);
+  texts[ENERGY] = month.texts.energy;
+  for (std::size_t k = 0; k < figures_.size(); ++k) {
+    figures_[k].edit->setText(text_of(values[k], texts[k]));
+  }
 }
 
 bool ReconcileWindow::refuse(QLineEdit* edit, const QString& text) {
@@ -293,7 +386,15 @@ std::optional<chemistry::MonthProduction> ReconcileWindow::read_month() {
       return std::nullopt;
     }
     auto& list = rows_[i].grid == 0 ? month.ores_charged_mt : month.rfs_charged_mt;
+    auto& texts = rows_[i].grid == 0 ? month.texts.ores_charged : month.texts.rfs_charged;
     const auto r = static_cast<std::size_t>(rows_[i].row);
+    texts.erase(r);
+    if (*read) {
+      if (std::string kept = chemistry::text_to_keep(charged_[i]->text().toStdString(), **read);
+          !kept.empty()) {
+        texts[r] = std::move(kept);
+      }
+    }
     if (list.size() <= r) {
       if (!*read) continue;
       list.resize(r + 1);
@@ -343,6 +444,18 @@ std::optional<chemistry::MonthProduction> ReconcileWindow::read_month() {
     month.slag = chemistry::SlagTapped{*values[6], *values[7], *values[8], *values[9]};
   }
   month.energy_mwh = values[ENERGY];
+  std::array<std::string, ENERGY + 1> texts{};
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (values[k])
+      texts[k] = chemistry::text_to_keep(figures_[k].edit->text().toStdString(), *values[k]);
+  }
+  month.texts.metal = {};
+  month.texts.slag = {};
+  if (month.metal)
+    std::copy_n(texts.begin() + METAL_FIRST, month.texts.metal.size(), month.texts.metal.begin());
+  if (month.slag)
+    std::copy_n(texts.begin() + SLAG_FIRST, month.texts.slag.size(), month.texts.slag.begin());
+  month.texts.energy = texts[ENERGY];
   return month;
 }
 
@@ -394,15 +507,19 @@ void ReconcileWindow::show_reconciliation(const calculation::Reconciliation& r) 
   QStringList summary{
       QStringLiteral("%1: %2 MT of metal tapped")
           .arg(qs(chemistry::product_name(sheet_.product)), qs(fixed(r.metal_mt, 3)))};
-  if (r.kwh_per_mt && r.loss_kwh_per_mt) {
-    summary
-        << QStringLiteral("Energy metered: %1 kWh per MT of metal").arg(qs(fixed(*r.kwh_per_mt, 1)))
-        << QStringLiteral("Heat loss: %1 kWh per MT of metal (today's setting %2)")
-               .arg(qs(fixed(*r.loss_kwh_per_mt, 1)), qs(chemistry::setting_text(r.loss_setting)));
+  if (r.kwh_per_mt) {
+    summary << QStringLiteral("Energy metered: %1 kWh per MT of metal")
+                   .arg(qs(fixed(*r.kwh_per_mt, 1)));
+    summary << (r.loss_kwh_per_mt
+                    ? QStringLiteral("Heat loss: %1 kWh per MT of metal (today's setting %2)")
+                          .arg(qs(fixed(*r.loss_kwh_per_mt, 1)),
+                               qs(chemistry::setting_text(r.loss_setting)))
+                    : QStringLiteral("Heat loss: none found (see the warnings)"));
   } else {
     summary << QStringLiteral("No energy metered: the heat loss is not reconciled");
   }
   summary_->setText(summary.join(QLatin1Char('\n')));
+  show_carbon(r.carbon);
 
   QStringList notes;
   if (r.changes.empty()) {

@@ -1,7 +1,7 @@
 // Edit > "Reconcile a Month...": a month of the furnace's production as the books close it (the
 // MT charged of each named grid row, the metal and the slag tapped with their analyses, the
-// MWh metered), the recoveries, closures and heat loss the core finds from it, and those values
-// put into the furnace settings on request.
+// MWh metered), the recoveries, closures, heat loss and carbon the core finds from it, and those
+// values put into the furnace settings on request.
 //
 // The figures typed are the sheet's: each time they are read (Reconcile, Close, Escape) they go
 // to month_read(). A figure that cannot be read, or that a sheet file could not hold, is refused
@@ -92,6 +92,8 @@ class ReconcileWindow : public QDialog {
   QWidget* build_charged(QWidget* parent);
   QWidget* build_figures(QWidget* parent);
   QWidget* build_results(QWidget* parent);
+  QWidget* build_carbon(QWidget* parent);
+  void show_carbon(const calculation::CarbonReconciliation& carbon);
   void fill_figures(const chemistry::MonthProduction& month);
   // The figures as typed; nullopt once the first fault is refused with a box naming its field.
   [[nodiscard]] std::optional<chemistry::MonthProduction> read_month();
@@ -110,7 +112,9 @@ class ReconcileWindow : public QDialog {
   std::vector<Figure> figures_;      // metal (MT, Mn, Fe, Si, P, C), slag (MT, MnO, FeO, SiO2),
                                      // energy
   QTableWidget* table_ = nullptr;
-  QLabel* summary_ = nullptr;  // the metal tapped and the energy lines
+  QLabel* summary_ = nullptr;             // the metal tapped and the energy lines
+  QLabel* carbon_summary_ = nullptr;      // the Carbon group's lines: charged, excess, need
+  QTableWidget* carbon_table_ = nullptr;  // per reductant: kg of carbon and kg per MT of metal
   QPlainTextEdit* notes_ = nullptr;
   QPushButton* reconcile_button_ = nullptr;
   QPushButton* use_button_ = nullptr;

@@ -41,6 +41,7 @@
 #include "ui/export_type.hpp"
 #include "ui/keys.hpp"
 #include "ui/style.hpp"
+#include "ui/sweep_window.hpp"
 #include "ui/why_window.hpp"
 
 namespace smeltwise::ui {
@@ -373,6 +374,17 @@ void ResultsWindow::build_energy_section() {
     grid->addWidget(title_cell, row, first, kLeft);
     grid->addWidget(value_cell, row, first + 1, kRight);
   }
+
+  if (!results_.energy_notes.empty()) {
+    QStringList notes;
+    for (const std::string& note : results_.energy_notes) notes << qs(note);
+    energy_note_label_ = new QLabel(notes.join(QLatin1Char('\n')), box);
+    energy_note_label_->setObjectName(QStringLiteral("energy_note"));
+    energy_note_label_->setTextFormat(Qt::PlainText);
+    energy_note_label_->setWordWrap(true);
+    energy_note_label_->setFont(font_normal());
+    grid->addWidget(energy_note_label_, 1 + per_pair, 0, 1, kFirstPair + kPairs * kPairStride - 1);
+  }
 }
 
 void ResultsWindow::build_balance_section() {
@@ -478,9 +490,18 @@ void ResultsWindow::build_rule_based_note() {
   column_->addWidget(rule_based_note_);
 }
 
+void ResultsWindow::set_sweep_setup(plan::SweepSetup setup) { sweep_setup_ = std::move(setup); }
+
 WhyWindow* ResultsWindow::show_why() {
   if (!built_ || !why_) return nullptr;
-  if (!why_window_) why_window_ = new WhyWindow(this, *why_, dialogs_);
+  if (!why_window_) {
+    why_window_ = new WhyWindow(this, *why_, dialogs_);
+    if (sweep_setup_ && why_->sensitivity) {
+      WhyWindow* why = why_window_;
+      why->add_sweep_button(
+          [why, setup = *sweep_setup_, this] { (new SweepWindow(why, setup, dialogs_))->show(); });
+    }
+  }
   why_window_->show();
   why_window_->raise();
   why_window_->activateWindow();
@@ -543,7 +564,7 @@ void ResultsWindow::export_popup_data() {
   try {
     if (workbook) {
       Result<std::string> made = calculation::xlsx_report(
-          report_input(), calculation::workbook_groups(results_, T_), workbook_title());
+          report_input(), calculation::workbook_groups(results_, T_, why_), workbook_title());
       if (!made) {
         if (!in_place) whole.cancelWriting();
         fail(QString::fromStdString(made.error()));

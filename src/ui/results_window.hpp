@@ -18,6 +18,7 @@
 #include "calculation/csv_report.hpp"
 #include "calculation/xlsx_report.hpp"
 #include "optimiser/charge.hpp"
+#include "plan/price_sweep.hpp"
 
 class QHBoxLayout;
 class QLabel;
@@ -75,6 +76,8 @@ class ResultsWindow : public QWidget {
   // one a line, or nullptr when the charge has none.
   [[nodiscard]] QLabel* furnace_label() const { return furnace_label_; }
   [[nodiscard]] QLabel* warnings_label() const { return warnings_label_; }
+  // The sentences under the energy's figures (results.energy_notes), or nullptr without any.
+  [[nodiscard]] QLabel* energy_note_label() const { return energy_note_label_; }
 
   // Why the charge is what it is; call before build(). build() then puts a "WHY THIS CHARGE"
   // button next to "EXPORT TO EXCEL" and, for a rule-based charge, a note under the sections
@@ -90,6 +93,8 @@ class ResultsWindow : public QWidget {
   [[nodiscard]] QLabel* rule_based_note() const { return rule_based_note_; }
   // Opens (or raises) the why window; nullptr before build() kept a why.
   WhyWindow* show_why();
+  // The model of the charge shown: its why window then offers "Sweep a Price..." over it.
+  void set_sweep_setup(plan::SweepSetup setup);
 
  signals:
   void closed(smeltwise::ui::ResultsWindow* window);
@@ -119,11 +124,13 @@ class ResultsWindow : public QWidget {
   QPushButton* export_button_ = nullptr;
   QLabel* furnace_label_ = nullptr;
   QLabel* warnings_label_ = nullptr;
+  QLabel* energy_note_label_ = nullptr;
   QPushButton* why_button_ = nullptr;
   QLabel* rule_based_note_ = nullptr;
   QPointer<WhyWindow> why_window_;
   std::optional<optimiser::ChargeWhy> why_;
   std::string backend_;
+  std::optional<plan::SweepSetup> sweep_setup_;
   bool built_ = false;
   std::vector<optimiser::ChargeLine> lines_;
   double T_ = 1.0;

@@ -139,16 +139,21 @@ WhyWindow::WhyWindow(QWidget* parent, const optimiser::ChargeWhy& why, Dialogs& 
   scroll->setWidget(body);
   outer->addWidget(scroll);
 
-  for (const calculation::WhyTable& table : report_.tables) add_table(table);
-  if (!report_.lines.empty()) {
-    QStringList lines;
-    for (const auto& line : report_.lines) lines.append(QString::fromStdString(line));
-    auto* text = new QLabel(lines.join(QLatin1Char('\n')), body);
-    text->setObjectName(QStringLiteral("why_lines"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    column_->addWidget(text);
-  }
+  // What the optimiser weighed, with its sentences under it, and the rest of the report (which
+  // the CSV export writes whole) in the report's order.
+  const calculation::WhyReport objective = calculation::objective_report(why);
+  optimiser::ChargeWhy rest = why;
+  rest.objective.reset();
+  rest.unpriced.reset();
+  const calculation::WhyReport others = calculation::why_report(rest);
+  const auto add_objective = [&] {
+    for (const calculation::WhyTable& table : objective.tables) add_table(table);
+    add_lines(objective.lines, QStringLiteral("objective_lines"));
+  };
+  if (!why.explanation) add_objective();
+  for (const calculation::WhyTable& table : others.tables) add_table(table);
+  add_lines(others.lines, QStringLiteral("why_lines"));
+  if (why.explanation) add_objective();
   if (why.sensitivity) add_chart(*why.sensitivity);
   column_->addStretch(1);
 
@@ -167,6 +172,17 @@ WhyWindow::WhyWindow(QWidget* parent, const optimiser::ChargeWhy& why, Dialogs& 
   }
   buttons->addStretch(1);
   outer->addLayout(buttons);
+}
+
+void WhyWindow::add_lines(const std::vector<std::string>& lines, const QString& name) {
+  if (lines.empty()) return;
+  QStringList texts;
+  for (const auto& line : lines) texts.append(QString::fromStdString(line));
+  auto* text = new QLabel(texts.join(QLatin1Char('\n')), column_->parentWidget());
+  text->setObjectName(name);
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  column_->addWidget(text);
 }
 
 void WhyWindow::add_table(const calculation::WhyTable& table) {
@@ -312,6 +328,19 @@ void WhyWindow::export_png() {
     return;
   }
   save(QStringLiteral("png"), QStringLiteral("PNG image (*.png)"), bytes);
+}
+
+QPushButton* WhyWindow::add_sweep_button(std::function<void()> open) {
+  auto* button = new QPushButton(QStringLiteral("Sweep a Price..."), this);
+  button->setObjectName(QStringLiteral("sweep_a_price"));
+  style_action_button(button);
+  connect(button, &QPushButton::clicked, this, [open = std::move(open)] { open(); });
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(button);
+  row->addStretch(1);
+  if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->addLayout(row);
+  return button;
 }
 
 }  // namespace smeltwise::ui

@@ -170,6 +170,65 @@ TEST_F(CalculateCommand, UnusableFurnaceSettingsStopBeforeTheModelIsBuilt) {
   EXPECT_EQ(solvers_asked, 0);
 }
 
+struct PastTheMetalRow {
+  const char* name;
+  Product product;
+  const char* mn_target;
+  void (*change)(chemistry::FurnaceSettings&);
+  const char* box;  // nullptr: the calculation goes on to the solver
+};
+
+std::ostream& operator<<(std::ostream& os, const PastTheMetalRow& row) { return os << row.name; }
+
+class WindowsPastTheMetal : public CalculateCommand,
+                            public ::testing::WithParamInterface<PastTheMetalRow> {};
+
+// A metal window is set as multiples of the target, so only the target shows that it reaches
+// past the whole metal; the command refuses it, naming its place, once Fe by difference is
+// known and before any model is built.
+TEST_P(WindowsPastTheMetal, AreRefusedWithTheirPlace) {
+  const PastTheMetalRow& row = GetParam();
+  CalculationInput in = femn_input();
+  if (row.product == Product::hc_simn) {
+    in.product = Product::hc_simn;
+    in.targets = simn_panel();
+  }
+  in.targets["Mn %"] = row.mn_target;
+  chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(row.product);
+  row.change(furnace);
+  in.furnace = furnace;
+  const CalculationOutcome out = run(in);
+  if (row.box == nullptr) {
+    EXPECT_EQ(out.status, Status::solved);
+    EXPECT_GT(solvers_asked, 0);
+    return;
+  }
+  EXPECT_EQ(out.status, Status::stopped);
+  EXPECT_THAT(out.boxes, ElementsAre(Box{Box::Kind::error, "Validation Error", row.box}));
+  EXPECT_EQ(hooks.events.back(), "box: Validation Error");
+  EXPECT_EQ(solvers_asked, 0);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rows, WindowsPastTheMetal, ::testing::Values(
+  PastTheMetalRow{"fe_window_of_ten_times", Product::hc_femn, "75",
+                  [](chemistry::FurnaceSettings& f) { f.fe_window = {9.9, 10}; },
+                  "Furnace settings: Fe window (\"windows\", \"Fe\"): 9.9 to 10 times the target's 16.25 % "
+                  "Fe is its window 160.875 to 162.500 %, above 100 % of the metal"},
+  PastTheMetalRow{"mn_window_high_end_only", Product::hc_femn, "75",
+                  [](chemistry::FurnaceSettings& f) { f.mn_window = {0.99, 1.34}; },
+                  "Furnace settings: Mn window (\"windows\", \"Mn\"): 0.99 to 1.34 times the target's 75.00 % "
+                  "Mn is its window 74.250 to 100.500 %, above 100 % of the metal"},
+  PastTheMetalRow{"simn_si_window", Product::hc_simn, "62",
+                  [](chemistry::FurnaceSettings& f) { f.si_window = {0.9, 7}; },
+                  "Furnace settings: Si window (\"windows\", \"Si\"): 0.9 to 7 times the target's 16.00 % "
+                  "Si is its window 14.400 to 112.000 %, above 100 % of the metal"},
+  // 64 x 1.5625 is 100 exactly: the whole metal, not past it.
+  PastTheMetalRow{"window_ending_at_the_whole_metal", Product::hc_femn, "64",
+                  [](chemistry::FurnaceSettings& f) { f.mn_window = {0.99, 1.5625}; }, nullptr}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 TEST_F(CalculateCommand, ARowWithDataButNoCostStopsBeforeAnyMaterialIsBuilt) {
   CalculationInput in = femn_input();
   in.rf_rows.push_back(rf_row({{"Reductants & Fluxs Names", " Quartz "}, {"SiO2 %", "98"}}));

@@ -143,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadLimitField, ::testing::Values(
   FieldCase{" 0.5 ",   0.5,          ""},
   FieldCase{"0",       0.0,          ""},
   FieldCase{"1e3",     1000.0,       ""},
-  FieldCase{"1,5",     std::nullopt, "'1,5' is not a number"},
+  // A typed decimal comma is refused with the text to write; a paste reads it before this.
+  FieldCase{"1,5",     std::nullopt, "'1,5' is not a number (write the decimal point as a point: 1.5)"},
+  FieldCase{"2,700",   std::nullopt, "'2,700' is not a number (a thousands separator or a decimal "
+                                     "comma: write it without the comma, or with a decimal point)"},
   FieldCase{"abc",     std::nullopt, "'abc' is not a number"},
   FieldCase{"1e999",   std::nullopt, "'1e999' is not a number"},
   FieldCase{"-2",      std::nullopt, "-2 is below 0"},

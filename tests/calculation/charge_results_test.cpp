@@ -277,5 +277,49 @@ TEST(ChargeResults, KeepTheProductOfTheCharge) {
   }
 }
 
+struct SlagNoteRow {
+  const char* name;
+  Product product;
+  double price;
+  double slag_weight;  // 0: the product's default
+  bool note;
+};
+
+class SlagHeatNote : public ::testing::TestWithParam<SlagNoteRow> {};
+
+// The slag surcharge stands for the slag's cost, its heat among it: only a priced energy at the
+// default surcharge counts that heat twice, and the energy's figures say so.
+TEST_P(SlagHeatNote, StandsWithThePricedEnergyAtTheDefaultSurcharge) {
+  const SlagNoteRow& row = GetParam();
+  chemistry::FurnaceSettings settings = chemistry::default_furnace_settings(row.product);
+  settings.energy.price_per_kwh = row.price;
+  if (row.slag_weight > 0) settings.penalties.slag = row.slag_weight;
+  const auto example = smeltwise::testing::worked_example();
+  std::ostringstream console;
+  const ResultsOutcome outcome =
+      charge_results(row.product, femn_target(), femn_targets(), example.ores, {}, example.lines,
+                     1.0, console, settings);
+  ASSERT_TRUE(outcome.shows_results());
+  const std::vector<std::string>& notes = outcome.results->energy_notes;
+  ASSERT_EQ(notes.size(), row.note ? 1U : 0U);
+  if (row.note) {
+    EXPECT_EQ(notes[0],
+              "The slag surcharge of 500 per MT of slag stands for the slag's cost, its heat among "
+              "it; with energy priced at " +
+                  chemistry::setting_text(row.price) +
+                  " per kWh, the slag's heat now counts a second time, in the energy. Furnace "
+                  "Settings can lower the surcharge (Slag penalty).");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SlagHeatNote,
+    ::testing::Values(SlagNoteRow{"femn_priced", Product::hc_femn, 0.08, 0, true},
+                      SlagNoteRow{"simn_priced", Product::hc_simn, 0.12, 0, true},
+                      SlagNoteRow{"femn_unpriced", Product::hc_femn, 0, 0, false},
+                      SlagNoteRow{"femn_priced_lowered", Product::hc_femn, 0.08, 300, false},
+                      SlagNoteRow{"femn_priced_raised", Product::hc_femn, 0.08, 800, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace smeltwise::calculation

@@ -164,6 +164,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowMisses, ::testing::Values(
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// HC SiMn's slag window is tonnes per MT of metal: both its ends scale with the metal tapped.
+TEST(WindowMisses, TheSlagWindowScalesWithTheMetalAtBothEnds) {
+  const Product simn = Product::hc_simn;
+  const FurnaceSettings furnace = chemistry::default_furnace_settings(simn);
+  const chemistry::Target target = target_of(simn);
+  const chemistry::RecoveryRates rec{0.92, 0.9, 0.6, 0.8, 0.08, 1};
+  const double T = 2.0;  // a window of 1.6 to 2.2 MT
+  const std::pair<double, std::vector<std::string>> cases[] = {
+      {2.1, {}},
+      {2.2, {}},
+      {1.6, {}},
+      {2.3, {"Slag 2.300 MT above its window 1.600-2.200 MT"}},
+      {1.5, {"Slag 1.500 MT below its window 1.600-2.200 MT"}},
+  };
+  for (const auto& [slag, warnings] : cases) {
+    ChargeAssessment a = sound(simn);
+    a.slag_mass = slag;
+    a.mno_slag_mass = 0.15 * slag;
+    a.total_MgO = 0.1 * slag;
+    EXPECT_EQ(window_misses({simn, a, target, T, rec, furnace}), warnings) << slag;
+  }
+}
+
 struct EnergyRow {
   const char* name;
   Product product;

@@ -172,6 +172,69 @@ TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "line | Saving per month | #1440000.00"), 0);
 }
 
+// The note on the slag's heat stands as a sentence under the energy's terms.
+TEST(WorkbookGroups, EnergyNotesFollowTheTerms) {
+  ChargeResults results = shown_results();
+  results.slag.clear();
+  results.energy_notes = {"The slag surcharge counts the slag's heat a second time."};
+  EXPECT_EQ(texts(workbook_groups(results, 1.0)),
+            joined(energy_rows(1.0, false),
+                   {"note | The slag surcharge counts the slag's heat a second time."}));
+}
+
+// What the optimiser weighed follows the groups, in the report's four columns: each term with its
+// weight, its amount and its cost, and the cost of the charge found without the price beside it;
+// then the why's sentences.
+TEST(WorkbookGroups, ObjectiveFollowsInTheReportsColumns) {
+  ChargeResults results = shown_results();
+  results.slag.clear();
+  optimiser::ObjectiveTerms o;
+  o.materials = 950;
+  o.price_per_kwh = 0.08;
+  o.kwh = 1940;
+  o.energy = 155.2;
+  o.slag_mt = 0.672;
+  o.slag_weight = 500;
+  o.slag_surcharge = 336;
+  o.penalties = {{"Mn deviation", "mn_deviation", "MT Mn", 0.001, 500000, 500},
+                 {"MnO shortfall", "mno_shortfall", "MT MnO", 0, 1000000, 0}};
+  o.total = 1941.2;
+  optimiser::UnpricedCharge u;
+  u.terms = o;
+  u.terms.materials = 900;
+  u.terms.energy = 167.6;
+  u.terms.slag_surcharge = 380;
+  u.terms.penalties[0].cost = 0;
+  u.terms.total = 1447.6;
+  optimiser::ChargeWhy why;
+  why.objective = o;
+  why.unpriced = u;
+
+  const std::vector<std::string> rows = texts(workbook_groups(results, 1.0, why));
+  const std::vector<std::string> before = texts(workbook_groups(results, 1.0));
+  ASSERT_GT(rows.size(), before.size() + 9);
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + before.size()), before);
+  EXPECT_EQ(
+      std::vector<std::string>(rows.begin() + before.size(), rows.begin() + before.size() + 9),
+      (std::vector<std::string>{
+          "blank", "title | OBJECTIVE (WHAT THE OPTIMISER WEIGHED)",
+          "header | Term | Amount (MT, kWh) | Cost | Found without the price",
+          "line | Materials |  | #950.00 | #900.00",
+          "line | Electric energy (0.08 per kWh) | #1940.0 | #155.20 | #167.60",
+          "line | Slag surcharge (500 per MT) | #0.672 | #336.00 | #380.00",
+          "line | Mn deviation (500000 per MT) | #0.0010 | #500.00 | #0.00",
+          "line | MnO shortfall (1000000 per MT) | #0.0000 | #0.00 | #0.00",
+          "total | Total |  | #1941.20 | #1447.60"}));
+  for (std::size_t i = before.size() + 9; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i].rfind("note | ", 0), 0U) << rows[i];
+  EXPECT_EQ(rows[before.size() + 9].rfind("note | Objective: the optimiser weighed", 0), 0U);
+
+  // Without what the optimiser weighed (a why of another kind, or none) the groups stay as they
+  // were.
+  EXPECT_EQ(texts(workbook_groups(results, 1.0, std::nullopt)), before);
+  EXPECT_EQ(texts(workbook_groups(results, 1.0, optimiser::ChargeWhy{})), before);
+}
+
 // Every charge has an energy, so its group stands even when nothing else is shown.
 TEST(WorkbookGroups, OnlyTheEnergyWhenTheResultsShowNothingMore) {
   ChargeResults results;

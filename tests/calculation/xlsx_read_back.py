@@ -4,7 +4,7 @@ the worksheet's name, the title block above the report (product, sheet, date, me
 titles aligned as the values below them, column widths that fit, material names that a
 spreadsheet would take for formulas or numbers coming back as the very same text, the groups
 below the report (the slag's oxide shares, today's charge, the settings that differ, the
-warnings) and a page set-up that prints upright on one page.
+warnings, the objective) and a page set-up that prints upright on one page.
 
 usage: xlsx_read_back.py CLI EXAMPLES_FOLDER WORKDIR
 Runs hc_femn.json with its charged materials renamed (see RENAMED), hc_simn.json as it is, and
@@ -73,8 +73,8 @@ def check_example(cli, example, renamed, extra_keys=None):
         if os.path.exists(old):
             os.remove(old)
 
-    run = subprocess.run([cli, "solve", "sheet.json", "--json", "--csv", "report.csv", "--xlsx",
-                          "report.xlsx"], capture_output=True)
+    run = subprocess.run([cli, "solve", "sheet.json", "--json", "--why", "--csv", "report.csv",
+                          "--xlsx", "report.xlsx"], capture_output=True)
     if run.returncode != 0:
         sys.exit(f"smeltwise-cli exit code {run.returncode}\n{run.stderr.decode(errors='replace')}")
     doc = json.loads(run.stdout)
@@ -184,8 +184,10 @@ def check_groups(ws, report_rows, doc):
         expected.append("AGAINST TODAY'S CHARGE")
     if "furnace_settings" in doc:
         expected.append("FURNACE SETTINGS (DIFFERING FROM THE DEFAULTS)")
-    check(list(titles) == expected + (["WARNINGS"] if "WARNINGS" in titles else []),
-          f"groups {list(titles)}")
+    if "WARNINGS" in titles:
+        expected.append("WARNINGS")
+    expected.append("OBJECTIVE (WHAT THE OPTIMISER WEIGHED)")
+    check(list(titles) == expected, f"groups {list(titles)}")
 
     r = titles.get("SLAG OXIDES", 0) + 1
     check([ws.cell(row=r, column=c).value for c in (1, 2)] == ["Oxide", "Share %"], "oxide header")
@@ -246,6 +248,26 @@ def check_groups(ws, report_rows, doc):
             r += 1
     for setting in doc.get("furnace_settings", []):
         check(setting in sentences, f"setting {setting!r} missing")
+
+    # What the optimiser weighed: the terms in the report's four columns, adding up to the why's
+    # total, then its sentences wrapped across them.
+    objective = doc["why"]["objective"]
+    r = titles["OBJECTIVE (WHAT THE OPTIMISER WEIGHED)"] + 1
+    check(ws.cell(row=r, column=3).value == "Cost", "objective header")
+    rows = {}
+    r += 1
+    while r <= ws.max_row and ws.cell(row=r, column=3).value is not None:
+        rows[ws.cell(row=r, column=1).value] = ws.cell(row=r, column=3).value
+        check(ws.cell(row=r, column=5).value is None, f"row {r}: wider than the report")
+        r += 1
+    check(math.isclose(rows.get("Materials", math.nan), doc["total_cost"], rel_tol=1e-12),
+          "objective's materials against the charge's cost")
+    check(close(rows.get("Total", math.nan), objective["total"]), "objective's total")
+    terms = [v for k, v in rows.items() if k != "Total"]
+    check(math.isclose(sum(terms), objective["total"], rel_tol=1e-12), "terms add up")
+    check(ws.cell(row=r, column=1).value is not None and
+          ws.cell(row=r, column=1).value.startswith("Objective: "), f"row {r}: objective's sentence")
+    check(f"A{r}:D{r}" in {str(m) for m in ws.merged_cells.ranges}, f"row {r} not merged")
 
 
 def check_page(ws):

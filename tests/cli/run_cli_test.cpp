@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
               EXIT_NO_SOLUTION, failure("no_solution", "Error", "No solution found")},
   // A recovery that leaves no Mn for the metal would weigh the charge without bound.
   FailureCase{"furnace_mn_recovery_zero", std::string(R"({"furnace": {"recovery": {"Mn": 0}}, )") + BARREN_ORE + "}",
-              EXIT_BAD_SHEET, failure("error", "Sheet Error", "furnace, \"recovery\", \"Mn\": 0 leaves next to no Mn for the metal (0.01 at least)")},
+              EXIT_BAD_SHEET, failure("error", "Sheet Error", "furnace, \"recovery\", \"Mn\": 0 is outside 0.3 to 1")},
   // No stock of the only ore: the greedy charge is coke alone, a metal without Mn, which is no
   // charge; the greedy fallback's warning says why.
   FailureCase{"charge_without_mn", R"({"ores": [{"Ore Name": "Karoo", "MnO %": "60", "Cost/MT": "100"}],
@@ -949,6 +949,85 @@ TEST_F(Cli, WhyFiguresIncludeThePricedEnergyAndTheCeiling) {
   EXPECT_THAT(priced.out, HasSubstr("0.1 x carbon need"));
 }
 
+// What the optimiser weighed, in the JSON: the terms add up to the total and the priced energy is
+// the results' own energy cost; with a price, the charge found without it is valued beside it,
+// and the slag surcharge's note stands with the energy while the surcharge is at its default.
+TEST_F(Cli, WhyWeighsTheObjectiveAndSetsTheUnpricedChargeBesideIt) {
+  const auto keys = [](const Doc& object) {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : object.items()) out.push_back(key);
+    return out;
+  };
+  const auto penalties_sum = [](const Doc& objective) {
+    double sum = objective["materials"].get<double>() + objective["slag_surcharge"].get<double>();
+    if (!objective["energy"].is_null()) sum += objective["energy"].get<double>();
+    for (const auto& [key, value] : objective["penalties"].items()) sum += value.get<double>();
+    return sum;
+  };
+
+  const Doc plain = document(run({"solve", example("hc_femn.json"), "--json", "--why"}));
+  const Doc& o = plain["why"]["objective"];
+  EXPECT_THAT(keys(o), ::testing::UnorderedElementsAre("materials", "energy", "slag_surcharge",
+                                                       "penalties", "total"));
+  EXPECT_TRUE(o["energy"].is_null());
+  EXPECT_THAT(keys(o["penalties"]),
+              ::testing::UnorderedElementsAre("mn_deviation", "fe_deviation", "basicity_deviation",
+                                              "mgo_share_deviation", "mno_shortfall"));
+  EXPECT_NEAR(penalties_sum(o), o["total"].get<double>(), 1e-9 * o["total"].get<double>());
+  EXPECT_NEAR(o["materials"].get<double>(), plain["total_cost"].get<double>(), 1e-9);
+  EXPECT_FALSE(plain["why"].contains("unpriced"));
+  EXPECT_EQ(plain["energy"]["notes"], Doc::array());
+
+  nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(read_file(example("hc_femn.json")));
+  sheet["furnace"] = {{"energy", {{"price_per_kwh", 0.08}}}};
+  const std::string priced_sheet = write_sheet(sheet.dump(2));
+  const Doc priced = document(run({"solve", priced_sheet, "--json", "--why"}));
+  const Doc& p = priced["why"]["objective"];
+  EXPECT_NEAR(p["energy"].get<double>(), priced["energy"]["cost"].get<double>(), 1e-9);
+  EXPECT_NEAR(penalties_sum(p), p["total"].get<double>(), 1e-9 * p["total"].get<double>());
+  const Doc& u = priced["why"]["unpriced"];
+  EXPECT_THAT(keys(u), ::testing::UnorderedElementsAre("materials_cost", "kwh_per_mt",
+                                                       "energy_cost", "objective"));
+  EXPECT_NEAR(u["materials_cost"].get<double>(), plain["total_cost"].get<double>(), 1e-6);
+  EXPECT_NEAR(u["kwh_per_mt"].get<double>(), plain["energy"]["kwh_per_mt"].get<double>(), 1e-6);
+  EXPECT_NEAR(u["energy_cost"].get<double>(), 0.08 * u["kwh_per_mt"].get<double>(), 1e-9);
+  EXPECT_GE(u["objective"].get<double>(), p["total"].get<double>());
+  ASSERT_EQ(priced["energy"]["notes"].size(), 1U);
+  const std::string note = priced["energy"]["notes"][0].get<std::string>();
+  EXPECT_THAT(note, HasSubstr("counts a second time"));
+
+  const CliRun text = run({"solve", priced_sheet, "--why"});
+  const std::size_t energy = text.out.find("Electric Energy\n");
+  const std::size_t balance = text.out.find("Calculated Material Balance\n");
+  const std::size_t in_energy = text.out.find("  " + note + "\n", energy);
+  EXPECT_LT(in_energy, balance);
+  EXPECT_NE(text.out.find(note, balance), std::string::npos) << "the why says it too";
+  EXPECT_THAT(text.out, HasSubstr("\nObjective\n  Term "));
+  EXPECT_THAT(text.out, HasSubstr("Found without the price of energy, the charge costs 903.29 in "
+                                  "materials and takes 2095.1 kWh per MT (167.61 at 0.08 per "
+                                  "kWh): 1070.90 in materials and energy, against this charge's "
+                                  "1108.22;"));
+
+  // A surcharge lowered from its default no longer counts the slag's heat twice.
+  sheet["furnace"]["penalties"] = {{"slag", 300}};
+  const Doc lowered = document(run({"solve", write_sheet(sheet.dump(2)), "--json", "--why"}));
+  EXPECT_EQ(lowered["energy"]["notes"], Doc::array());
+  EXPECT_DOUBLE_EQ(lowered["why"]["objective"]["slag_surcharge"].get<double>(),
+                   300 * lowered["assessment"]["slag_mass"].get<double>());
+
+  // The rule-based charge is weighed as the model would weigh it; there is no LP charge found
+  // without the price to set beside it.
+  const Doc greedy = document(run({"solve", priced_sheet, "--json", "--why"}, all_infeasible()));
+  ASSERT_EQ(greedy["backend"], "greedy");
+  EXPECT_NEAR(greedy["why"]["objective"]["materials"].get<double>(),
+              greedy["total_cost"].get<double>(), 1e-9);
+  // This charge is short of carbon: the objective counts no credit for the carbon it lacks.
+  const double credit = std::min(0.0, greedy["energy"]["terms"]["excess_carbon"].get<double>());
+  EXPECT_NEAR(greedy["why"]["objective"]["energy"].get<double>(),
+              0.08 * (greedy["energy"]["kwh"].get<double>() - credit), 1e-9);
+  EXPECT_FALSE(greedy["why"].contains("unpriced"));
+}
+
 // A month of the HC FeMn example: the recoveries come out as the metal and the charge give
 // them, the settings as the sheet's "furnace" section with them put in; faults end in exit 2.
 TEST_F(Cli, ReconcileReportsTheMonthAndRefusesWhatItCannotCount) {
@@ -979,6 +1058,26 @@ TEST_F(Cli, ReconcileReportsTheMonthAndRefusesWhatItCannotCount) {
   EXPECT_NEAR(doc["settings"]["recovery"]["Mn"].get<double>(),
               std::round(doc["recovery"]["Mn"].get<double>() * 1e4) / 1e4, 1e-15);
   EXPECT_TRUE(doc["settings"]["energy"]["loss_kwh_per_mt"].is_number());
+  // The month's carbon: the coke alone brings it, and the excess found gives it back.
+  const auto& carbon = doc["carbon"];
+  const double charged = carbon["charged_mt"].get<double>();
+  EXPECT_NEAR(carbon["metal_mt"].get<double>(), 11400 * 0.069, 1e-9);
+  EXPECT_NEAR(carbon["charged_kg_per_mt"].get<double>(), charged * 1000 / 11400, 1e-9);
+  const double excess = carbon["excess_found"].get<double>();
+  EXPECT_NEAR(
+      excess,
+      (charged - carbon["metal_mt"].get<double>()) / carbon["reduction_mt"].get<double>() - 1,
+      1e-12);
+  EXPECT_NEAR(carbon["ratio_to_need"].get<double>(),
+              charged / (1.15 * carbon["reduction_mt"].get<double>() + 11400 * 0.069), 1e-12);
+  ASSERT_EQ(carbon["reductants"].size(), 1U);
+  EXPECT_EQ(carbon["reductants"][0]["name"], "Metallurgical coke 40-80 mm");
+  EXPECT_NEAR(carbon["reductants"][0]["kg_per_mt"].get<double>(), 7460000.0 / 11400, 1e-9);
+  EXPECT_NEAR(carbon["reductants"][0]["carbon_kg_per_mt"].get<double>(), charged * 1000 / 11400,
+              1e-9);
+  EXPECT_EQ(doc["settings"]["carbon_excess"], std::round(excess * 1e4) / 1e4);
+  EXPECT_THAT(doc["changes"].get<std::vector<std::string>>(),
+              ::testing::Contains("Carbon excess 0.15 -> 0.2256"));
 
   const CliRun text = run({"reconcile", month});
   EXPECT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
@@ -986,6 +1085,26 @@ TEST_F(Cli, ReconcileReportsTheMonthAndRefusesWhatItCannotCount) {
                                   "In slag MT  Closure\n"));
   EXPECT_THAT(text.out, HasSubstr("  Energy metered: 2403.5 kWh per MT of metal\n"));
   EXPECT_THAT(text.out, HasSubstr("  Mn recovery 0.82 -> 0.7828\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Carbon charged: 5868.036 MT, 514.7 kg per MT of metal "
+                                  "(reduction 4146.136 MT, metal 786.600 MT)\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Carbon excess found: 0.2256 (today's setting 0.15); carbon "
+                                  "charged 1.056 times today's need\n"));
+  EXPECT_THAT(text.out, HasSubstr("    Metallurgical coke 40-80 mm                 514.7       "
+                                  "                654.4\n"));
+
+  // kWh typed where MWh are asked: no heat loss is found from it, and the text says so.
+  nlohmann::ordered_json kwh_sheet = sheet;
+  kwh_sheet["production"]["energy_mwh"] = 0.04;
+  const std::string kwh_month = write_sheet(kwh_sheet.dump(2), "kwh_month.json");
+  const CliRun kwh_text = run({"reconcile", kwh_month});
+  EXPECT_EQ(kwh_text.code, EXIT_CHARGE_FOUND) << kwh_text.err;
+  EXPECT_THAT(kwh_text.out, HasSubstr("  Energy metered: 0.0 kWh per MT of metal\n  Heat loss: "
+                                      "none found (see the warnings)\n"));
+  EXPECT_THAT(kwh_text.out, HasSubstr("Energy metered 0.04 MWh is 0.0 kWh per MT"));
+  const Doc kwh_doc = document(run({"reconcile", kwh_month, "--json"}));
+  EXPECT_TRUE(kwh_doc["loss_kwh_per_mt"].is_null());
+  EXPECT_TRUE(kwh_doc["kwh_per_mt"].is_number());
+  EXPECT_FALSE(kwh_doc["settings"].contains("energy"));
 
   const CliRun without = run({"reconcile", example("hc_femn.json"), "--json"});
   EXPECT_EQ(without.code, EXIT_BAD_SHEET);
@@ -1064,7 +1183,7 @@ std::string usage_name(const ::testing::TestParamInfo<UsageCase>& info) { return
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::Values(
   UsageCase{"nothing",         {},                                          "no command given"},
-  UsageCase{"unknown_command", {"calculate", "x.json"},                     "unknown command \"calculate\" (the commands are solve and reconcile)"},
+  UsageCase{"unknown_command", {"calculate", "x.json"},                     "unknown command \"calculate\" (the commands are solve, reconcile, duplex, sweep and scenarios)"},
   UsageCase{"no_sheet",        {"solve"},                                   "no sheet file given"},
   UsageCase{"two_sheets",      {"solve", "a.json", "b.json"},               "more than one sheet given (\"a.json\" and \"b.json\")"},
   UsageCase{"csv_no_file",     {"solve", "a.json", "--csv"},                "--csv needs a file name"},
@@ -1244,7 +1363,9 @@ TEST_F(Cli, WhyTablesInTheReadableReportAndAsCsv) {
   EXPECT_THAT(result.out, HasSubstr("Cost per step up"));
   EXPECT_THAT(result.out, HasSubstr("Saved: Why tables exported (" + csv.string() + ")"));
   const std::string file = read_file(csv);
-  EXPECT_THAT(file, ::testing::StartsWith("Materials\r\nMaterial,In charge,Weight (MT),"));
+  EXPECT_THAT(file,
+              ::testing::StartsWith("Objective\r\nTerm,Amount,Unit,Weight (per unit),Cost\r\n"));
+  EXPECT_THAT(file, HasSubstr("\r\nMaterials\r\nMaterial,In charge,Weight (MT),"));
   EXPECT_THAT(file, HasSubstr("\r\nWindows\r\nWindow,Binding,Cost per step up,Step,Note\r\n"));
 }
 

@@ -92,6 +92,30 @@ TEST_F(WholeFile, ALinkStaysALinkAndItsTargetIsReplaced) {
   EXPECT_EQ(read_file(real), "new");
 }
 
+// A relative target is read from the folder of the link that names it, at every hop, never
+// from the working folder.
+TEST_F(WholeFile, ARelativeLinkTargetIsFoundFromTheLinksFolder) {
+  const fs::path real = folder_ / "relative_real.csv";
+  fs::create_directories(folder_ / "sub");
+  const fs::path direct = folder_ / "direct.csv";
+  const fs::path inner = folder_ / "sub" / "inner.csv";
+  const fs::path outer = folder_ / "outer.csv";
+  fs::create_symlink("relative_real.csv", direct);
+  fs::create_symlink("../relative_real.csv", inner);
+  fs::create_symlink("sub/inner.csv", outer);
+  ASSERT_NE(fs::current_path(), folder_);
+  for (const fs::path& link : {direct, outer}) {
+    std::ofstream(real) << "old";
+    EXPECT_EQ(write_whole_file(link, "new from " + link.filename().string()), std::nullopt);
+    EXPECT_EQ(read_file(real), "new from " + link.filename().string());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(inner));
+  }
+  for (const char* stray : {"relative_real.csv", "sub/inner.csv"}) {
+    EXPECT_FALSE(fs::exists(fs::current_path() / stray)) << stray;
+  }
+}
+
 // Replacing a device through a link to it would put a plain file where the device was.
 TEST_F(WholeFile, ADeviceIsWrittenInPlaceAndStaysADevice) {
   const fs::path link = folder_ / "null.csv";

@@ -110,8 +110,16 @@ INSTANTIATE_TEST_SUITE_P(Table, TidyTargetTextTest, testing::Values(
     TidyCase{" 75",                   " 75"},    // ASCII white space alone stays in the field
     TidyCase{"75 ",                   "75 "},
     TidyCase{"",                      ""},
-    TidyCase{"62",                    "62"}));
+    TidyCase{"62",                    "62"},
+    TidyCase{"75,5",                  "75.5"},   // a decimal comma dropped or pasted
+    TidyCase{"75,5\xC2\xA0",           "75.5"},
+    TidyCase{"1,5e-3",                "1.5e-3"}));
 // clang-format on
+
+TEST(TidyTargetText, LeavesAThousandsGroupForTheRuleToRefuse) {
+  EXPECT_EQ(tidy_target_text("1,234"), "1,234");
+  EXPECT_FALSE(validate_target(tidy_target_text("1,234")));
+}
 
 TEST(TidyTargetText, LeavesASpaceInsideTheValueForTheRuleToRefuse) {
   const std::string kept = tidy_target_text(

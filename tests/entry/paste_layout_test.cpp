@@ -102,6 +102,12 @@ TEST(PasteLayout, TwoFullOreRowsIntoTheFirstField) {
   EXPECT_EQ(layout->writes, expected);
 }
 
+TEST(PasteLayout, FilledCellCountSkipsEmptyCellsAndLines) {
+  EXPECT_EQ(filled_cell_count(""), 0u);
+  EXPECT_EQ(filled_cell_count(" \t\n "), 0u);
+  EXPECT_EQ(filled_cell_count("2700\n740\r\n\n12\t\t5\n"), 4u);
+}
+
 TEST(PasteLayout, TrimPastedKeepsInnerSpaceAndTakesUnicodeSpacesAtTheEnds) {
   EXPECT_EQ(trim_pasted("\xE3\x80\x80 Ore\xC2\xA0"
                         "A \t\r\n\xE2\x80\xAF"),

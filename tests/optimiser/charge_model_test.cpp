@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -13,6 +14,7 @@
 #include "chemistry/constants.hpp"
 #include "optimiser/charge_fixtures.hpp"
 #include "support/fake_solvers.hpp"
+#include "support/hand_energy.hpp"
 
 namespace smeltwise::optimiser {
 namespace {
@@ -250,6 +252,44 @@ TEST(ChargeModelCoefficients, FollowTheCoefficientTableForEveryMaterial) {
             << all[j].name << " in row " << row << " of " << chemistry::product_name(product);
       }
       EXPECT_DOUBLE_EQ(m.objective_coefficient(x), 500 * t.sl + t.cost) << all[j].name;
+    }
+  }
+}
+
+// A price on energy adds to each material's objective coefficient exactly the price times its
+// kWh per MT, worked out apart from the code; nothing else of the objective moves.
+TEST(ChargeModelObjective, APriceAddsItsEnergyTimesThePriceToEachMaterial) {
+  const std::vector<Material> ores = model_ores();
+  const std::vector<Material> rfs = model_rfs();
+  const MaterialLists lists = compose_material_lists(ores, rfs);
+  for (const Product product : {Product::hc_femn, Product::hc_simn}) {
+    const RecoveryRates rec = rates_of(product);
+    const auto objective_of = [&](double price) {
+      chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(product);
+      furnace.energy.price_per_kwh = price;
+      auto solver =
+          testing::scripted_solver(testing::reports(lp::SolveOutcome::Status::not_solved));
+      (void)build_charge_model(*solver,
+                               {lists.lp_mats, rec, target_of(product), product, 10, {}, furnace});
+      return testing::snapshot_of(
+          {solver->variables(), solver->constraints(), solver->Objective(), solver->time_limit()});
+    };
+    const ModelSnapshot unpriced = objective_of(0);
+    const chemistry::EnergySettings energy = chemistry::default_energy_settings(product);
+    for (const double price : {0.08, 5.0}) {
+      const ModelSnapshot priced = objective_of(price);
+      for (std::size_t j = 0; j < lists.lp_mats.size(); ++j) {
+        const std::string x = "x_" + std::to_string(j);
+        const Material& m = *lists.lp_mats[j].first;
+        const double kwh = testing::hand_kwh_per_mt(m, rec, energy);
+        EXPECT_NEAR(priced.objective_coefficient(x) - unpriced.objective_coefficient(x),
+                    price * kwh, 1e-9 * std::max(1.0, std::fabs(price * kwh)))
+            << m.name << " at " << price;
+      }
+      for (const auto& v : unpriced.variables) {
+        if (v.name.starts_with("x_")) continue;
+        EXPECT_EQ(priced.objective_coefficient(v.name), unpriced.objective_coefficient(v.name));
+      }
     }
   }
 }

@@ -2,8 +2,10 @@
 // differs, refused with the place named.
 #include "sheet/furnace_section.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "sheet/sheet.hpp"
@@ -97,6 +99,51 @@ TEST(FurnaceSection, EnergyAndCarbonCeilingRoundTrip) {
       nlohmann::ordered_json::parse(sheet_to_json(without))["furnace"].count("carbon_ceiling"), 0U);
 }
 
+struct EnergyKeyRow {
+  const char* key;
+  double chemistry::EnergySettings::*member;
+  double value;  // within the key's range, and no product's default
+};
+
+std::ostream& operator<<(std::ostream& os, const EnergyKeyRow& row) { return os << row.key; }
+
+class EnergyKeys : public ::testing::TestWithParam<EnergyKeyRow> {};
+
+// Each key reads into its own coefficient, and that coefficient alone is written back under
+// the same key: a key read into or written from its neighbour shows here.
+TEST_P(EnergyKeys, ReadIntoTheirOwnCoefficientAndWriteItBack) {
+  const EnergyKeyRow& row = GetParam();
+  for (const Product product : {Product::hc_femn, Product::hc_simn}) {
+    const std::string section =
+        fmt::format(R"({{"energy": {{"{}": {}}}}})", row.key, chemistry::setting_text(row.value));
+    const auto sheet = parse_sheet(fmt::format(R"({{"product": "{}", "furnace": {}}})",
+                                               chemistry::product_name(product), section));
+    ASSERT_TRUE(sheet) << sheet.error();
+    FurnaceSettings expected = chemistry::default_furnace_settings(product);
+    expected.energy.*row.member = row.value;
+    EXPECT_EQ(sheet->furnace, expected);
+    const auto doc = nlohmann::ordered_json::parse(sheet_to_json(*sheet));
+    EXPECT_EQ(doc["furnace"], nlohmann::ordered_json::parse(section));
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(AllTwelve, EnergyKeys, ::testing::Values(
+  EnergyKeyRow{"price_per_kwh",            &chemistry::EnergySettings::price_per_kwh, 0.07},
+  EnergyKeyRow{"mn_kwh_per_mt",            &chemistry::EnergySettings::mn,            1400},
+  EnergyKeyRow{"mno2_kwh_per_mt",          &chemistry::EnergySettings::mno2,          -740},
+  EnergyKeyRow{"feo_kwh_per_mt",           &chemistry::EnergySettings::feo,           810},
+  EnergyKeyRow{"fe2o3_kwh_per_mt",         &chemistry::EnergySettings::fe2o3,         -60},
+  EnergyKeyRow{"si_kwh_per_mt",            &chemistry::EnergySettings::si,            6800},
+  EnergyKeyRow{"slag_kwh_per_mt",          &chemistry::EnergySettings::slag,          520},
+  EnergyKeyRow{"metal_kwh_per_mt",         &chemistry::EnergySettings::metal,         420},
+  EnergyKeyRow{"water_kwh_per_mt",         &chemistry::EnergySettings::water,         840},
+  EnergyKeyRow{"ore_vm_kwh_per_mt",        &chemistry::EnergySettings::ore_vm,        1120},
+  EnergyKeyRow{"excess_carbon_kwh_per_mt", &chemistry::EnergySettings::excess_carbon, 4000},
+  EnergyKeyRow{"loss_kwh_per_mt",          &chemistry::EnergySettings::loss,          380}
+), [](const auto& info) { return std::string(info.param.key); });
+// clang-format on
+
 // Text in the file goes through the plain reader or the full parser; both give the same.
 TEST(FurnaceSection, EscapedTextReadsTheSameSettings) {
   const auto plain = parse_sheet(R"({"furnace": {"recovery": {"Fe": 0.97}}})");
@@ -125,9 +172,9 @@ TEST_P(FurnaceRefusals, NameThePlace) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, FurnaceRefusals, ::testing::Values(
   RefusalRow{"rate_above_one",  R"({"furnace": {"recovery": {"Mn": 1.2}}})",
-             "furnace, \"recovery\", \"Mn\": 1.2 is outside 0 to 1"},
+             "furnace, \"recovery\", \"Mn\": 1.2 is outside 0.3 to 1"},
   RefusalRow{"rate_negative",   R"({"furnace": {"recovery": {"S": -0.5}}})",
-             "furnace, \"recovery\", \"S\": -0.5 is outside 0 to 1"},
+             "furnace, \"recovery\", \"S\": -0.5 is outside 0 to 0.5"},
   RefusalRow{"window_inverted", R"({"furnace": {"windows": {"Fe": {"low": 1.3}}}})",
              "furnace, \"windows\", \"Fe\": the low end 1.3 lies above the high end 1.25"},
   RefusalRow{"range_inverted",  R"({"furnace": {"entry_ranges": {"C": {"low": 8, "high": 7.5}}}})",
@@ -141,7 +188,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, FurnaceRefusals, ::testing::Values(
   RefusalRow{"price_negative",  R"({"furnace": {"energy": {"price_per_kwh": -0.1}}})",
              "furnace, \"energy\", \"price_per_kwh\": -0.1 is outside 0 to 10"},
   RefusalRow{"kwh_too_large",   R"({"furnace": {"energy": {"si_kwh_per_mt": 30000}}})",
-             "furnace, \"energy\", \"si_kwh_per_mt\": 30000 is outside -10000 to 20000"},
+             "furnace, \"energy\", \"si_kwh_per_mt\": 30000 is outside 5000 to 9000"},
+  // A heat that pays the optimiser for charging wet sand or pure graphite is no furnace's.
+  RefusalRow{"water_heat_negative", R"({"furnace": {"energy": {"water_kwh_per_mt": -10000}}})",
+             "furnace, \"energy\", \"water_kwh_per_mt\": -10000 is outside 0 to 1500"},
+  RefusalRow{"excess_carbon_credit", R"({"furnace": {"energy": {"excess_carbon_kwh_per_mt": -10000}}})",
+             "furnace, \"energy\", \"excess_carbon_kwh_per_mt\": -10000 is outside 0 to 6000"},
+  RefusalRow{"heat_loss_negative", R"({"furnace": {"energy": {"loss_kwh_per_mt": -27.44}}})",
+             "furnace, \"energy\", \"loss_kwh_per_mt\": -27.44 is outside 0 to 3000"},
+  RefusalRow{"credit_turned_cost", R"({"furnace": {"energy": {"mno2_kwh_per_mt": 749}}})",
+             "furnace, \"energy\", \"mno2_kwh_per_mt\": 749 is outside -1000 to -500"},
+  RefusalRow{"recovery_near_zero", R"({"furnace": {"recovery": {"Fe": 0.001}}})",
+             "furnace, \"recovery\", \"Fe\": 0.001 is outside 0.3 to 1"},
   RefusalRow{"energy_unknown",  R"({"furnace": {"energy": {"kwh": 1}}})",
              "furnace, \"energy\": unknown key \"kwh\" for HC FeMn (the keys are \"price_per_kwh\", "
              "\"mn_kwh_per_mt\", \"mno2_kwh_per_mt\", \"feo_kwh_per_mt\", \"fe2o3_kwh_per_mt\", "

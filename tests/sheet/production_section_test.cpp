@@ -106,6 +106,37 @@ TEST(ProductionSection, RoundTripWritesOnlyWhatIsGiven) {
   EXPECT_EQ(slag_back->production, s.production);
 }
 
+// A figure typed in a form its number would not show ("27.0", "0.20", ".5") is written as that
+// text and comes back as typed; one its number shows is written as the number, as before. A kept
+// text that no longer reads as its figure is not written.
+TEST(ProductionSection, KeepsTheTextsTheFiguresWereTypedWith) {
+  auto sheet = parse_sheet(sheet_with("{}"));
+  ASSERT_TRUE(sheet.has_value()) << sheet.error();
+  Sheet s = sheet.value();
+  s.production.ores_charged_mt = {2700.0, 0.5};
+  s.production.texts.ores_charged = {{0, "2700.0"}, {1, ".5"}};
+  s.production.metal = MetalTapped{950.0, 76.2, 14.8, 0.9, 0.2, 27.0};
+  s.production.texts.metal = {"", "", "", "", "0.20", "27.0"};
+  s.production.energy_mwh = 2450.0;
+  s.production.texts.energy = "2449";  // stale: no longer the figure
+
+  const std::string json = sheet_to_json(s);
+  EXPECT_EQ(Json::parse(json)["production"], Json::parse(R"({
+      "ores": [{"charged_mt": "2700.0"}, {"charged_mt": ".5"}],
+      "metal": {"mt": 950, "Mn %": 76.2, "Fe %": 14.8, "Si %": 0.9, "P %": "0.20", "C %": "27.0"},
+      "energy_mwh": 2450})"))
+      << json;
+  const auto back = parse_sheet(json);
+  ASSERT_TRUE(back.has_value()) << back.error();
+  MonthProduction expected = s.production;
+  expected.texts.energy.clear();
+  EXPECT_EQ(back->production, expected);
+  EXPECT_EQ(chemistry::figure_text(back->production.metal->C, back->production.texts.metal[5]),
+            "27.0");
+  EXPECT_EQ(chemistry::figure_text(back->production.metal->mt, back->production.texts.metal[0]),
+            "950");
+}
+
 // Rows with nothing given are nothing to write: no section at all.
 TEST(ProductionSection, NothingGivenIsWrittenWithoutTheSection) {
   auto sheet = parse_sheet(sheet_with("{}"));
@@ -122,6 +153,34 @@ TEST(ProductionSection, NothingGivenIsWrittenWithoutTheSection) {
   const auto without = parse_sheet(R"({"ores": [{"Ore Name": "A"}]})");
   ASSERT_TRUE(without.has_value()) << without.error();
   EXPECT_EQ(without->production, MonthProduction{});
+}
+
+// A month of one figure alone is a month given, and saving the sheet keeps it: the energy
+// metered typed before anything else must not be lost on save.
+TEST(ProductionSection, AnyOneFigureAloneIsKeptOnSave) {
+  auto sheet = parse_sheet(sheet_with("{}"));
+  ASSERT_TRUE(sheet.has_value()) << sheet.error();
+  const std::pair<const char*, void (*)(MonthProduction&)> figures[] = {
+      {"ore charged",
+       [](MonthProduction& m) {
+         m.ores_charged_mt = {NONE, 12.5};
+       }},
+      {"reductant charged", [](MonthProduction& m) { m.rfs_charged_mt = {3.0}; }},
+      {"metal", [](MonthProduction& m) { m.metal = MetalTapped{950, 76, 15, 1, 0.2, 6.9}; }},
+      {"slag",
+       [](MonthProduction& m) {
+         m.slag = SlagTapped{820, 18.5, 0.5, 28};
+       }},
+      {"energy", [](MonthProduction& m) { m.energy_mwh = 2450.0; }},
+  };
+  for (const auto& [name, give] : figures) {
+    Sheet s = sheet.value();
+    give(s.production);
+    EXPECT_FALSE(s.production.empty()) << name;
+    const auto back = parse_sheet(sheet_to_json(s));
+    ASSERT_TRUE(back.has_value()) << name << ": " << back.error();
+    EXPECT_EQ(back->production, s.production) << name;
+  }
 }
 
 struct Refusal {
@@ -157,8 +216,15 @@ INSTANTIATE_TEST_SUITE_P(Sheet, ProductionRefusals, ::testing::Values(
           "production, \"metal\": unknown key \"Mn\" (the keys are \"mt\", \"Mn %\", \"Fe %\", \"Si %\", \"P %\" and \"C %\")"},
   Refusal{"unknown_row_key",      R"({"ores": [{}, {"mt": 5}]})",
           "production, ores, row 2: unknown key \"mt\" (the key is \"charged_mt\")"},
-  Refusal{"text_value",           R"({"ores": [{"charged_mt": "1234.5"}]})",
-          "production, ores, row 1, \"charged_mt\": expected a number, found a text"},
+  // A figure kept as typed is read strictly, as the file holds it: a decimal comma is refused.
+  Refusal{"text_with_comma",      R"({"ores": [{"charged_mt": "1234,5"}]})",
+          "production, ores, row 1, \"charged_mt\": the text \"1234,5\" is not a number (write the decimal point as a point: \"1234.5\")"},
+  Refusal{"text_not_a_number",    R"({"energy_mwh": "2450 MWh"})",
+          "production, \"energy_mwh\": the text \"2450 MWh\" is not a number"},
+  Refusal{"text_underflows",      R"({"energy_mwh": "1e-400"})",
+          "production, \"energy_mwh\": the text \"1e-400\" is out of range"},
+  Refusal{"text_out_of_range",    R"({"metal": {"C %": "127.0"}})",
+          "production, \"metal\", \"C %\": expected 0 to 100 %, found 127"},
   Refusal{"null_value",           R"({"slag": {"mt": null}})",
           "production, \"slag\", \"mt\": expected a number, found null"},
   Refusal{"negative_tonnes",      R"({"reductants_fluxes": [{"charged_mt": -5}]})",

@@ -216,6 +216,11 @@ constexpr const char* TARGET_RULE =
     "decimals, optionally followed by e or E, a sign and one or two digits)";
 
 std::string refused(const std::string& where, const std::string& rule) { return where + rule; }
+// The refusal with `hint` put inside its closing parenthesis.
+std::string with_hint(std::string refusal, const std::string& hint) {
+  refusal.insert(refusal.size() - 1, hint);
+  return refusal;
+}
 
 const std::string ORE_TITLES =
     "\"Ore Name\", \"VM%\", \"Mois%\", \"MnO %\", \"MnO2 %\", \"FeO %\", \"Fe2O3 %\", \"Mn %\", "
@@ -229,7 +234,7 @@ const std::string TARGET_TITLES =
     "\"Mn %\", \"Fe %\", \"Si %\", \"C %\", \"P %\", \"S %\", \"S.Basicity\", \"Total MT\"";
 const std::string KEYS =
     "\"product\", \"targets\", \"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", "
-    "\"production\"";
+    "\"production\", \"scenarios\"";
 
 // clang-format off
 const std::vector<RefusalCase> REFUSALS{
@@ -245,8 +250,17 @@ const std::vector<RefusalCase> REFUSALS{
   {"unknown_target",       R"({"targets": {"Mn": "75"}})",
                            ("targets: unknown target \"Mn\" (the targets are " + TARGET_TITLES + ")")},
   {"targets_not_object",   R"({"targets": ["75"]})",       "targets: expected an object of target texts, found a list"},
+  // A file holds the texts as they stand: the decimal comma the window reads is refused here,
+  // with the text to write.
   {"refused_target",       R"({"targets": {"Si %": "1,5"}})",
-                           refused("targets, \"Si %\": the text \"1,5\"", TARGET_RULE)},
+                           with_hint(refused("targets, \"Si %\": the text \"1,5\"", TARGET_RULE),
+                                     "; write the decimal point as a point: \"1.5\"")},
+  {"decimal_comma_cell",   R"({"ores": [{"MnO %": "45,5"}]})",
+                           with_hint(refused("ores, row 1, column \"MnO %\": the text \"45,5\"", GRID_RULE),
+                                     "; write the decimal point as a point: \"45.5\"")},
+  {"thousands_group_cell", R"({"ores": [{"Cost/MT": "1,234"}]})",
+                           with_hint(refused("ores, row 1, column \"Cost/MT\": the text \"1,234\"", GRID_RULE),
+                                     "; write the decimal point as a point")},
   {"target_exponent_3",    R"({"targets": {"Total MT": "1e100"}})",
                            refused("targets, \"Total MT\": the text \"1e100\"", TARGET_RULE)},
   {"target_true",          R"({"targets": {"C %": true}})",
@@ -363,7 +377,8 @@ TEST(SheetLimits, DeepNestingIsRefusedWithItsPlace) {
   std::string at_limit = std::string(32, '[') + std::string(32, ']');
   EXPECT_EQ(parse_sheet(at_limit).error(),
             "The sheet must be a JSON object with the keys \"product\", \"targets\", \"ores\", "
-            "\"reductants_fluxes\", \"limits\", \"furnace\", \"production\", found a list");
+            "\"reductants_fluxes\", \"limits\", \"furnace\", \"production\", \"scenarios\", "
+            "found a list");
 }
 
 TEST(SheetLimits, ALongTextOrNumberIsRefusedWithItsPlace) {
@@ -468,7 +483,8 @@ TEST(SheetLimits, SectionsReadWholeStopPastTheirLimit) {
   std::string many = "{}";
   for (std::size_t i = 0; i < MAX_SECTION_VALUES; ++i) many += ",{}";
   const std::string limit_text =
-      "more than 80000 values (a sheet's \"limits\", \"furnace\" and \"production\" hold at "
+      "more than 80000 values (a sheet's \"limits\", \"furnace\", \"production\" and "
+      "\"scenarios\" hold at "
       "most that many)";
   EXPECT_EQ(parse_sheet(R"({"limits": {"ores": [)" + many + "]}}").error(),
             "limits: " + limit_text);
@@ -521,7 +537,8 @@ TEST(ParseSheet, TheFirstFaultIsThatOfTheFirstPartChecked) {
             "product: unknown product \"LC FeMn\" (expected \"HC FeMn\", \"HC SiMn\")");
   EXPECT_EQ(parse_sheet(R"({"product": "LC", "colour": 1})").error(),
             "Unknown key \"colour\" in the sheet (the keys are \"product\", \"targets\", "
-            "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", \"production\")");
+            "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", \"production\", "
+            "\"scenarios\")");
   EXPECT_EQ(
       parse_sheet(R"({"reductants_fluxes": [1], "ores": [{"x": 1}], "targets": {"Mn %": null}})")
           .error(),
@@ -684,7 +701,7 @@ TEST(CheckSheet, ListsEveryRefusedPlaceInTheOrderOfTheFile) {
   const std::vector<std::string> expected{
       "targets, \"Mn %\": the text \"7,5\" is refused (a target field takes up to three digits, "
       "optionally a point and up to three decimals, optionally followed by e or E, a sign and "
-      "one or two digits)",
+      "one or two digits; write the decimal point as a point: \"7.5\")",
       "targets: unknown target \"Colour\" (the targets are \"Mn %\", \"Fe %\", \"Si %\", "
       "\"C %\", \"P %\", \"S %\", \"S.Basicity\", \"Total MT\")",
       "targets, \"C %\": the text \"1e999x\" is refused (a target field takes up to three "

@@ -18,6 +18,7 @@
 
 #include "calculation/target_preparation.hpp"
 #include "ui/app.hpp"
+#include "ui/duplex_window.hpp"
 #include "ui/grid.hpp"
 #include "ui/limits_window.hpp"
 #include "ui/observable_text.hpp"
@@ -26,6 +27,7 @@
 #include "ui/results_window.hpp"
 
 class QAction;
+class QChartView;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -103,6 +105,35 @@ class AppTestAdapter {
     return window.ok_button_;
   }
 
+  // The duplex plan: the Edit menu's command and the window's parts.
+  [[nodiscard]] QAction* duplex_action() const { return app_->menus_.duplex_action; }
+  // The main window's sheet as the sheet document would save it.
+  [[nodiscard]] sheet::Sheet current_sheet() const { return app_->current_sheet(); }
+  [[nodiscard]] static QLineEdit* duplex_share(const DuplexWindow& w) { return w.share_edit_; }
+  [[nodiscard]] static QPushButton* duplex_choose(const DuplexWindow& w) {
+    return w.choose_button_;
+  }
+  [[nodiscard]] static QPushButton* duplex_calculate(const DuplexWindow& w) {
+    return w.calculate_button_;
+  }
+  [[nodiscard]] static QPushButton* duplex_export(const DuplexWindow& w) {
+    return w.export_button_;
+  }
+  [[nodiscard]] static QTableWidget* duplex_lines(const DuplexWindow& w, bool simn) {
+    return simn ? w.simn_lines_ : w.femn_lines_;
+  }
+  [[nodiscard]] static QTableWidget* duplex_comparison(const DuplexWindow& w) {
+    return w.comparison_;
+  }
+  [[nodiscard]] static QString duplex_notes(const DuplexWindow& w) { return w.notes_->text(); }
+  [[nodiscard]] static QString duplex_slag_sent(const DuplexWindow& w) {
+    return w.slag_sent_->text();
+  }
+  [[nodiscard]] static QChartView* duplex_chart(const DuplexWindow& w) { return w.chart_view_; }
+  [[nodiscard]] static const std::optional<plan::DuplexPlan>& duplex_plan(const DuplexWindow& w) {
+    return w.plan_;
+  }
+
   // The month's reconciliation: the Edit menu's command and the window's parts.
   [[nodiscard]] QAction* reconcile_action() const { return app_->menus_.reconcile_action; }
   // The Charged (MT) field of each listed row, in the order the window lists them.
@@ -135,6 +166,13 @@ class AppTestAdapter {
   // The metal tapped and the energy lines shown under the table.
   [[nodiscard]] static QString reconcile_summary(const ReconcileWindow& w) {
     return w.summary_->text();
+  }
+  // The Carbon group: its lines, and its table of the reductants charged.
+  [[nodiscard]] static QString carbon_summary(const ReconcileWindow& w) {
+    return w.carbon_summary_->text();
+  }
+  [[nodiscard]] static QTableWidget* carbon_table(const ReconcileWindow& w) {
+    return w.carbon_table_;
   }
   // What Use These Settings changes and the warnings.
   [[nodiscard]] static QString reconcile_notes(const ReconcileWindow& w) {

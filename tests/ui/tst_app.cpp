@@ -20,6 +20,7 @@
 #include "app_fixture.hpp"
 #include "app_test_adapter.hpp"
 #include "c_locale.hpp"
+#include "sheet_paste.hpp"
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
 #include "ui/help_viewer.hpp"
@@ -153,7 +154,8 @@ class TestApp : public QObject {
     QCOMPARE(entries(menus[1]), QStringList({"About"}));
     QCOMPARE(entries(menus[2]),
              QStringList({"Paste Excel Data", "---", "Clear All Data", "Material Limits...",
-                          "Reconcile a Month...", "Furnace Settings..."}));
+                          "Reconcile a Month...", "Duplex Plan...", "Sweep a Price...",
+                          "Scenarios...", "Furnace Settings..."}));
     QCOMPARE(entries(menus[3]), QStringList({"Read Me"}));
     for (QAction* m : menus) QVERIFY(!m->menu()->isTearOffEnabled());
     // The entries run their commands.
@@ -237,9 +239,9 @@ class TestApp : public QObject {
     QTest::newRow("no sign") << "P %"
                              << "-0.2"
                              << "0.2";
-    QTest::newRow("no comma") << "C %"
-                              << "7,5"
-                              << "75";
+    QTest::newRow("the comma key writes the point") << "C %"
+                                                    << "7,5"
+                                                    << "7.5";
   }
 
   void target_typing() {
@@ -279,6 +281,109 @@ class TestApp : public QObject {
     QCOMPARE(e->text(), QString("  "));
     f.app->write_target("Total MT", "1e");
     QCOMPARE(e->text(), QString());
+  }
+
+  // What a target field holds after the text is typed into it emptied, and after it is pasted
+  // over the whole field; a pasted text the field refuses is named and the field keeps its text.
+  void target_comma_texts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("75,5") << "75,5"
+                          << "75.5"
+                          << "75.5"
+                          << "";
+    QTest::newRow("0,125") << "0,125"
+                           << "0.125"
+                           << "0.125"
+                           << "";
+    // The exponent form keeps its rule: pasted whole it is taken, typed the e is refused.
+    QTest::newRow("1,5e-3") << "1,5e-3"
+                            << "1.53"
+                            << "1.5e-3"
+                            << "";
+    QTest::newRow("1,234") << "1,234"
+                           << "1.234"
+                           << "62"
+                           << "TARGET SPECIFICATION, Mn %: '1,234' (a thousands separator or a "
+                              "decimal comma: write 1234 or 1.234)";
+    QTest::newRow("45 %") << "45 %"
+                          << "45 "
+                          << "62"
+                          << "TARGET SPECIFICATION, Mn %: '45 %'";
+  }
+
+  void target_comma_texts() {
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, named);
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    QLineEdit* e = ui(*f.app).target_entries()["Mn %"];
+    e->clear();
+    QTest::keyClicks(e, text);
+    QCOMPARE(e->text(), typed);
+
+    f.app->write_target("Mn %", "62");
+    e->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), pasted);
+    if (named.isEmpty()) {
+      QVERIFY(f.dialogs.boxes.isEmpty());
+    } else {
+      QCOMPARE(f.dialogs.boxes.size(), 1);
+      QCOMPARE(
+          f.dialogs.boxes[0],
+          RecordingDialogs::warning_box(
+              "Paste Warning", "A pasted value could not be read and was not taken:\n" + named));
+    }
+  }
+
+  // The paste goes where the toolkit's own would: into the selection or at the cursor.
+  void target_paste_goes_into_the_selection() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    QLineEdit* e = ui(*f.app).target_entries()["Mn %"];
+    f.app->write_target("Mn %", "75");
+    e->setCursorPosition(2);
+    QGuiApplication::clipboard()->setText(",5");
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), QString("75.5"));
+    QCOMPARE(e->cursorPosition(), 4);
+    e->setSelection(0, 2);
+    QGuiApplication::clipboard()->setText("6");
+    QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(e->text(), QString("6.5"));
+    QCOMPARE(e->cursorPosition(), 1);
+    // Pasted into 1, ",234" makes the ambiguous 1,234: refused, and named as what it made.
+    f.app->write_target("Mn %", "1");
+    e->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(",234");
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), QString("1"));
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::warning_box(
+                 "Paste Warning",
+                 "A pasted value could not be read and was not taken:\nTARGET SPECIFICATION, Mn %: "
+                 "'1,234' (a thousands separator or a decimal comma: write 1234 or 1.234)")}));
+  }
+
+  // A grid paste of the main window shows the grid's warning in one box.
+  void grid_paste_refusals_in_one_warning_box() {
+    QTemporaryDir folder;
+    AppFixture f(folder.path());
+    smeltwise::ui::testing::paste_block(ui(*ui(*f.app).rf_grid()).entries()[1][0],
+                                        "Coke\t8,5\t1 %\t12,5\t85,5\n");
+    QCOMPARE(ui(*f.app).rf_grid()->field(1, "Moi %")->text(), QString("8.5"));
+    QCOMPARE(ui(*f.app).rf_grid()->field(1, "FC %")->text(), QString("85.5"));
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0],
+             RecordingDialogs::warning_box("Paste Warning",
+                                           "A pasted value could not be read and was not taken:\n"
+                                           "REDUCTANTS AND FLUXES row 2, VM %: '1 %'"));
   }
 
   void target_paste_with_spreadsheet_spaces_data() {

@@ -221,6 +221,75 @@ class TestCalculate : public QObject {
              "Basicity: " + qs(smeltwise::fixed(ref.assessment.basicity, 3)));
   }
 
+  void decimal_comma_rows_give_the_same_charge_data() {
+    QTest::addColumn<QString>("sheet_file");
+    QTest::newRow("HC FeMn example") << "hc_femn.json";
+    QTest::newRow("HC SiMn example") << "hc_simn.json";
+  }
+
+  // The example's rows as a decimal-comma spreadsheet copies them (every point a comma), pasted
+  // as one block into each grid, and its targets pasted with commas too: the same charge as the
+  // sheet itself, and not a word of refusal.
+  void decimal_comma_rows_give_the_same_charge() {
+    QFETCH(QString, sheet_file);
+    const auto loaded = smeltwise::sheet::load_sheet(
+        std::string(SMELTWISE_SOURCE_DIR "/examples/") + sheet_file.toStdString());
+    QVERIFY2(loaded.has_value(), loaded.error().c_str());
+    const smeltwise::sheet::Sheet& sheet = *loaded;
+    const Reference ref = reference_of(sheet);
+    QCOMPARE(int(ref.outcome.status), int(calculation::CalculationOutcome::Status::solved));
+
+    const auto with_commas = [](QString text) { return text.replace('.', ','); };
+    // Every number of the rows with a comma; the names as they are.
+    const auto comma_rows = [&](std::vector<entry::FieldTexts> rows, std::string_view name) {
+      for (entry::FieldTexts& row : rows)
+        for (auto& [title, text] : row)
+          if (title != name) text = with_commas(qs(text)).toStdString();
+      return rows;
+    };
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    paste_block(
+        ui(*ui(app).ores_grid()).entries()[0][0],
+        to_tsv(comma_rows(sheet.ores, chemistry::ORE_GRID.name_column), chemistry::ORE_COLUMNS));
+    paste_block(ui(*ui(app).rf_grid()).entries()[0][0],
+                to_tsv(comma_rows(sheet.reductants_fluxes, chemistry::RF_GRID.name_column),
+                       chemistry::RF_COLUMNS));
+    // The grids hold the sheet's own texts.
+    for (std::size_t r = 0; r < sheet.ores.size(); ++r)
+      for (std::string_view c : chemistry::ORE_COLUMNS)
+        QCOMPARE(ui(app).ores_grid()->field(int(r), qs(std::string(c)))->text(),
+                 qs(std::string(entry::text_of(sheet.ores[r], c))));
+    ui(app).product_var()->set(qs(std::string(chemistry::product_name(sheet.product))));
+    for (const auto& [title, text] : sheet.targets) {
+      QLineEdit* field = ui(app).target_entries()[qs(title)];
+      field->clear();
+      if (text.empty()) continue;
+      QGuiApplication::clipboard()->setText(with_commas(qs(text)));
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(field->text(), qs(text));
+    }
+    QVERIFY2(f.dialogs.boxes.isEmpty(),
+             qPrintable(f.dialogs.boxes.isEmpty() ? "" : f.dialogs.boxes[0].text));
+
+    app.calculate();
+    QVERIFY2(f.dialogs.boxes.isEmpty(),
+             qPrintable(f.dialogs.boxes.isEmpty() ? "" : f.dialogs.boxes[0].text));
+    ResultsWindow* window = ui(app).results_window();
+    QVERIFY(window != nullptr);
+    const auto& lines = ref.outcome.result.lines;
+    QVERIFY(!lines.empty());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int row = int(i) + 1;
+      QCOMPARE(text_at(*window, BALANCE, row, 0), qs(lines[i].name));
+      QCOMPARE(text_at(*window, BALANCE, row, 1), qs(smeltwise::fixed(lines[i].weight, 3)));
+    }
+    const smeltwise::calculation::AchievedMetal& a = ref.assessment.achieved;
+    QCOMPARE(text_at(*window, METAL, 1, 2), qs(smeltwise::fixed(a.Mn, 3)));
+    QCOMPARE(text_at(*window, SLAG, 0, 0),
+             "Total Slag: " + qs(smeltwise::fixed(ref.assessment.slag_mass, 3)) + " MT");
+  }
+
   void entry_rule_stops_before_anything_runs() {
     AppFixture f(folder_.path());
     App& app = *f.app;

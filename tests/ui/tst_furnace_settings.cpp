@@ -2,7 +2,9 @@
 // none, refusals naming the field, "Restore Defaults", the energy and carbon-ceiling fields, and
 // the results window listing the settings that differ and the charge's plausibility warnings.
 #include <QAction>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,10 +116,11 @@ class TestFurnaceSettings : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("rate above one") << "Mn recovery"
                                     << "1.2"
-                                    << "Mn recovery: 1.2 is outside 0 to 1";
-    QTest::newRow("not a number") << "P recovery"
-                                  << "0,8"
-                                  << "P recovery: \"0,8\" is not a number";
+                                    << "Mn recovery: 1.2 is outside 0.3 to 1";
+    QTest::newRow("not a number")
+        << "P recovery"
+        << "0,8"
+        << "P recovery: \"0,8\" is not a number (write the decimal point as a point: 0.8)";
     QTest::newRow("empty") << "Carbon excess"
                            << ""
                            << "Carbon excess: a value is needed";
@@ -155,6 +158,24 @@ class TestFurnaceSettings : public QObject {
     QVERIFY(!app.furnace_settings(chemistry::Product::hc_femn).has_value());
   }
 
+  // A setting pasted from a spreadsheet takes its decimal comma as the point.
+  void a_pasted_decimal_comma_is_the_point() {
+    AppFixture f(folder_.path());
+    bool ran = false;
+    f.dialogs.on_dialog = in_dialog([&](FurnaceSettingsDialog& d) {
+      ran = true;
+      QLineEdit* field = d.field("P recovery");
+      QVERIFY(field != nullptr);
+      QGuiApplication::clipboard()->setText("0,8\n");
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(field->text(), QString("0.8"));
+      QVERIFY(f.dialogs.boxes.isEmpty());
+    });
+    ui(*f.app).furnace_action()->trigger();
+    QVERIFY(ran);
+    QVERIFY(f.dialogs.boxes.isEmpty());
+  }
+
   void restore_defaults_brings_back_the_defaults() {
     AppFixture f(folder_.path());
     App& app = *f.app;
@@ -190,11 +211,14 @@ class TestFurnaceSettings : public QObject {
     app.set_furnace_settings(chemistry::Product::hc_femn, changed);
 
     bool headed = false;
-    QString ceiling_shown, ceiling_empty_means;
+    QString ceiling_shown, ceiling_empty_means, ceiling_note, energy_note;
     bool took_half = true;
     f.dialogs.on_dialog = in_dialog([&](FurnaceSettingsDialog& d) {
       for (const QLabel* label : d.findChildren<QLabel*>())
         headed = headed || label->text() == "Electric energy";
+      if (const auto* note = d.findChild<QLabel*>("note_carbon_ceiling"))
+        ceiling_note = note->text();
+      if (const auto* note = d.findChild<QLabel*>("note_energy")) energy_note = note->text();
       ceiling_shown = d.field("Carbon ceiling")->text();
       ceiling_empty_means = d.field("Carbon ceiling")->placeholderText();
       type_into(d, "Carbon ceiling", "0.5");
@@ -204,6 +228,14 @@ class TestFurnaceSettings : public QObject {
     });
     app.show_furnace_settings();
     QVERIFY(headed);
+    // What the ceiling and the energy's excess carbon measure, under their headings.
+    QVERIFY2(ceiling_note.contains("a ceiling of 1.0 is the need itself"),
+             qPrintable(ceiling_note));
+    QVERIFY2(ceiling_note.contains("plus the carbon dissolved in the metal"),
+             qPrintable(ceiling_note));
+    QVERIFY2(energy_note.startsWith("Excess carbon is the fixed carbon burnt beyond what the "
+                                    "reduction takes"),
+             qPrintable(energy_note));
     QCOMPARE(ceiling_shown, QString("2"));
     QCOMPARE(ceiling_empty_means, QString("none"));
     QVERIFY(!took_half);

@@ -92,8 +92,10 @@ class TestGrid : public QObject {
                                 << ".";
     QTest::newRow("no sign") << "-1+2"
                              << "12";
-    QTest::newRow("no comma") << "1,5"
-                              << "15";
+    QTest::newRow("the comma key writes the point") << "1,5"
+                                                    << "1.5";
+    QTest::newRow("a second comma is refused as a second point") << "1,5,"
+                                                                 << "1.5";
     QTest::newRow("no exponent") << "1e3"
                                  << "13";
     QTest::newRow("no white space") << " 5 "

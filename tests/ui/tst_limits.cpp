@@ -126,6 +126,31 @@ class TestLimits : public QObject {
     QCOMPARE(AppTestAdapter::production_field(*again)->text(), QStringLiteral("1200.0"));
   }
 
+  // Limits kept in a spreadsheet paste as a block across and down, a decimal comma read as the
+  // point; a text that cannot be read is named and leaves its field empty.
+  void a_block_pastes_across_and_down() {
+    AppFixture f(folder_.path());
+    App& app = *f.app;
+    name_rows(app);
+    LimitsWindow* window = open_limits(app);
+    QVERIFY(window != nullptr);
+    const auto& fields = AppTestAdapter::limit_fields(*window);
+    QGuiApplication::clipboard()->setText("0,2\t0,8\t\t0,5\n1,25\tn/a\t5\n");
+    QTest::keyClick(fields[0][0], Qt::Key_V, Qt::ControlModifier);
+    QStringList texts;
+    for (const auto& row : fields)
+      for (QLineEdit* field : row) texts << field->text();
+    QCOMPARE(texts, QStringList({"0.2", "0.8", "", "0.5", "1.25", "", "5", "", "", "", "", ""}));
+    QCOMPARE(f.dialogs.boxes,
+             QList({RecordingDialogs::warning_box(
+                 "Paste Warning",
+                 "A pasted value could not be read and was not taken:\nOre C, Max (MT): 'n/a'")}));
+    QGuiApplication::clipboard()->setText("1200,5");
+    QTest::keyClick(AppTestAdapter::production_field(*window), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(AppTestAdapter::production_field(*window)->text(), QString("1200.5"));
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+  }
+
   void refuses_a_bad_field_and_changes_nothing_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");

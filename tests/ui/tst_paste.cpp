@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest/QtTest>
 #include <sstream>
@@ -134,15 +135,121 @@ class TestPaste : public QObject {
     QCOMPARE(ore(1, "VM%")->text(), QString("8"));
   }
 
+  // Cost with a thousands separator; Mn % typed directly with no Mn oxides; a sign; a decimal
+  // comma, read as the point. The texts refused are named in one warning, the element column
+  // (rewritten from the oxides whatever was pasted) is not.
   void refused_values_leave_fields_empty_and_elements_are_recomputed() {
-    // Cost with a thousands separator; Mn % typed directly with no Mn oxides; a sign; a comma.
-    set_clipboard("Ore\t-1\t1,5\t\t\t\t\t48.5\t\t\t\t\t\t\t\t\t\t\t\t1,250.00");
+    QSignalSpy refused(ores_, &Grid::paste_refused);
+    set_clipboard("Ore\t-1\t1,5\t\t\t\t\t4,85\t\t\t\t\t\t\t\t\t\t\t\t1,250.00");
     paste_into(ore(0, "Ore Name"));
     QCOMPARE(ore(0, "Ore Name")->text(), QString("Ore"));
     QCOMPARE(ore(0, "VM%")->text(), QString());
-    QCOMPARE(ore(0, "Mois%")->text(), QString());
+    QCOMPARE(ore(0, "Mois%")->text(), QString("1.5"));
     QCOMPARE(ore(0, "Mn %")->text(), QString("0.000"));
     QCOMPARE(ore(0, "Cost/MT")->text(), QString());
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused[0][0].toString(),
+             QString("Pasted values could not be read and were not taken:\n"
+                     "MANGANESE ORES row 1, VM%: '-1'\n"
+                     "MANGANESE ORES row 1, Cost/MT: '1,250.00'"));
+  }
+
+  // What a numeric grid field holds after the text is typed key by key into it, and after it is
+  // pasted; a pasted text refused is named.
+  void comma_texts_typed_and_pasted_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("named");  // the warning's line, empty when none
+    const QString place = "MANGANESE ORES row 1, MnO %: ";
+    QTest::newRow("45,5") << "45,5"
+                          << "45.5"
+                          << "45.5"
+                          << "";
+    QTest::newRow("0,12") << "0,12"
+                          << "0.12"
+                          << "0.12"
+                          << "";
+    QTest::newRow("0,125") << "0,125"
+                           << "0.125"
+                           << "0.125"
+                           << "";
+    QTest::newRow("7,") << "7,"
+                        << "7."
+                        << "7."
+                        << "";
+    QTest::newRow(",5") << ",5"
+                        << ".5"
+                        << ".5"
+                        << "";
+    QTest::newRow("45.5") << "45.5"
+                          << "45.5"
+                          << "45.5"
+                          << "";
+    QTest::newRow("1,234") << "1,234"
+                           << "1.234"
+                           << ""
+                           << place +
+                                  "'1,234' (a thousands separator or a decimal comma: "
+                                  "write 1234 or 1.234)";
+    QTest::newRow("12,125") << "12,125"
+                            << "12.125"
+                            << ""
+                            << place +
+                                   "'12,125' (a thousands separator or a decimal comma: "
+                                   "write 12125 or 12.125)";
+    QTest::newRow("1.234,5") << "1.234,5"
+                             << "1.234"
+                             << "" << place + "'1.234,5'";
+    QTest::newRow("45 %") << "45 %"
+                          << "45"
+                          << "" << place + "'45 %'";
+    QTest::newRow("1,2,3") << "1,2,3"
+                           << "1.23"
+                           << "" << place + "'1,2,3'";
+  }
+
+  void comma_texts_typed_and_pasted() {
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, named);
+    QLineEdit* mno = ore(0, "MnO %");
+    QTest::keyClicks(mno, text);
+    QCOMPARE(mno->text(), typed);
+
+    QSignalSpy refused(ores_, &Grid::paste_refused);
+    set_clipboard(text);
+    paste_into(mno);
+    QCOMPARE(mno->text(), pasted);
+    if (named.isEmpty()) {
+      QCOMPARE(refused.count(), 0);
+    } else {
+      QCOMPARE(refused.count(), 1);
+      QCOMPARE(refused[0][0].toString(),
+               "A pasted value could not be read and was not taken:\n" + named);
+    }
+  }
+
+  // A German spreadsheet's rows, every point a comma, give the grid the texts the same rows give
+  // with points, with no word of refusal: the element columns' three decimals ("48,107"), which
+  // would be ambiguous, are rewritten from the oxides, and the Mn/Fe cell is dropped.
+  void decimal_comma_rows_paste_as_the_rows_with_points() {
+    const QString points =
+        "Ore A\t\t2\t5\t70\t\t7\t48.107\t4.896\t4.5\t2.103\t0.4\t3.5\t0.8\t0.08\t0.035\t0.05\t"
+        "0.020\t9.826\t420\n"
+        "Ore B\t15\t1.5\t31\t20\t\t6.5\t36.646\t4.546\t5\t2.337\t0.5\t14.5\t3.2\t0.05\t0.022\t"
+        "0.04\t0.016\t8.061\t260\n";
+    set_clipboard(points);
+    paste_into(ore(0, "Ore Name"));
+    const QStringList with_points{row_of(ores_, 0), row_of(ores_, 1)};
+    QCOMPARE(with_points[0].section('|', 7, 7), QString("48.107"));
+
+    QSignalSpy refused(ores_, &Grid::paste_refused);
+    set_clipboard(QString(points).replace('.', ','));
+    paste_into(ore(0, "Ore Name"));
+    QCOMPARE((QStringList{row_of(ores_, 0), row_of(ores_, 1)}), with_points);
+    QCOMPARE(refused.count(), 0);
   }
 
   void white_space_only_resets_and_recalculates_the_start_row() {

@@ -2,11 +2,14 @@
 // does, puts the values found into the furnace settings, refuses what it cannot read naming the
 // field, and keeps the figures typed as the sheet's.
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -211,6 +214,60 @@ class TestReconcileWindow : public QObject {
     QVERIFY(!f.app->furnace_settings(Product::hc_femn).has_value());
   }
 
+  // The Carbon group shows the core's carbon of the month with the command-line decimals, and
+  // Use These Settings puts the excess found in beside the recoveries and the heat loss.
+  void the_carbon_group_shows_the_core_carbon() {
+    const auto expected = core(month_sheet_.production);
+    QVERIFY2(expected.has_value(), expected.error().c_str());
+    const calculation::CarbonReconciliation& c = expected->carbon;
+    QVERIFY(c.excess_found.has_value());
+    QVERIFY(!c.reductants.empty());
+    AppFixture f(dir_.path());
+    open_month(f);
+    in_window(f, [&](ReconcileWindow& window) {
+      QTest::mouseClick(AppTestAdapter::reconcile_button(window), Qt::LeftButton);
+      QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.boxes.value(0).text));
+      const auto fx = [](double v, int decimals) { return qs(smeltwise::fixed(v, decimals)); };
+      QCOMPARE(
+          AppTestAdapter::carbon_summary(window),
+          QStringList(
+              {QStringLiteral("Carbon charged: %1 MT, %2 kg per MT of metal")
+                   .arg(fx(c.charged_mt, 3), fx(c.charged_kg_per_mt, 1)),
+               QStringLiteral("Reduction %1 MT, metal %2 MT")
+                   .arg(fx(c.reduction_mt, 3), fx(c.metal_mt, 3)),
+               QStringLiteral("Carbon excess found: %1 (today's setting 0.15)")
+                   .arg(fx(*c.excess_found, 4)),
+               QStringLiteral("Carbon charged %1 times today's need").arg(fx(c.ratio_to_need, 3))})
+              .join(QLatin1Char('\n')));
+      const QTableWidget* table = AppTestAdapter::carbon_table(window);
+      QStringList headers;
+      for (int col = 0; col < table->columnCount(); ++col)
+        headers << table->horizontalHeaderItem(col)->text();
+      QCOMPARE(headers,
+               QStringList({"Reductant", "C kg per MT of metal", "Charged kg per MT of metal"}));
+      QCOMPARE(table->rowCount(), static_cast<int>(c.reductants.size()));
+      for (int row = 0; row < table->rowCount(); ++row) {
+        const auto& rc = c.reductants[static_cast<std::size_t>(row)];
+        QCOMPARE(table->item(row, 0)->text(), qs(rc.name));
+        QCOMPARE(table->item(row, 1)->text(), fx(rc.carbon_kg_per_mt, 1));
+        QCOMPARE(table->item(row, 2)->text(), fx(rc.kg_per_mt, 1));
+      }
+      QTest::mouseClick(AppTestAdapter::use_settings_button(window), Qt::LeftButton);
+      // Against the excess just put in, the month's carbon is today's need.
+      QVERIFY2(
+          AppTestAdapter::carbon_summary(window).contains(
+              QStringLiteral("Carbon excess found: %1 (today's setting %2)")
+                  .arg(fx(*c.excess_found, 4),
+                       qs(smeltwise::chemistry::setting_text(expected->settings.carbon_excess)))),
+          qPrintable(AppTestAdapter::carbon_summary(window)));
+      QTest::mouseClick(AppTestAdapter::close_button(window), Qt::LeftButton);
+    });
+    const auto used = f.app->furnace_settings(Product::hc_femn);
+    QVERIFY(used.has_value());
+    QCOMPARE(used->carbon_excess, std::round(*c.excess_found * 1e4) / 1e4);
+    QVERIFY(used->carbon_excess != 0.15);
+  }
+
   // A month the core refuses: exactly its text in one error box, and nothing else changes.
   void a_faulty_month_shows_the_core_text_data() {
     QTest::addColumn<QStringList>("cleared");
@@ -294,7 +351,8 @@ class TestReconcileWindow : public QObject {
     QTest::newRow("charged not a number")
         << "charged 1"
         << "12,5"
-        << "Ore row 2 'Namaqua Flats carbonate ore', Charged (MT): '12,5' is not a number";
+        << "Ore row 2 'Namaqua Flats carbonate ore', Charged (MT): '12,5' is not a number (write "
+           "the decimal point as a point: 12.5)";
     QTest::newRow("charged below zero")
         << "charged 8"
         << "-3"
@@ -371,6 +429,100 @@ class TestReconcileWindow : public QObject {
     expected.rfs_charged_mt[4] = 12.5;
     QVERIFY(f.app->month_production() == expected);
     QVERIFY(f.app->is_modified());
+  }
+
+  // A month kept in a spreadsheet: a column pasted into the first Charged (MT) field fills the
+  // rows downwards, a decimal comma read as the point; what cannot be read is named at once and
+  // leaves its field empty, and lines past the last row are counted, not lost unseen.
+  void a_column_pastes_down_the_rows_charged() {
+    AppFixture f(dir_.path());
+    open_month(f);
+    in_window(f, [&](ReconcileWindow& window) {
+      QVERIFY(window.reconcile());
+      QVERIFY(AppTestAdapter::use_settings_button(window)->isEnabled());
+      QGuiApplication::clipboard()->setText(
+          "2700\r\n740,5\r\n1,234\r\nabc\r\n\r\n5\r\n6\r\n7\r\n"
+          "8\r\n9\r\n10\r\n");
+      QTest::keyClick(field_of(window, "charged 0"), Qt::Key_V, Qt::ControlModifier);
+      QStringList charged;
+      for (const QLineEdit* field : AppTestAdapter::charged_fields(window))
+        charged << field->text();
+      QCOMPARE(charged, QStringList({"2700", "740.5", "", "", "", "5", "6", "7", "8"}));
+      // Settings found from the figures before the paste are not the month's.
+      QVERIFY(!AppTestAdapter::use_settings_button(window)->isEnabled());
+      const std::vector<QString> names = AppTestAdapter::charged_row_names(window);
+      QCOMPARE(f.dialogs.boxes.size(), 1);
+      QCOMPARE(f.dialogs.boxes[0],
+               RecordingDialogs::warning_box(
+                   "Paste Warning",
+                   "Pasted values could not be read and were not taken:\n" + names[2] +
+                       ", Charged (MT): '1,234' (a thousands separator or a decimal comma: write "
+                       "1234 or 1.234)\n" +
+                       names[3] +
+                       ", Charged (MT): 'abc'\n"
+                       "2 pasted values had no field to go to and were not taken."));
+    });
+  }
+
+  // An analysis row fills its group across from the field pasted into; a single value goes into
+  // its one field.
+  void an_analysis_row_pastes_across() {
+    AppFixture f(dir_.path());
+    open_month(f);
+    in_window(f, [&](ReconcileWindow& window) {
+      QGuiApplication::clipboard()->setText("11500\t75,8\t15,9\t1,2\t0,12\t6,8");
+      QTest::keyClick(field_of(window, "Metal tapped, MT"), Qt::Key_V, Qt::ControlModifier);
+      QGuiApplication::clipboard()->setText("31,0\t2,9\t30,0\t12");
+      QTest::keyClick(field_of(window, "Slag tapped, MnO %"), Qt::Key_Insert, Qt::ShiftModifier);
+      QGuiApplication::clipboard()->setText(" 27500,5 ");
+      QTest::keyClick(field_of(window, "Energy metered (MWh)"), Qt::Key_V, Qt::ControlModifier);
+      const QList<std::pair<QString, QString>> figures{
+          {"Metal tapped, MT", "11500"},      {"Metal tapped, Mn %", "75.8"},
+          {"Metal tapped, Fe %", "15.9"},     {"Metal tapped, Si %", "1.2"},
+          {"Metal tapped, P %", "0.12"},      {"Metal tapped, C %", "6.8"},
+          {"Slag tapped, MT", "9600"},        {"Slag tapped, MnO %", "31.0"},
+          {"Slag tapped, FeO %", "2.9"},      {"Slag tapped, SiO2 %", "30.0"},
+          {"Energy metered (MWh)", "27500.5"}};
+      for (const auto& [name, text] : figures) QCOMPARE(field_of(window, name)->text(), text);
+      QCOMPARE(f.dialogs.boxes,
+               QList({RecordingDialogs::warning_box(
+                   "Paste Warning", "1 pasted value had no field to go to and was not taken.")}));
+      QVERIFY(window.reconcile());
+    });
+  }
+
+  // A month saved and opened again shows its figures as they were typed: "31.0" stays "31.0",
+  // "0.110" stays "0.110", where their numbers would show "31" and "0.11".
+  void figures_come_back_as_typed() {
+    const QString saved = dir_.filePath(QStringLiteral("typed.json"));
+    {
+      AppFixture f(dir_.path());
+      open_month(f);
+      in_window(f, [&](ReconcileWindow& window) {
+        field_of(window, "Slag tapped, MnO %")->setText("31.0");
+        field_of(window, "Metal tapped, P %")->setText(" 0.110");
+        field_of(window, "charged 1")->setText("2970.00");
+        field_of(window, "Energy metered (MWh)")->setText("2.74e4");
+        QTest::mouseClick(AppTestAdapter::close_button(window), Qt::LeftButton);
+      });
+      f.dialogs.save_sheet_names.enqueue(saved);
+      QVERIFY(f.app->save_sheet_as());
+      QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.boxes.value(0).text));
+    }
+    AppFixture f(dir_.path());
+    QVERIFY(f.app->open_sheet_file(saved));
+    QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.boxes.value(0).text));
+    in_window(f, [&](ReconcileWindow& window) {
+      QCOMPARE(field_of(window, "Slag tapped, MnO %")->text(), QString("31.0"));
+      QCOMPARE(field_of(window, "Metal tapped, P %")->text(), QString("0.110"));
+      QCOMPARE(field_of(window, "charged 1")->text(), QString("2970.00"));
+      QCOMPARE(field_of(window, "Energy metered (MWh)")->text(), QString("2.74e4"));
+      QCOMPARE(field_of(window, "Metal tapped, Mn %")->text(), QString("75.4"));
+      QVERIFY(window.reconcile());
+    });
+    QVERIFY(!f.app->is_modified());
+    QCOMPARE(f.app->month_production().slag->MnO, 31.0);
+    QCOMPARE(f.app->month_production().metal->P, 0.11);
   }
 
   void clear_all_data_clears_the_month() {

@@ -631,6 +631,36 @@ class TestResultsWindow : public QObject {
     QCOMPARE(label_with_text(window, QStringLiteral("Energy cost")) != nullptr, price > 0);
   }
 
+  // The energy's notes stand under its figures and terms, across the group; none without notes.
+  void energy_notes_stand_under_the_terms() {
+    ResultsFixture f;
+    const std::vector<ChargeLine> lines{{"Ore", 2.0, 150.0}};
+    ChargeResults results = results_of(assessment_with_total(300.0), lines, 2.0, f.panel.fields);
+    results.energy = hand_made_energy(0.085);
+    results.energy_notes = {"The slag surcharge counts the slag's heat a second time."};
+    QString error;
+    QVERIFY2(f.window->build(lines, 2.0, results, error), qPrintable(error));
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window));
+    QLabel* note = f.window->energy_note_label();
+    QVERIFY(note != nullptr);
+    QCOMPARE(note->text(),
+             QStringLiteral("The slag surcharge counts the slag's heat a second time."));
+    QLabel* losses = label_with_text(*f.window, QStringLiteral("Losses"));
+    QLabel* charge = label_with_text(*f.window, QStringLiteral("Charge cost plus energy"));
+    QVERIFY(losses != nullptr && charge != nullptr);
+    QCOMPARE(note->parentWidget(), losses->parentWidget());
+    QVERIFY(note->y() > losses->y() + losses->height() - 1);
+    QVERIFY(note->y() > charge->y() + charge->height() - 1);
+
+    ResultsFixture plain;
+    ChargeResults without =
+        results_of(assessment_with_total(300.0), lines, 2.0, plain.panel.fields);
+    without.energy = hand_made_energy(0.085);
+    QVERIFY2(plain.window->build(lines, 2.0, without, error), qPrintable(error));
+    QVERIFY(plain.window->energy_note_label() == nullptr);
+  }
+
   // The ten terms in the reports' order, the first five down the left pair of columns and the
   // last five down the right, each per MT of metal (here 2 MT) to one decimal and to the right;
   // its kWh in all is what a screen reader and the tooltip add.

@@ -266,7 +266,7 @@ class TestSheets : public QObject {
         << QStringList{
                "targets, \"C %\": the text \"7,0\" is refused (a target field takes up to three "
                "digits, optionally a point and up to three decimals, optionally followed by e or "
-               "E, a sign and one or two digits)",
+               "E, a sign and one or two digits; write the decimal point as a point: \"7.0\")",
                "ores, row 1, column \"MnO %\": the text \"4 0\" is refused " + grid_rule,
                "ores, row 2: unknown column \"Colour\" (the columns are \"Ore Name\", \"VM%\", "
                "\"Mois%\", \"MnO %\", \"MnO2 %\", \"FeO %\", \"Fe2O3 %\", \"Mn %\", \"Fe %\", "
@@ -280,6 +280,7 @@ class TestSheets : public QObject {
         << QStringList{
                "The sheet must be a JSON object with the keys \"product\", \"targets\", "
                "\"ores\", \"reductants_fluxes\", \"limits\", \"furnace\", \"production\", "
+               "\"scenarios\", "
                "found a list"};
     QTest::newRow("not JSON") << QByteArray("{\"ores\": [")
                               << QStringList{"The sheet is not valid JSON: "};

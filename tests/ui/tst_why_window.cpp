@@ -186,6 +186,51 @@ class TestWhyWindow : public QObject {
     QCOMPARE(windows->item(1, 1)->text(), QStringLiteral("free"));
   }
 
+  // What the optimiser weighed stands first, its sentences right under it; the sensitivity's
+  // tables and sentences follow, and the CSV holds both.
+  void objective_stands_first_with_its_sentences() {
+    ChargeWhy weighed = lp_why();
+    smeltwise::optimiser::ObjectiveTerms o;
+    o.materials = 952.96;
+    o.slag_mt = 0.5;
+    o.slag_weight = 500;
+    o.slag_surcharge = 250;
+    o.penalties = {{"MnO shortfall", "mno_shortfall", "MT MnO", 0.001, 1000000, 1000}};
+    o.total = 2202.96;
+    weighed.objective = o;
+    Fixture f(weighed);
+    WhyWindow* why = f.window->show_why();
+    QVERIFY(why);
+    QCOMPARE(why->tables().size(), std::size_t{3});
+    QTableWidget* objective = why->tables()[0];
+    QCOMPARE(objective->objectName(), QStringLiteral("Objective"));
+    QCOMPARE(column(objective, 0),
+             QStringList({"Materials", "Slag surcharge", "MnO shortfall", "Total"}));
+    QCOMPARE(column(objective, 4), QStringList({"952.96", "250.00", "1000.00", "2202.96"}));
+    QCOMPARE(why->tables()[1]->objectName(), QStringLiteral("Materials"));
+    auto* lines = why->findChild<QLabel*>(QStringLiteral("objective_lines"));
+    QVERIFY(lines);
+    QVERIFY(lines->text().startsWith(QStringLiteral("Objective: the optimiser weighed")));
+    QVERIFY(lines->text().contains(QStringLiteral("a ceiling of 1.0 is the need itself")));
+    auto* rest = why->findChild<QLabel*>(QStringLiteral("why_lines"));
+    QVERIFY(rest);
+    QVERIFY(!rest->text().contains(QStringLiteral("Objective:")));
+    QVERIFY(lines->y() < why->tables()[1]->y());
+
+    // A rule-based charge says first why there is no LP charge.
+    ChargeWhy rule_based = greedy_why();
+    rule_based.objective = o;
+    Fixture g(rule_based);
+    WhyWindow* greedy = g.window->show_why();
+    QVERIFY(greedy);
+    QCOMPARE(greedy->tables().front()->objectName(), QStringLiteral("Broken windows"));
+    QCOMPARE(greedy->tables().back()->objectName(), QStringLiteral("Objective"));
+    auto* weighed_lines = greedy->findChild<QLabel*>(QStringLiteral("objective_lines"));
+    QVERIFY(weighed_lines);
+    QVERIFY(weighed_lines->text().startsWith(
+        QStringLiteral("Objective: the rule-based charge as the optimiser would weigh it")));
+  }
+
   void limits_table_follows_the_windows() {
     ChargeWhy limited = lp_why();
     limited.sensitivity->limits = {{"Ore A", "stock", 0.5, true, 12.4},
