@@ -888,14 +888,26 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
                 const CliServices& services) {
   const bool json = mentions_json(args);
   try {
-    if (!args.empty() && args.front() == "duplex") {
-      return run_duplex(std::vector<std::string>(args.begin() + 1, args.end()), out, err, services);
-    }
-    // The plan commands read their own options.
-    if (!args.empty() && (args.front() == "sweep" || args.front() == "scenarios")) {
-      const std::vector<std::string> rest(args.begin() + 1, args.end());
-      return args.front() == "sweep" ? run_sweep(rest, out, err, services)
-                                     : run_scenarios(rest, out, err, services);
+    // The plan commands read their own options, --verbose aside: their console lines and log
+    // records go to the log as solve's do, and with --verbose to stderr as well.
+    if (!args.empty() &&
+        (args.front() == "duplex" || args.front() == "sweep" || args.front() == "scenarios")) {
+      std::vector<std::string> rest;
+      bool verbose = false;
+      for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
+        if (*arg == "--verbose" || *arg == "-v") {
+          verbose = true;
+        } else {
+          rest.push_back(*arg);
+        }
+      }
+      Diagnostics diagnostics(services.log, console_log(services), err,
+                              verbose && !services.log_on_stderr);
+      CliServices quiet{diagnostics.log(),    services.solvers,       services.log_file,
+                        services.console_log, services.log_on_stderr, &diagnostics.console()};
+      if (args.front() == "duplex") return run_duplex(rest, out, err, quiet);
+      return args.front() == "sweep" ? run_sweep(rest, out, err, quiet)
+                                     : run_scenarios(rest, out, err, quiet);
     }
     auto parsed = parse_arguments(args, services.log_file);
     if (!parsed) {

@@ -35,7 +35,14 @@ struct CliServices {
   // The log writes to standard error itself (its file could not be opened), so --verbose
   // echoes nothing a second time.
   bool log_on_stderr = false;
+  // Where a plan command's console lines go (run_cli sets it to the log's); null: `err`.
+  std::ostream* console = nullptr;
 };
+
+// The stream a command writes its console lines to: services.console, or else `err`.
+[[nodiscard]] inline std::ostream& console_of(const CliServices& services, std::ostream& err) {
+  return services.console != nullptr ? *services.console : err;
+}
 
 // The text of --help: usage, the sheet format, the outputs and the exit codes.
 [[nodiscard]] std::string help_text();
