@@ -65,10 +65,14 @@ int main(int argc, char** argv) {
   if (hold_closed_standard_streams()) std::cout.setstate(std::ios::badbit);
 #endif
 
-  const std::filesystem::path exe = log::start_program_log(argc > 0 ? argv[0] : "smeltwise-cli");
+  // The log stays in its file; run_cli echoes it on standard error when asked to (--verbose).
+  const std::filesystem::path exe = log::executable_path(argc > 0 ? argv[0] : "smeltwise-cli");
+  const std::filesystem::path folder =
+      log::log_folder(log::run_mode_of(exe), exe, log::process_env);
+  const bool has_file = log::setup_process_log(folder, log::LogEcho::file_only).has_value();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   smeltwise::cli::CliServices services{log::process_log()};
-  services.log_file =
-      log::log_folder(log::run_mode_of(exe), exe, log::process_env) / log::LOG_FILE_NAME;
+  services.log_file = folder / log::LOG_FILE_NAME;
+  services.log_on_stderr = !has_file;
   return smeltwise::cli::run_cli(args, std::cout, std::cerr, services);
 }

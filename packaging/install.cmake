@@ -1,6 +1,6 @@
 # The installed layout and the Debian package (included by the top-level CMakeLists.txt):
 #   bin/smeltwise, bin/smeltwise-cli
-#   share/smeltwise/            "Read Me.txt", the header's logo "Logo..png" (the icon), examples/
+#   share/smeltwise/            "Read Me.txt", the header's logo "logo.png" (the icon), examples/
 #   share/applications/         the desktop menu entry
 #   share/metainfo/             the AppStream description
 #   share/icons/hicolor/        the program's icon, scalable and as PNGs
@@ -24,8 +24,10 @@ endif()
 foreach(_file IN LISTS SMELTWISE_APP_FILES)
   install(FILES "${CMAKE_SOURCE_DIR}/app/${_file}" DESTINATION "${SMELTWISE_INSTALL_DATADIR}")
 endforeach()
-install(FILES "${SMELTWISE_LOGO_SOURCE}" DESTINATION "${SMELTWISE_INSTALL_DATADIR}"
-        RENAME "${SMELTWISE_LOGO_NAME}")
+if(NOT SMELTWISE_OWN_LOGO)
+  install(FILES "${SMELTWISE_LOGO_SOURCE}" DESTINATION "${SMELTWISE_INSTALL_DATADIR}"
+          RENAME "${SMELTWISE_LOGO_NAME}")
+endif()
 install(FILES "${CMAKE_SOURCE_DIR}/examples/hc_femn.json" "${CMAKE_SOURCE_DIR}/examples/hc_simn.json"
         DESTINATION "${SMELTWISE_INSTALL_DATADIR}/examples")
 

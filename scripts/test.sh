@@ -7,7 +7,8 @@
 #   windows   the core and the CLI compiled for Windows, syntax only (scripts/ci/windows.sh, after plain)
 #   sanitize  the whole test suite under ASan + UBSan             (scripts/ci/sanitize.sh)
 #   fuzz      the libFuzzer targets, a fixed number of inputs each (scripts/ci/fuzz.sh)
-#   package   the Debian package: lintian, install, run, remove  (scripts/ci/package.sh, as root)
+#   package   the Debian package (Release, warnings as errors): lintian, install, run, remove
+#             (scripts/ci/package.sh, as root)
 # Usage: scripts/test.sh [stage...]   (no stage: all of them, in this order)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

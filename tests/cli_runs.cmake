@@ -1,6 +1,7 @@
 # Runs of the real smeltwise-cli binary: both example sheets with --json (solved by the LP), the
 # duplex plan of the two, a sheet that an entry rule stops, a CSV export (also to standard
-# output), --help, --version, standard output that cannot be written, and a price sweep.
+# output), --help, --version, standard output that cannot be written, a price sweep, and the
+# diagnostics kept in the log unless --verbose.
 #
 # Included by tests/CMakeLists.txt, this file registers the tests. Each test runs this same file
 # as a script (cmake -P) that starts the program and checks its exit code and its output
@@ -18,6 +19,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(WRITE "${WORKDIR}/mn_80.json" "{\"targets\": {\"Mn %\": \"80\"}}\n")
     set(_args solve mn_80.json --json)
     set(_expected_code 2)
+  elseif(CHECK STREQUAL "verbose")
+    set(_args solve "${SOURCE_DIR}/examples/hc_femn.json" --verbose)
   elseif(CHECK STREQUAL "csv")
     file(REMOVE "${WORKDIR}/report.csv")
     set(_args solve "${SOURCE_DIR}/examples/hc_simn.json" --csv report.csv)
@@ -100,6 +103,19 @@ if(CMAKE_SCRIPT_MODE_FILE)
                         "stdout:\n${_out}\nstderr:\n${_err}")
   endif()
 
+  # A solve that finds its charge prints the report and nothing else: the diagnostics went to the
+  # log file, and only --verbose prints them.
+  if(CHECK MATCHES "^(hc_femn|hc_simn|csv)$" AND NOT _err STREQUAL "")
+    message(FATAL_ERROR "unexpected stderr:\n${_err}")
+  endif()
+  if(CHECK STREQUAL "hc_femn" OR CHECK STREQUAL "verbose")
+    get_filename_component(_cli_dir "${CLI}" DIRECTORY)
+    file(READ "${_cli_dir}/varkel_calculator.log" _log)
+    if(NOT _log MATCHES " - INFO - === OPTIMIZATION START ===\n")
+      message(FATAL_ERROR "the optimiser's console lines are not in the log file")
+    endif()
+  endif()
+
   # A JSON run must leave exactly its document on stdout; string(JSON) refuses anything else.
   macro(_json_field _var _key)
     string(JSON ${_var} ERROR_VARIABLE _json_error GET "${_out}" ${_key})
@@ -145,6 +161,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
       file(READ "${WORKDIR}/report.csv" _csv)
       message(FATAL_ERROR "unexpected report.csv:\n${_csv}")
     endif()
+  elseif(CHECK STREQUAL "verbose")
+    if(NOT _out MATCHES "Calculated Material Balance"
+       OR NOT _err MATCHES "(^|\n)=== OPTIMIZATION START ===\n"
+       OR NOT _err MATCHES "[0-9],[0-9][0-9][0-9] - INFO - Starting calculation process\n")
+      message(FATAL_ERROR "--verbose: no console lines or records on stderr:\n${_err}")
+    endif()
   elseif(CHECK STREQUAL "sweep")
     # The pieces run from 0 to 400 without a gap between them.
     _json_field(_status status)
@@ -172,7 +194,7 @@ endif()
 
 # Configure mode: one test per check, each in its own working folder under the build tree.
 foreach(_check hc_femn hc_simn duplex entry_rule csv csv_stdout help version stdout_full stdout_closed
-               stdout_pipe sweep)
+               stdout_pipe sweep verbose)
   set(_workdir "${CMAKE_CURRENT_BINARY_DIR}/cli_runs/${_check}")
   file(MAKE_DIRECTORY "${_workdir}")
   add_test(NAME cli_run_${_check}

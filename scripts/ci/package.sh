@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Stage "package": builds the Debian package (Release, without tests and benchmarks), checks it
+# Stage "package": builds the Debian package (Release, warnings as errors, without tests and
+# benchmarks: the optimiser of a Release build sees more than the plain stage's), checks it
 # with lintian (errors fail, warnings are listed), validates its desktop entry and AppStream
 # file, installs it with dpkg together with its dependencies, runs both installed programs from
 # another folder as a user with an empty data folder, and removes it again, checking that none
@@ -21,7 +22,7 @@ for tool in cpack dpkg-shlibdeps lintian desktop-file-validate appstreamcli xvfb
 done
 
 # ---- build the package ----
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSMELTWISE_WERROR=ON \
   -DSMELTWISE_BUILD_TESTS=OFF -DSMELTWISE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$jobs"
 version=$("$build/smeltwise-cli" --version | sed -n 's/^smeltwise-cli //p')
@@ -60,7 +61,7 @@ fi
 dpkg -L smeltwise >"$work/installed.txt"
 
 expected=(/usr/bin/smeltwise /usr/bin/smeltwise-cli
-  "/usr/share/smeltwise/Read Me.txt" "/usr/share/smeltwise/Logo..png"
+  "/usr/share/smeltwise/Read Me.txt" /usr/share/smeltwise/logo.png
   /usr/share/smeltwise/examples/hc_femn.json /usr/share/smeltwise/examples/hc_simn.json
   /usr/share/applications/org.smeltwise.Smeltwise.desktop
   /usr/share/metainfo/org.smeltwise.Smeltwise.metainfo.xml

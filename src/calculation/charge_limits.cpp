@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chemistry/grid_layout.hpp"
+#include "common/concat.hpp"
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
 #include "entry/decimal_comma.hpp"
@@ -138,7 +139,7 @@ Result<std::optional<double>> read_limit_field(std::string_view text) {
           " (a thousands separator or a decimal comma: write it without the comma, or with a "
           "decimal point)";
     }
-    return Read::fail("'" + std::string(trimmed) + "' is not a number" + hint);
+    return Read::fail(concat({"'", trimmed, "' is not a number", hint}));
   }
   if (*value < 0.0) return Read::fail(std::string(trimmed) + " is below 0");
   // A number too close to 0 for a double reads as 0; it was not written as 0.

@@ -82,6 +82,22 @@ ChargeResults shown_results(const ChargeAssessment& assessment,
   return results;
 }
 
+chemistry::Target windows_aim(const ChargeResults& results, double basicity) {
+  chemistry::Target aim;
+  for (const CompositionRow& row : results.composition) {
+    const std::string& e = row.element;
+    double& slot = e == "Mn"   ? aim.Mn
+                   : e == "Fe" ? aim.Fe
+                   : e == "Si" ? aim.Si
+                   : e == "C"  ? aim.C
+                   : e == "P"  ? aim.P
+                               : aim.S;
+    slot = row.target;
+  }
+  aim.S_Basicity = basicity;
+  return aim;
+}
+
 ResultsOutcome charge_results(
     chemistry::Product product, const chemistry::Target& target, const entry::FieldTexts& targets,
     const std::vector<chemistry::Material>& ores, const std::vector<chemistry::Material>& rfs,
@@ -129,19 +145,7 @@ ResultsOutcome charge_results(
           settings.penalties.slag == chemistry::default_furnace_settings(product).penalties.slag))
     results.energy_notes.push_back(std::move(*note));
   results.furnace_differences = chemistry::setting_differences(settings, product, stepped);
-  // The windows are judged against the targets the results show, Fe by difference among them.
-  chemistry::Target shown_target;
-  for (const CompositionRow& row : results.composition) {
-    const std::string& e = row.element;
-    double& slot = e == "Mn"   ? shown_target.Mn
-                   : e == "Fe" ? shown_target.Fe
-                   : e == "Si" ? shown_target.Si
-                   : e == "C"  ? shown_target.C
-                   : e == "P"  ? shown_target.P
-                               : shown_target.S;
-    slot = row.target;
-  }
-  shown_target.S_Basicity = target.S_Basicity;
+  const chemistry::Target shown_target = windows_aim(results, target.S_Basicity);
   results.plausibility =
       judge_charge({product, results.assessment, shown_target, T, rec, settings, &results.energy})
           .warnings;

@@ -92,6 +92,10 @@ struct ResultsOutcome {
                                           const std::vector<optimiser::ChargeLine>& lines, double T,
                                           const entry::FieldTexts& targets, std::ostream& console);
 
+// What the furnace's windows are judged against: the targets the results show (Fe by
+// difference among them) and the basicity aimed at.
+[[nodiscard]] chemistry::Target windows_aim(const ChargeResults& results, double basicity);
+
 // Today's charge as the sheet's limits give it: lines of the ores then the reductants/fluxes, and
 // the production rate the savings per month are worked out at.
 struct TodaysCharge {

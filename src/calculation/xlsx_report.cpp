@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/concat.hpp"
 #include "common/number_text.hpp"
 #include "common/utf8.hpp"
 #include "common/whole_file.hpp"
@@ -31,6 +33,14 @@ constexpr std::size_t kSheetNameMax = 31;
 constexpr double kWidestColumn = 255.0;
 // The height of a row of the default font, in points.
 constexpr double kRowHeight = 15.0;
+// Up to this many rows the report is fitted onto one page: a charge of thirteen lines with every
+// group, today's lines among them, and the title block. A longer one runs on to more pages
+// rather than shrink past reading.
+constexpr std::size_t kOnePageRows = 130;
+// Narrow page margins, in inches, so that a page holds as much of the report as it can.
+constexpr double kSideMargin = 0.4;
+constexpr double kEndMargin = 0.5;
+constexpr double kHeaderMargin = 0.3;
 
 // The width `text` takes, in the widths of a digit. The workbook names a default font, but the
 // reader shows it in whatever font the machine has in its place, in which capitals, "M", "W",
@@ -64,7 +74,8 @@ std::string shown_text(const ReportCell& cell) {
 }
 
 std::string cell_name(std::size_t row, std::size_t column) {
-  return std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
+  const char letter = static_cast<char>('A' + column);
+  return concat({std::string_view(&letter, 1), std::to_string(row + 1)});
 }
 
 // A file that is removed again when it goes out of scope.
@@ -146,6 +157,17 @@ class Formats {
     if (!bold) return nullptr;
     return of(-1, true);
   }
+  // A column title over numbers, which stand to the right of their cells.
+  lxw_format* right_title() {
+    if (right_title_ == nullptr) {
+      right_title_ = ::workbook_add_format(book_);
+      if (right_title_ != nullptr) {
+        ::format_set_bold(right_title_);
+        ::format_set_align(right_title_, LXW_ALIGN_RIGHT);
+      }
+    }
+    return right_title_;
+  }
   lxw_format* number(int decimals, bool bold) { return of(decimals, bold); }
   // A sentence wrapped across the merged cells of its row, from the top.
   lxw_format* note() {
@@ -177,6 +199,7 @@ class Formats {
   lxw_workbook* book_;
   std::map<std::pair<int, bool>, lxw_format*> made_;
   lxw_format* note_ = nullptr;
+  lxw_format* right_title_ = nullptr;
 };
 
 // Writes one sentence across the report's columns, its row as tall as its wrapped lines.
@@ -195,6 +218,20 @@ lxw_error write_note(lxw_worksheet* sheet, Formats& formats, lxw_row_t row, cons
       std::max(1.0, std::ceil(text_width(text, false) / std::max(1.0, across - 2)));
   if (lines <= 1) return LXW_NO_ERROR;
   return ::worksheet_set_row(sheet, row, kRowHeight * lines, nullptr);
+}
+
+// For the column titles of row `header`, whether each column holds numbers in the rows that
+// follow it up to the next title, empty row or sentence: such a title stands right, as they do.
+std::vector<bool> number_columns(const std::vector<ReportRow>& rows, std::size_t header) {
+  std::vector<bool> numbers(rows[header].cells.size(), false);
+  for (std::size_t r = header + 1; r < rows.size(); ++r) {
+    const ReportRow::Kind kind = rows[r].kind;
+    if (kind != ReportRow::Kind::line && kind != ReportRow::Kind::total) break;
+    for (std::size_t c = 0; c < rows[r].cells.size() && c < numbers.size(); ++c) {
+      if (rows[r].cells[c].kind == ReportCell::Kind::number) numbers[c] = true;
+    }
+  }
+  return numbers;
 }
 
 // Writes the rows into the sheet; the reason of the first failure, if any.
@@ -221,9 +258,13 @@ std::optional<std::string> write_rows(lxw_worksheet* sheet, Formats& formats,
       }
       continue;
     }
+    const std::vector<bool> over_numbers = row.kind == ReportRow::Kind::header
+                                               ? number_columns(rows, r)
+                                               : std::vector<bool>(row.cells.size(), false);
     for (std::size_t c = 0; c < row.cells.size(); ++c) {
       const ReportCell& cell = row.cells[c];
       const auto at_col = static_cast<lxw_col_t>(c);
+      lxw_format* text_format = over_numbers[c] ? formats.right_title() : formats.text(bold);
       lxw_error written = LXW_NO_ERROR;
       if (cell.kind == ReportCell::Kind::number && std::isfinite(cell.value)) {
         written = ::worksheet_write_number(sheet, at_row, at_col, cell.value,
@@ -234,7 +275,7 @@ std::optional<std::string> write_rows(lxw_worksheet* sheet, Formats& formats,
         if (shown.empty()) continue;
         // A string cell, never a formula: "=1+2" and "0012" stay exactly as typed.
         written = ::worksheet_write_string(sheet, at_row, at_col, stored_text(shown).c_str(),
-                                           formats.text(bold));
+                                           text_format);
       }
       if (written != LXW_NO_ERROR) {
         return "Cannot write cell " + cell_name(r, c) + ": " + why(written);
@@ -247,9 +288,11 @@ std::optional<std::string> write_rows(lxw_worksheet* sheet, Formats& formats,
     if (set != LXW_NO_ERROR)
       return "Cannot set the width of column " + cell_name(0, c) + ": " + why(set);
   }
-  // On paper the report is one page wide, as tall as it needs, upright.
+  // On paper the report is upright and one page wide; one page long while that stays readable.
   ::worksheet_set_portrait(sheet);
-  ::worksheet_fit_to_pages(sheet, 1, 0);
+  ::worksheet_set_margins(sheet, kSideMargin, kSideMargin, kEndMargin, kEndMargin);
+  ::worksheet_set_header_opt(sheet, "", nullptr);
+  ::worksheet_fit_to_pages(sheet, 1, rows.size() <= kOnePageRows ? 1 : 0);
   return std::nullopt;
 }
 
@@ -319,11 +362,46 @@ std::string worksheet_name(std::string_view name) {
   return result;
 }
 
+std::string charge_method(std::string_view backend) {
+  if (backend == "greedy") return "greedy fallback (rule-based)";
+  if (backend.empty()) return "unnamed method";
+  return concat({"LP backend ", backend});
+}
+
+std::string local_date_text(std::time_t when) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &when);
+#else
+  localtime_r(&when, &local);
+#endif
+  std::array<char, 32> text{};
+  const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &local);
+  return std::string(text.data(), length);
+}
+
+std::vector<ReportRow> title_rows(const WorkbookTitle& title) {
+  const auto text = [](std::string value) {
+    return ReportCell{ReportCell::Kind::text, std::move(value), 0, 0};
+  };
+  const auto sentence = [&text](std::string_view label, std::string_view value) {
+    return ReportRow{ReportRow::Kind::note, {text(concat({label, ": ", value}))}};
+  };
+  return {ReportRow{ReportRow::Kind::title, {text("SMELTWISE CHARGE REPORT")}},
+          sentence("Product", title.product),
+          sentence("Sheet", title.sheet.empty() ? std::string_view("Untitled") : title.sheet),
+          sentence("Date", title.date),
+          sentence("Method", title.method),
+          ReportRow{ReportRow::Kind::blank, {}}};
+}
+
 Result<std::string> xlsx_report(const ReportInput& input, const std::vector<ReportRow>& below,
-                                std::string_view sheet_name) {
-  std::vector<ReportRow> rows = report_rows(input);
+                                const WorkbookTitle& title) {
+  std::vector<ReportRow> rows = title_rows(title);
+  const std::vector<ReportRow> report = report_rows(input);
+  rows.insert(rows.end(), report.begin(), report.end());
   rows.insert(rows.end(), below.begin(), below.end());
-  return xlsx_table(rows, sheet_name);
+  return xlsx_table(rows, title.product);
 }
 
 Result<std::string> xlsx_table(const std::vector<ReportRow>& rows, std::string_view sheet_name) {
@@ -332,8 +410,8 @@ Result<std::string> xlsx_table(const std::vector<ReportRow>& rows, std::string_v
 
 std::optional<std::string> write_xlsx_report(const fs::path& path, const ReportInput& input,
                                              const std::vector<ReportRow>& below,
-                                             std::string_view sheet_name) {
-  Result<std::string> bytes = xlsx_report(input, below, sheet_name);
+                                             const WorkbookTitle& title) {
+  Result<std::string> bytes = xlsx_report(input, below, title);
   if (!bytes) return "Error writing '" + path.string() + "': " + bytes.error();
   return write_whole_file(path, *bytes);
 }

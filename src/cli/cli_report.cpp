@@ -86,6 +86,27 @@ Json unbounded_json(const optimiser::UnboundedCharge& u) {
           {"price_per_kwh", u.price_per_kwh}};
 }
 
+Json assessment_json(const calculation::ChargeAssessment& a, double slag_metal_ratio) {
+  Json oxides = Json::object();
+  Json shares = Json::object();
+  for (const auto& [label, mass] : a.oxides) {
+    oxides[std::string(label)] = mass;
+    shares[std::string(label)] = calculation::slag_share_pct(mass, a.slag_mass);
+  }
+  const auto& m = a.achieved;
+  return {
+      {"achieved", {{"Mn", m.Mn}, {"Fe", m.Fe}, {"Si", m.Si}, {"C", m.C}, {"P", m.P}, {"S", m.S}}},
+      {"slag_mass", a.slag_mass},
+      {"slag_metal_ratio", slag_metal_ratio},
+      {"basicity", a.basicity},
+      {"mn_fe_ratio", a.mn_fe_ratio},
+      {"mno_slag_mass", a.mno_slag_mass},
+      {"mno_in_slag_pct", calculation::slag_share_pct(a.mno_slag_mass, a.slag_mass)},
+      {"oxides", std::move(oxides)},
+      {"oxide_shares_pct", std::move(shares)},
+      {"grand_total", a.grand_total}};
+}
+
 std::string text_report(const SolvedCharge& charge) {
   const calculation::ChargeResults& shown = charge.shown;
   const auto& a = shown.assessment;
@@ -173,24 +194,7 @@ Json json_report(const SolvedCharge& charge) {
   doc["total_cost"] = charge.result.total_cost;
   if (charge.result.unbounded) doc["unbounded"] = unbounded_json(*charge.result.unbounded);
 
-  Json oxides = Json::object();
-  Json shares = Json::object();
-  for (const auto& [label, mass] : a.oxides) {
-    oxides[std::string(label)] = mass;
-    shares[std::string(label)] = calculation::slag_share_pct(mass, a.slag_mass);
-  }
-  const auto& m = a.achieved;
-  doc["assessment"] = {
-      {"achieved", {{"Mn", m.Mn}, {"Fe", m.Fe}, {"Si", m.Si}, {"C", m.C}, {"P", m.P}, {"S", m.S}}},
-      {"slag_mass", a.slag_mass},
-      {"slag_metal_ratio", charge.shown.slag_metal_ratio},
-      {"basicity", a.basicity},
-      {"mn_fe_ratio", a.mn_fe_ratio},
-      {"mno_slag_mass", a.mno_slag_mass},
-      {"mno_in_slag_pct", calculation::slag_share_pct(a.mno_slag_mass, a.slag_mass)},
-      {"oxides", std::move(oxides)},
-      {"oxide_shares_pct", std::move(shares)},
-      {"grand_total", a.grand_total}};
+  doc["assessment"] = assessment_json(a, charge.shown.slag_metal_ratio);
 
   const calculation::ChargeEnergy& e = charge.shown.energy;
   Json terms = Json::object();

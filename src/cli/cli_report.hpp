@@ -37,6 +37,11 @@ struct SolvedCharge {
 // numbers at full precision.
 [[nodiscard]] Json json_report(const SolvedCharge& charge);
 
+// The "assessment" object of the solve document: {"achieved", "slag_mass", "slag_metal_ratio",
+// "basicity", "mn_fe_ratio", "mno_slag_mass", "mno_in_slag_pct", "oxides", "oxide_shares_pct",
+// "grand_total"}.
+[[nodiscard]] Json assessment_json(const calculation::ChargeAssessment& a, double slag_metal_ratio);
+
 // {"status", "title", "message", "warnings"}.
 [[nodiscard]] Json json_failure(std::string_view status, std::string_view title,
                                 std::string_view message, const std::vector<std::string>& warnings);

@@ -128,7 +128,8 @@ class DuplexCommand {
 
     services_.log.info("Starting duplex plan");
     const plan::DuplexOutcome outcome =
-        plan::plan_duplex(*femn, *simn, plan::PlanOptions{args_.share}, services_.solvers, err_);
+        plan::plan_duplex(*femn, *simn, plan::PlanOptions{args_.share}, services_.solvers,
+                          console_of(services_, err_));
     if (!outcome.plan) {
       const plan::PlanFailure& f = *outcome.failure;
       services_.log.error("Duplex plan failed - " + f.message);
@@ -143,7 +144,7 @@ class DuplexCommand {
     if (args_.xlsx) {
       try {
         export_error = calculation::write_xlsx_workbook(
-            *args_.xlsx, plan::duplex_workbook(plan, *femn, *simn, err_));
+            *args_.xlsx, plan::duplex_workbook(plan, *femn, *simn, console_of(services_, err_)));
       } catch (const std::exception& ex) {
         export_error = "Error writing '" + *args_.xlsx + "': " + ex.what();
       }
@@ -186,7 +187,7 @@ class DuplexCommand {
       return std::nullopt;
     }
     plan::FurnacePreparation prepared =
-        plan::prepare_furnace(*loaded, label, product, err_, services_.log);
+        plan::prepare_furnace(*loaded, label, product, console_of(services_, err_), services_.log);
     if (!prepared.furnace) {
       code_ = fail(EXIT_BAD_SHEET, "error", *prepared.failure);
       return std::nullopt;

@@ -22,7 +22,8 @@ int refuse(std::string_view title, const std::string& message, bool json, std::o
 
 }  // namespace
 
-int run_reconcile(const std::string& sheet_path, bool json, std::ostream& out, std::ostream& err) {
+int run_reconcile(const std::string& sheet_path, bool json, std::ostream& out, std::ostream& err,
+                  std::ostream& console) {
   const auto loaded = sheet::load_sheet(sheet_path);
   if (!loaded) return refuse("Sheet Error", loaded.error(), json, out, err);
   const sheet::Sheet& sheet = loaded.value();
@@ -32,11 +33,11 @@ int run_reconcile(const std::string& sheet_path, bool json, std::ostream& out, s
                   "metal tapped and its analysis (see smeltwise-cli --help)",
                   json, out, err);
   }
-  const double mn = entry::read_float(entry::text_of(sheet.targets, "Mn %"), err);
-  const double si = entry::read_float(entry::text_of(sheet.targets, "Si %"), err);
+  const double mn = entry::read_float(entry::text_of(sheet.targets, "Mn %"), console);
+  const double si = entry::read_float(entry::text_of(sheet.targets, "Si %"), console);
   const auto reconciled = calculation::reconcile(
       {sheet.product, sheet.ores, sheet.reductants_fluxes, sheet.production, sheet.furnace, mn, si},
-      err);
+      console);
   if (!reconciled) return refuse("Reconcile Error", reconciled.error(), json, out, err);
   if (json) {
     out << dump_document(reconcile_json(reconciled.value(), sheet.product));

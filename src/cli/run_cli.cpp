@@ -2,14 +2,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "calculation/batch_recipe.hpp"
 #include "calculation/calculation.hpp"
 #include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
@@ -17,16 +20,21 @@
 #include "calculation/why_report.hpp"
 #include "calculation/workbook_groups.hpp"
 #include "calculation/xlsx_report.hpp"
+#include "chemistry/furnace_settings.hpp"
 #include "chemistry/product.hpp"
+#include "cli/batch_report.hpp"
 #include "cli/cli_report.hpp"
+#include "cli/diagnostics.hpp"
 #include "cli/duplex_command.hpp"
 #include "cli/reconcile_command.hpp"
 #include "cli/scenarios_command.hpp"
 #include "cli/sweep_command.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
+#include "common/trim.hpp"
 #include "common/whole_file.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "entry/read_float.hpp"
 #include "log/log.hpp"
 #include "sheet/sheet.hpp"
 
@@ -35,8 +43,9 @@ namespace {
 
 constexpr std::string_view USAGE =
     "usage: smeltwise-cli solve SHEET.json [--json] [--csv REPORT.csv] [--xlsx REPORT.xlsx]\n"
-    "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv]\n"
-    "       smeltwise-cli reconcile SHEET.json [--json]\n"
+    "                     [--csv-semicolon REPORT.csv] [--why] [--why-csv WHY.csv] [--verbose]\n"
+    "                     [--batch KG [--batch-step KG] [--batch-base ores|batch]]\n"
+    "       smeltwise-cli reconcile SHEET.json [--json] [--verbose]\n"
     "       smeltwise-cli duplex FEMN.json SIMN.json [--share U|best] [--json] [--xlsx FILE]\n"
     "       smeltwise-cli sweep SHEET.json --price NAME --from A --to B [--json]\n"
     "       smeltwise-cli scenarios SHEET.json [--json]\n"
@@ -53,7 +62,24 @@ struct Arguments {
   std::optional<std::string> csv_semicolon;  // the report for decimal-comma spreadsheets
   bool why = false;
   std::optional<std::string> why_csv;
+  bool verbose = false;  // the diagnostics also on standard error
+  // The batch sheet: given with --batch; the step and the base only with it.
+  std::optional<calculation::BatchRequest> batch;
 };
+
+// A weight in kg of --batch or --batch-step: a decimal number above 0, at most MAX_BATCH_KG.
+Result<double> batch_kg(const std::string& option, const std::string& text) {
+  const auto value = entry::parse_decimal(trim(text));
+  if (!value || !(*value > 0) || *value > calculation::MAX_BATCH_KG) {
+    return Result<double>::fail(option + " needs a weight in kg above 0 and at most " +
+                                fixed(calculation::MAX_BATCH_KG, 0) + " (not \"" + text + "\")");
+  }
+  return Result<double>::ok(*value);
+}
+
+log::Log& console_log(const CliServices& services) {
+  return services.console_log != nullptr ? *services.console_log : services.log;
+}
 
 // Whether two paths name one file, also when neither exists yet.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -107,6 +133,8 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   }
   bool options_end = false;
   std::optional<std::string> sheet;
+  calculation::BatchRequest batch;
+  std::set<std::string> batch_seen;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options_end && arg.size() > 1 && arg.front() == '-') {
@@ -116,9 +144,11 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
         parsed.help = true;
       } else if (arg == "--json") {
         parsed.json = true;
+      } else if (arg == "--verbose" || arg == "-v") {
+        parsed.verbose = true;
       } else if (parsed.reconcile) {
         return Result<Arguments>::fail("unknown option \"" + arg +
-                                       "\" (reconcile takes --json only)");
+                                       "\" (reconcile takes --json and --verbose only)");
       } else if (arg == "--csv" || arg.rfind("--csv=", 0) == 0) {
         std::string path;
         if (arg == "--csv") {
@@ -147,6 +177,29 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
         if (parsed.csv_semicolon)
           return Result<Arguments>::fail("--csv-semicolon is given more than once");
         parsed.csv_semicolon = std::move(path).value();
+      } else if (arg == "--batch" || arg.rfind("--batch=", 0) == 0 || arg == "--batch-step" ||
+                 arg.rfind("--batch-step=", 0) == 0 || arg == "--batch-base" ||
+                 arg.rfind("--batch-base=", 0) == 0) {
+        const std::string name = arg.substr(0, arg.find('='));
+        std::string value;
+        if (arg == name) {
+          if (i + 1 >= args.size()) return Result<Arguments>::fail(name + " needs a value");
+          value = args[++i];
+        } else {
+          value = arg.substr(name.size() + 1);
+        }
+        if (!batch_seen.insert(name).second)
+          return Result<Arguments>::fail(name + " is given more than once");
+        if (name == "--batch-base") {
+          const auto base = calculation::batch_base_of(value);
+          if (!base)
+            return Result<Arguments>::fail("--batch-base is ores or batch (not \"" + value + "\")");
+          batch.base = *base;
+        } else {
+          auto kg = batch_kg(name, value);
+          if (!kg) return Result<Arguments>::fail(kg.error());
+          (name == "--batch" ? batch.base_kg : batch.step_kg) = kg.value();
+        }
       } else if (arg == "--why") {
         parsed.why = true;
       } else if (arg == "--why-csv" || arg.rfind("--why-csv=", 0) == 0) {
@@ -166,6 +219,17 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   }
   if (parsed.help) return Result<Arguments>::ok(parsed);
   if (!sheet) return Result<Arguments>::fail("no sheet file given");
+  if (!batch_seen.empty()) {
+    if (!batch_seen.count("--batch")) {
+      return Result<Arguments>::fail(*batch_seen.begin() + " needs --batch KG");
+    }
+    if (batch.step_kg > batch.base_kg) {
+      return Result<Arguments>::fail("--batch-step " + chemistry::setting_text(batch.step_kg) +
+                                     " is larger than the batch of " +
+                                     chemistry::setting_text(batch.base_kg) + " kg");
+    }
+    parsed.batch = batch;
+  }
   if (parsed.reconcile) {
     parsed.sheet = std::move(*sheet);
     return Result<Arguments>::ok(std::move(parsed));
@@ -280,43 +344,25 @@ std::optional<std::string> write_report(const std::string& path,
 std::optional<std::string> write_workbook(const std::string& path,
                                           const calculation::ReportInput& input,
                                           const calculation::ChargeResults& shown, double T,
-                                          chemistry::Product product,
+                                          const calculation::WorkbookTitle& title,
                                           const std::optional<optimiser::ChargeWhy>& why) {
   try {
     return calculation::write_xlsx_report(path, input, calculation::workbook_groups(shown, T, why),
-                                          chemistry::product_name(product));
+                                          title);
   } catch (const std::exception& ex) {
     return "Error writing '" + path + "': " + ex.what();
   }
 }
 
-// The log writes its records to standard error beside the console text that `console` holds
-// back in blocks: that text goes out first, so that the two keep their order.
-class ConsoleFirstLog final : public log::Log {
- public:
-  ConsoleFirstLog(log::Log& log, std::ostream& console) : log_(log), console_(console) {}
-  void info(std::string_view message) override {
-    console_.flush();
-    log_.info(message);
-  }
-  void warning(std::string_view message) override {
-    console_.flush();
-    log_.warning(message);
-  }
-  void error(std::string_view message) override {
-    console_.flush();
-    log_.error(message);
-  }
-
- private:
-  log::Log& log_;
-  std::ostream& console_;
-};
-
 class Command {
  public:
   Command(Arguments args, std::ostream& out, std::ostream& err, const CliServices& services)
-      : args_(std::move(args)), out_(out), err_(err), services_(services) {}
+      : args_(std::move(args)),
+        out_(out),
+        err_(err),
+        services_(services),
+        diagnostics_(services.log, console_log(services), err,
+                     args_.verbose && !services.log_on_stderr) {}
 
   int run() {
     auto loaded = sheet::load_sheet(args_.sheet);
@@ -334,8 +380,8 @@ class Command {
     furnace_ = sheet.furnace;
 
     CliHooks hooks(sheet.targets);
-    ConsoleFirstLog log(services_.log, err_);
-    optimiser::OptimizeServices optimise{err_, log, services_.solvers};
+    optimiser::OptimizeServices optimise{diagnostics_.console(), diagnostics_.log(),
+                                         services_.solvers};
     // The workbook holds what the optimiser weighed, as the window's does.
     optimise.explain = args_.why || args_.why_csv.has_value() || args_.xlsx.has_value();
     const calculation::CalculationOutcome outcome =
@@ -409,7 +455,7 @@ class Command {
     }
     const calculation::ResultsOutcome shown = calculation::charge_results(
         product, outcome.target, targets, outcome.ores, outcome.rfs, outcome.result.lines,
-        outcome.T, err_, furnace_, today, &outcome.result);
+        outcome.T, diagnostics_.console(), furnace_, today, &outcome.result);
     if (!shown.shows_results()) {
       // A success without charge lines, or with lines that are no valid charge, is no charge at
       // all; one that cannot be assessed is a charge without a report.
@@ -448,7 +494,7 @@ class Command {
       // The report's target column reads the fields as they stand at export, Fe written back.
       const calculation::ReportTargets report_targets = calculation::read_report_targets(
           [&](std::string_view title) { return std::string(entry::text_of(targets, title)); },
-          err_);
+          diagnostics_.console());
       const calculation::ReportInput report = calculation::make_report_input(
           report_targets, outcome.result.lines, outcome.T, charge.shown.assessment);
       if (args_.csv) {
@@ -465,8 +511,13 @@ class Command {
       }
       if (args_.xlsx) {
         // The workbook is written also when the CSV report failed: each file is the user's.
+        const calculation::WorkbookTitle title{
+            std::string(chemistry::product_name(product)),
+            std::filesystem::path(args_.sheet).filename().string(),
+            calculation::local_date_text(std::time(nullptr)),
+            calculation::charge_method(outcome.result.backend)};
         if (auto failed =
-                write_workbook(*args_.xlsx, report, charge.shown, outcome.T, product, why_)) {
+                write_workbook(*args_.xlsx, report, charge.shown, outcome.T, title, why_)) {
           export_error = export_error ? *export_error + "\n" + *failed : *failed;
           workbook_failed = true;
         }
@@ -478,9 +529,32 @@ class Command {
       why_failed = true;
     }
 
+    // The batch sheet of the charge: a batch that cannot be made leaves the charge standing.
+    std::optional<calculation::BatchRecipe> batch;
+    std::optional<std::string> batch_error;
+    if (args_.batch) {
+      Result<calculation::BatchRecipe> made =
+          calculation::batch_recipe({product, outcome.target, charge.shown, outcome.ores,
+                                     outcome.rfs, outcome.result.lines, outcome.T, furnace_},
+                                    *args_.batch);
+      if (made) {
+        batch = std::move(made).value();
+      } else {
+        batch_error = made.error();
+      }
+    }
+
     if (args_.json) {
       Json doc = json_report(charge);
       if (args_.why && why_) doc["why"] = why_json(*why_);
+      if (batch) doc["batch"] = batch_json(*batch);
+      if (batch_error && !export_error) {
+        Json failed = json_failure("error", "Batch Error", *batch_error, charge.warnings);
+        for (auto& [key, value] : doc.items()) {
+          if (!failed.contains(key)) failed[key] = value;
+        }
+        doc = std::move(failed);
+      }
       if (export_error) {
         // The charge stands, but the command did not do all it was asked: say so first.
         Json failed = json_failure("error", "Export Error", *export_error, charge.warnings);
@@ -493,6 +567,7 @@ class Command {
     } else {
       out_ << text_report(charge);
       if (args_.why && why_) out_ << why_text(calculation::why_report(*why_));
+      if (batch) out_ << '\n' << batch_text(*batch, outcome.T);
     }
 
     // Each file written is confirmed, also when the other one failed.
@@ -510,11 +585,9 @@ class Command {
     if (args_.why_csv && why_ && !why_failed) {
       (args_.json ? err_ : out_) << "Saved: Why tables exported (" << *args_.why_csv << ")\n";
     }
-    if (export_error) {
-      err_ << "Export Error: " << *export_error << '\n';
-      return EXIT_REPORT_FAILED;
-    }
-    return EXIT_CHARGE_FOUND;
+    if (batch_error) err_ << "Batch Error: " << *batch_error << '\n';
+    if (export_error) err_ << "Export Error: " << *export_error << '\n';
+    return export_error || batch_error ? EXIT_REPORT_FAILED : EXIT_CHARGE_FOUND;
   }
 
   Arguments args_;
@@ -522,6 +595,7 @@ class Command {
   std::ostream& out_;
   std::ostream& err_;
   const CliServices& services_;
+  Diagnostics diagnostics_;
   std::optional<chemistry::FurnaceSettings> furnace_;
 };
 
@@ -573,6 +647,22 @@ Options
                   gains a "why" section, whose "explanation" also holds "conflict_groups"
                   ([{"kind", "grid", "count", "low_mt", "high_mt", "text"}]) and "unbounded".
   --why-csv FILE  write those tables to FILE as CSV (numbers at full precision)
+  --batch KG      also print the batch sheet for the furnace crew: each material's kg per
+                  batch as charged (wet, as the scale weighs it) rounded to the scale's
+                  step, and dry, in the charge's line order; the batches per MT of metal
+                  and for the sheet's Total MT; the rounded batch scaled to one MT of metal,
+                  assessed and judged like any charge (a rounding that leaves a window of
+                  the furnace is warned). KG is the batch's base: the kg of ores per batch
+                  (default) or of the whole batch. With --json the document gains "batch":
+                  {"base_kg", "base", "step_kg", "lines" [{"name", "kg", "kg_dry"}],
+                  "batches_per_mt", "batches", "assessment" (as the charge's), "warnings"}.
+                  A batch that cannot be made (no ore in the charge, every ore rounding to
+                  0 kg) is "Batch Error: ..." on stderr and exit code 1.
+  --batch-step KG the scale's step (default 5 kg), no larger than the batch
+  --batch-base ores|batch
+                  what KG weighs: the ores alone (default) or the whole batch
+  -v, --verbose   also print the diagnostic lines and the log records on stderr (they go to
+                  the log file in any case)
   -h, --help      print this text
   --version       print the program's version (alone on the command line)
 
@@ -693,8 +783,11 @@ Scenarios
     column's "status" is "ok", "no_lp_charge" or "error"; the last two carry a "message", no
     lines and null figures.
 
-  Diagnostic lines and log records go to stderr; the log is also appended to
-  varkel_calculator.log (next to the program in a build tree, else in the user's data folder).
+  Standard output holds the report alone; standard error the messages (why the command
+  failed, the warnings of a failed run, an export that failed). The diagnostic lines (the
+  optimiser's trace, a number that could not be read) and the log records are appended to
+  varkel_calculator.log (next to the program in a build tree, else in the user's data folder),
+  each diagnostic line as an INFO record; with --verbose they are also printed on stderr.
 
 Sheet file (UTF-8 JSON in a plain file, not a pipe or a device; every key optional)
   {"product": "HC FeMn",
@@ -803,14 +896,26 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
                 const CliServices& services) {
   const bool json = mentions_json(args);
   try {
-    if (!args.empty() && args.front() == "duplex") {
-      return run_duplex(std::vector<std::string>(args.begin() + 1, args.end()), out, err, services);
-    }
-    // The plan commands read their own options.
-    if (!args.empty() && (args.front() == "sweep" || args.front() == "scenarios")) {
-      const std::vector<std::string> rest(args.begin() + 1, args.end());
-      return args.front() == "sweep" ? run_sweep(rest, out, err, services)
-                                     : run_scenarios(rest, out, err, services);
+    // The plan commands read their own options, --verbose aside: their console lines and log
+    // records go to the log as solve's do, and with --verbose to stderr as well.
+    if (!args.empty() &&
+        (args.front() == "duplex" || args.front() == "sweep" || args.front() == "scenarios")) {
+      std::vector<std::string> rest;
+      bool verbose = false;
+      for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
+        if (*arg == "--verbose" || *arg == "-v") {
+          verbose = true;
+        } else {
+          rest.push_back(*arg);
+        }
+      }
+      Diagnostics diagnostics(services.log, console_log(services), err,
+                              verbose && !services.log_on_stderr);
+      CliServices quiet{diagnostics.log(),    services.solvers,       services.log_file,
+                        services.console_log, services.log_on_stderr, &diagnostics.console()};
+      if (args.front() == "duplex") return run_duplex(rest, out, err, quiet);
+      return args.front() == "sweep" ? run_sweep(rest, out, err, quiet)
+                                     : run_scenarios(rest, out, err, quiet);
     }
     auto parsed = parse_arguments(args, services.log_file);
     if (!parsed) {
@@ -831,7 +936,11 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
       }
       return EXIT_CHARGE_FOUND;
     }
-    if (parsed->reconcile) return run_reconcile(parsed->sheet, parsed->json, out, err);
+    if (parsed->reconcile) {
+      Diagnostics diagnostics(services.log, console_log(services), err,
+                              parsed->verbose && !services.log_on_stderr);
+      return run_reconcile(parsed->sheet, parsed->json, out, err, diagnostics.console());
+    }
     Command command(std::move(parsed).value(), out, err, services);
     return command.run();
   } catch (const std::exception& ex) {

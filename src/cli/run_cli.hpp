@@ -30,13 +30,27 @@ struct CliServices {
   optimiser::SolverFactory solvers = optimiser::default_solver_factory();
   // The file the process log is appended to; the CSV report may not replace it. Empty: none.
   std::filesystem::path log_file = {};
+  // Where the road's console lines are recorded, each as an INFO record; null: `log`.
+  log::Log* console_log = nullptr;
+  // The log writes to standard error itself (its file could not be opened), so --verbose
+  // echoes nothing a second time.
+  bool log_on_stderr = false;
+  // Where a plan command's console lines go (run_cli sets it to the log's); null: `err`.
+  std::ostream* console = nullptr;
 };
+
+// The stream a command writes its console lines to: services.console, or else `err`.
+[[nodiscard]] inline std::ostream& console_of(const CliServices& services, std::ostream& err) {
+  return services.console != nullptr ? *services.console : err;
+}
 
 // The text of --help: usage, the sheet format, the outputs and the exit codes.
 [[nodiscard]] std::string help_text();
 
-// args excludes the program name. Own output to `out`; diagnostics, console lines and messages
-// to `err`; control characters in both are escaped (terminal_text.hpp). When `out` cannot be
+// args excludes the program name. Own output (the report) to `out`; messages (why the command
+// failed, the warnings of a failed run, export failures) to `err`; console lines and log records
+// to the log, and with --verbose also to `err`. Control characters in both streams are escaped
+// (terminal_text.hpp). When `out` cannot be
 // written, says so on `err` and returns EXIT_OUTPUT_FAILED in place of success. Never throws.
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const CliServices& services);

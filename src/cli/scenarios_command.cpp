@@ -163,8 +163,9 @@ int run_scenarios(const std::vector<std::string>& args, std::ostream& out, std::
                   "The sheet has no \"scenarios\" section: give each scenario a name and its "
                   "prices (see smeltwise-cli --help)",
                   json, out, err);
-  const plan::ScenarioComparison comparison = plan::compare_scenarios(
-      input_of(loaded.value()), loaded->scenarios, {err, services.log, services.solvers});
+  const plan::ScenarioComparison comparison =
+      plan::compare_scenarios(input_of(loaded.value()), loaded->scenarios,
+                              {console_of(services, err), services.log, services.solvers});
   if (json) {
     out << dump_document(scenarios_json(comparison));
   } else {

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/concat.hpp"
 #include "common/terminal_text.hpp"
 #include "common/utf8.hpp"
 
@@ -55,7 +56,7 @@ std::string scratch_name(const std::string& file_name) {
     if (cut + length > KEPT) break;
     cut += length;
   }
-  return "." + file_name.substr(0, cut) + ".XXXXXX";
+  return concat({".", std::string_view(file_name).substr(0, cut), ".XXXXXX"});
 }
 
 // What a path names in the end, and how it is reached.

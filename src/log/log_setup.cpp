@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/terminal_text.hpp"
 #include "log/spdlog_log.hpp"
@@ -101,7 +103,7 @@ fs::path log_folder(RunMode mode, const fs::path& executable, EnvReader env) {
   return beside_executable;
 }
 
-std::optional<fs::path> setup_process_log(const fs::path& folder) {
+std::optional<fs::path> setup_process_log(const fs::path& folder, LogEcho echo) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
@@ -120,7 +122,9 @@ std::optional<fs::path> setup_process_log(const fs::path& folder) {
   try {
     auto file_sink =
         std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), /*truncate=*/false);
-    process_spdlog().set_sinks({file_sink, stderr_sink()});
+    std::vector<spdlog::sink_ptr> sinks{file_sink};
+    if (echo == LogEcho::stderr_too) sinks.push_back(stderr_sink());
+    process_spdlog().set_sinks(std::move(sinks));
   } catch (const std::exception& e) {
     fall_back_to_stderr("Cannot open log file " + shown(file) + ": " + e.what());
     return std::nullopt;

@@ -28,10 +28,16 @@ using EnvReader = std::optional<std::string> (*)(const char* name);
                                                const std::filesystem::path& executable,
                                                EnvReader env);
 
-// Creates the folder, opens the file for appending and routes the process log to it and to
-// standard error. When the folder or file cannot be made, logs to standard error alone and says
-// so there once. Returns the file's path, or nullopt when logging to standard error only.
-std::optional<std::filesystem::path> setup_process_log(const std::filesystem::path& folder);
+// Whether the process log also writes its records to standard error beside its file. The window
+// program's log does; the command-line program's stays in the file unless asked to speak.
+enum class LogEcho { stderr_too, file_only };
+
+// Creates the folder, opens the file for appending and routes the process log to it and, with
+// LogEcho::stderr_too, to standard error. When the folder or file cannot be made, logs to
+// standard error alone (whatever `echo` says: the records must go somewhere) and says so there
+// once. Returns the file's path, or nullopt when logging to standard error only.
+std::optional<std::filesystem::path> setup_process_log(const std::filesystem::path& folder,
+                                                       LogEcho echo = LogEcho::stderr_too);
 
 // Routes the process log back to standard error alone and closes its file.
 void reset_process_log();

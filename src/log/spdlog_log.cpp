@@ -1,6 +1,7 @@
 #include "log/spdlog_log.hpp"
 
 #include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <array>
@@ -52,6 +53,10 @@ void SpdlogLog::set_sinks(std::vector<spdlog::sink_ptr> sinks) {
 void SpdlogLog::write(spdlog::level::level_enum level, std::string_view message) {
   // Passed as a plain string view: the message is never read as a format string.
   logger_->log(level, spdlog::string_view_t(message.data(), message.size()));
+}
+
+spdlog::sink_ptr stream_sink(std::ostream& out) {
+  return std::make_shared<spdlog::sinks::ostream_sink_mt>(out, /*force_flush=*/true);
 }
 
 spdlog::sink_ptr stderr_sink() { return std::make_shared<spdlog::sinks::stderr_sink_mt>(); }

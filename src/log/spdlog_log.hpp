@@ -6,6 +6,7 @@
 #include <spdlog/logger.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "log/log.hpp"
@@ -28,6 +29,9 @@ class SpdlogLog final : public Log {
   void write(spdlog::level::level_enum level, std::string_view message);
   std::shared_ptr<spdlog::logger> logger_;
 };
+
+// A destination that writes each record, in the same layout, to `out`, which must outlive it.
+[[nodiscard]] spdlog::sink_ptr stream_sink(std::ostream& out);
 
 // The standard error destination, without colour codes.
 [[nodiscard]] spdlog::sink_ptr stderr_sink();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/concat.hpp"
 #include "sheet/json_kind.hpp"
 
 namespace smeltwise::sheet {
@@ -51,7 +52,7 @@ std::string key_list(const std::vector<const SettingField*>& fields, std::size_t
   std::string out;
   for (const std::string_view key : keys) {
     if (!out.empty()) out += ", ";
-    out += "\"" + std::string(key) + "\"";
+    out += concat({"\"", key, "\""});
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/concat.hpp"
 #include "common/number_text.hpp"
 #include "sheet/json_kind.hpp"
 
@@ -19,7 +20,7 @@ std::string key_list(const std::array<std::string_view, N>& keys) {
   std::string out;
   for (std::size_t i = 0; i < N; ++i) {
     if (i > 0) out += i + 1 == N ? " and " : ", ";
-    out += "\"" + std::string(keys[i]) + "\"";
+    out += concat({"\"", keys[i], "\""});
   }
   return out;
 }

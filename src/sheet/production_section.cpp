@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chemistry/furnace_settings.hpp"
+#include "common/concat.hpp"
 #include "entry/decimal_comma.hpp"
 #include "entry/read_float.hpp"
 #include "sheet/json_kind.hpp"
@@ -21,7 +22,7 @@ using chemistry::MonthProduction;
 using Charged = std::vector<std::optional<double>>;
 using ChargedTexts = std::map<std::size_t, std::string>;
 
-std::string in_quotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string in_quotes(std::string_view key) { return concat({"\"", key, "\""}); }
 
 template <class Keys>
 std::string key_list(const Keys& keys) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "chemistry/furnace_settings.hpp"
+#include "common/concat.hpp"
 #include "common/trim.hpp"
 #include "sheet/json_kind.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using R = Result<std::vector<plan::Scenario>>;
 
-std::string in_quotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string in_quotes(std::string_view key) { return concat({"\"", key, "\""}); }
 
 std::string key_list() {
   return in_quotes(SCENARIO_KEYS[0]) + ", " + in_quotes(SCENARIO_KEYS[1]) + " and " +

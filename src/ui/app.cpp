@@ -479,10 +479,12 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
 
   TargetPanelAccess panel{
       [this](const QString& title) { return target_text(title); },
-      [this](const QString& title, const QString& text) { write_back(title, text); }};
+      [this](const QString& title, const QString& text) { write_back(title, text); },
+      [this] { return sheet_path(); }};
   try {
     auto* window = new ResultsWindow(root, std::move(panel), dialogs_);
     if (pending_why_) window->set_why(*pending_why_);
+    if (pending_result_ != nullptr) window->set_backend(pending_result_->backend);
     if (pending_sweep_) window->set_sweep_setup(*pending_sweep_);
     results_window = window;
     connect(window, &ResultsWindow::closed, this, &App::clear_results_window);
@@ -497,6 +499,16 @@ void App::show_results_popup(const std::vector<chemistry::Material>& ores,
     if (!window->build(lines, T, *shown.results, failure)) {
       dialogs_.error(root, QStringLiteral("Popup Error"), failure);
     }
+    // The batch sheet is made from the charge these results show, until the next ones.
+    batch_charge_ = BatchSheetCharge{product(),
+                                     target,
+                                     *shown.results,
+                                     ores,
+                                     rfs,
+                                     lines,
+                                     T,
+                                     furnace_settings(product()),
+                                     QFileInfo(sheet_path()).fileName()};
     if (shown.current_failure) {
       dialogs_.warning(root, QStringLiteral("Today's Charge"),
                        QString::fromStdString(*shown.current_failure));
@@ -553,6 +565,21 @@ void App::take_furnace_settings(chemistry::Product product,
 void App::set_month_production(chemistry::MonthProduction month) {
   month_ = std::move(month);
   update_modified();
+}
+
+void App::show_batch_sheet() {
+  if (!batch_charge_) {
+    dialogs_.information(root, QStringLiteral("Batch Sheet"),
+                         QStringLiteral("Calculate a charge first: the batch sheet is made from "
+                                        "the charge the results window shows."));
+    return;
+  }
+  // A sheet already open shows an earlier charge: the new one replaces it.
+  if (batch_sheet_window_) batch_sheet_window_->close();
+  batch_sheet_window_ = new BatchSheetWindow(root, *batch_charge_, dialogs_);
+  batch_sheet_window_->show();
+  batch_sheet_window_->raise();
+  batch_sheet_window_->activateWindow();
 }
 
 void App::show_reconcile_month() {

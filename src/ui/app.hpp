@@ -35,6 +35,7 @@
 #include "plan/price_sweep.hpp"
 #include "plan/scenario.hpp"
 #include "sheet/sheet.hpp"
+#include "ui/batch_sheet_window.hpp"
 #include "ui/limits_window.hpp"
 #include "ui/menus.hpp"
 #include "ui/observable_text.hpp"
@@ -125,6 +126,12 @@ class App : public QObject, private SheetContent {
   [[nodiscard]] bool is_modified() const { return document_->is_modified(); }
   // The example sheets shipped with the program: menu text and file.
   [[nodiscard]] QList<std::pair<QString, QString>> example_sheets() const;
+  // File > "Batch Sheet...": the batch sheet of the charge the last results window showed (or
+  // raises the one open); before any calculation, a box says to calculate first.
+  void show_batch_sheet();
+  // The batch sheet window while one is open, otherwise nullptr.
+  [[nodiscard]] BatchSheetWindow* batch_sheet_window() const { return batch_sheet_window_; }
+
   // Edit > "Furnace Settings...": the settings of the selected product, taken on OK.
   void show_furnace_settings();
 
@@ -212,6 +219,9 @@ class App : public QObject, private SheetContent {
   std::optional<optimiser::ChargeWhy> pending_why_;
   // The optimiser's result the popup shows, while show_results_popup runs for calculate().
   const optimiser::ChargeResult* pending_result_ = nullptr;
+  // The charge of the last results shown, for the batch sheet; none before the first.
+  std::optional<BatchSheetCharge> batch_charge_;
+  QPointer<BatchSheetWindow> batch_sheet_window_;
   // The model of the charge being shown, for the price walk its why window offers.
   std::optional<plan::SweepSetup> pending_sweep_;
   QComboBox* product_combo = nullptr;

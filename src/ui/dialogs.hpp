@@ -20,6 +20,12 @@ class Dialogs {
   virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+  // An information box with a second, smaller line under its text (the file a report went to). A
+  // Dialogs without such a line shows it after the text, apart by an empty line.
+  virtual void information_with_note(QWidget* parent, const QString& title, const QString& text,
+                                     const QString& note) {
+    information(parent, title, text + QStringLiteral("\n\n") + note);
+  }
   // An error box with a longer explanation behind its details button. A Dialogs that has no such
   // button shows the plain box.
   virtual void error_with_details(QWidget* parent, const QString& title, const QString& text,
@@ -44,11 +50,12 @@ class Dialogs {
     QString filter;
   };
   // The save-file dialog offering several file types in Qt's form ("CSV (*.csv)"), `selected`
-  // preselected (the first type when it is empty or not among them); a name typed without an
+  // preselected (the first type when it is empty or not among them), opened in the folder of
+  // `suggested` with its file name proposed (either may be empty); a name typed without an
   // extension gets that of the type selected. The default asks save_file_name with the
   // preselected type's extension and reports no filter, so the name's extension decides.
   virtual SaveChoice save_file_choice(QWidget* parent, const QStringList& filters,
-                                      const QString& selected);
+                                      const QString& selected, const QString& suggested);
   // One step of the progress animation: waits `milliseconds` (the real one sleeps).
   virtual void pause(int milliseconds) = 0;
   // The open-file dialog for sheet files, starting in `folder`; an empty string when the user
@@ -76,6 +83,8 @@ class Dialogs {
 class QtDialogs final : public Dialogs {
  public:
   void information(QWidget* parent, const QString& title, const QString& text) override;
+  void information_with_note(QWidget* parent, const QString& title, const QString& text,
+                             const QString& note) override;
   void warning(QWidget* parent, const QString& title, const QString& text) override;
   void error(QWidget* parent, const QString& title, const QString& text) override;
   void error_with_details(QWidget* parent, const QString& title, const QString& text,
@@ -84,8 +93,8 @@ class QtDialogs final : public Dialogs {
                        const QString& note) override;
   QString save_file_name(QWidget* parent, const QString& default_suffix,
                          const QString& filter) override;
-  SaveChoice save_file_choice(QWidget* parent, const QStringList& filters,
-                              const QString& selected) override;
+  SaveChoice save_file_choice(QWidget* parent, const QStringList& filters, const QString& selected,
+                              const QString& suggested) override;
   void pause(int milliseconds) override;
   QString open_sheet_name(QWidget* parent, const QString& folder) override;
   QString save_sheet_name(QWidget* parent, const QString& suggested) override;

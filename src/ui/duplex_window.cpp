@@ -23,6 +23,7 @@
 #include "calculation/why_report.hpp"
 #include "calculation/xlsx_report.hpp"
 #include "chemistry/constants.hpp"
+#include "common/concat.hpp"
 #include "common/number_text.hpp"
 #include "entry/read_float.hpp"
 #include "plan/duplex_figures.hpp"
@@ -271,7 +272,8 @@ bool DuplexWindow::calculate() {
   };
   auto current = prepare(current_, "(the current sheet)");
   if (!current) return false;
-  auto other = prepare(*other_, "\"" + QFileInfo(other_path_).fileName().toStdString() + "\"");
+  auto other =
+      prepare(*other_, concat({"\"", QFileInfo(other_path_).fileName().toStdString(), "\""}));
   if (!other) return false;
   const bool current_is_femn = current_.product == chemistry::Product::hc_femn;
   const plan::PreparedFurnace& f = current_is_femn ? *current : *other;

@@ -31,6 +31,15 @@ namespace smeltwise::ui {
 
 namespace {
 
+// The whole name when the field cannot show it, else nothing.
+QString name_tooltip(const QLineEdit& field, const QString& text) {
+  const QMargins margins = field.textMargins();
+  // The frame and the text's own inner margin of the style, as QLineEdit draws them.
+  constexpr int kInner = 8;
+  const int room = field.width() - margins.left() - margins.right() - kInner;
+  return field.fontMetrics().horizontalAdvance(text) > room ? text : QString();
+}
+
 constexpr int NAME_WIDTH_CHARS = 22;
 constexpr int NUMERIC_WIDTH_CHARS = 6;
 
@@ -94,6 +103,9 @@ Grid::Grid(QWidget* root_window, const chemistry::GridLayout& grid_layout, std::
       if (c == name_col_index_) {
         field->setFixedWidth(field_width(field->font(), NAME_WIDTH_CHARS));
         field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // A name longer than the field shows whole in its tooltip; typed, pasted or loaded.
+        connect(field, &QLineEdit::textChanged, field,
+                [field](const QString& text) { field->setToolTip(name_tooltip(*field, text)); });
       } else {
         field->setFont(font_bold());
         field->setFixedWidth(field_width(font_bold(), NUMERIC_WIDTH_CHARS));

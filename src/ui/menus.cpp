@@ -41,6 +41,9 @@ void build_file_menu(QMainWindow& root, App& app, SheetDocument& document, Menus
   QObject::connect(recent_menu, &QMenu::aboutToShow, &document,
                    [&document, recent_menu] { document.fill_recent_menu(*recent_menu); });
   file_menu->addSeparator();
+  menus.batch_sheet_action =
+      file_menu->addAction(QStringLiteral("Batch Sheet..."), &app, &App::show_batch_sheet);
+  file_menu->addSeparator();
   menus.quit_action = file_menu->addAction(QStringLiteral("Quit"), &app, &App::quit);
   menus.quit_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
 }

@@ -1,5 +1,5 @@
-// The window's menu bar: File (sheets, examples, recent sheets, Quit), About, Edit and Help,
-// each entry bound to its command on the window or on the sheet document.
+// The window's menu bar: File (sheets, examples, recent sheets, the batch sheet, Quit), About, Edit
+// and Help, each entry bound to its command on the window or on the sheet document.
 #pragma once
 
 class QAction;
@@ -19,6 +19,7 @@ struct Menus {
   QAction* open_action = nullptr;
   QAction* save_action = nullptr;
   QAction* save_as_action = nullptr;
+  QAction* batch_sheet_action = nullptr;
   QAction* quit_action = nullptr;
   QAction* about_action = nullptr;
   QAction* paste_help_action = nullptr;

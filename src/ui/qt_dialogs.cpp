@@ -1,5 +1,6 @@
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 #include <QThread>
@@ -58,13 +59,22 @@ QString preselected_type(const QStringList& filters, const QString& selected) {
 }
 
 Dialogs::SaveChoice Dialogs::save_file_choice(QWidget* parent, const QStringList& filters,
-                                              const QString& selected) {
+                                              const QString& selected,
+                                              const QString& /*suggested*/) {
   const QString type = preselected_type(filters, selected);
   return {save_file_name(parent, file_type_suffix(type), filters.join(QStringLiteral(";;"))), {}};
 }
 
 void QtDialogs::information(QWidget* parent, const QString& title, const QString& text) {
   show_plain_box(parent, QMessageBox::Information, title, text);
+}
+
+void QtDialogs::information_with_note(QWidget* parent, const QString& title, const QString& text,
+                                      const QString& note) {
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setInformativeText(note);
+  box.exec();
 }
 
 void QtDialogs::warning(QWidget* parent, const QString& title, const QString& text) {
@@ -104,8 +114,13 @@ QString QtDialogs::save_file_name(QWidget* parent, const QString& default_suffix
 }
 
 Dialogs::SaveChoice QtDialogs::save_file_choice(QWidget* parent, const QStringList& filters,
-                                                const QString& selected) {
+                                                const QString& selected, const QString& suggested) {
   QFileDialog dialog(parent);
+  if (!suggested.isEmpty()) {
+    const QFileInfo proposed(suggested);
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
+  }
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters);

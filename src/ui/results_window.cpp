@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <array>
@@ -119,8 +121,27 @@ ResultsWindow::ResultsWindow(QWidget* parent, TargetPanelAccess panel, Dialogs& 
   resize(kWidth, kHeight);
   close_on_escape(this);
 
+  // The sections scroll as one page when the window is too short for them all, so that no
+  // section has a scroll bar of its own; the buttons stay at the window's foot.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("results_scroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* page = new QWidget(scroll_);
+  page->setObjectName(QStringLiteral("results_page"));
+  scroll_->setWidget(page);
+  outer->addWidget(scroll_, 1);
+  buttons_ = new QHBoxLayout;
+  buttons_->setContentsMargins(10, 10, 10, 10);
+  outer->addLayout(buttons_);
+
   // Every block spans the width less 10 px each side; vertical gaps are added per block.
-  column_ = new QVBoxLayout(this);
+  column_ = new QVBoxLayout(page);
   column_->setContentsMargins(10, 0, 10, 0);
   column_->setSpacing(0);
 }
@@ -140,15 +161,18 @@ bool ResultsWindow::build(std::vector<optimiser::ChargeLine> lines, double T,
   T_ = T;
   results_ = std::move(results);
   try {
+    // The balance is what the planner came for: it follows the two sections it belongs with
+    // and comes before the groups added to them, so that a charge of up to seven lines shows
+    // whole, Grand Total included, in the window's size.
     build_metal_section();
     build_slag_section();
-    build_energy_section();
     build_balance_section();
+    build_energy_section();
     if (results_.current) build_current_section();
     build_notes_section();
     build_rule_based_note();
+    column_->addStretch(1);
     build_export_button();
-    column_->addStretch(0);
   } catch (const std::exception& failure) {
     error = QString::fromLocal8Bit(failure.what());
     return false;
@@ -164,7 +188,14 @@ void ResultsWindow::build_current_section() {
   const calculation::CurrentChargeComparison& current = *results_.current;
   auto* box = new QGroupBox(kCurrentSection, this);
   box->setObjectName(QStringLiteral("current_section"));
-  QGridLayout* grid = make_section_grid(box);
+  // The figures in a grid, the saving and the misses below it at the group's full width: a
+  // wrapped text in a grid cell was given too little height and overlapped the saving.
+  auto* stack = new QVBoxLayout(box);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(0);
+  auto* figures = new QWidget(box);
+  QGridLayout* grid = make_section_grid(figures);
+  stack->addWidget(figures);
   column_->addSpacing(5);
   column_->addWidget(box);
   column_->addSpacing(5);
@@ -192,14 +223,16 @@ void ResultsWindow::build_current_section() {
   const QString saving = qs(calculation::saving_text(current, T_));
   QLabel* saving_label = make_value(box, saving, font_bold(), saving, kSummaryPadX);
   saving_label->setObjectName(QStringLiteral("saving_label"));
-  grid->addWidget(saving_label, 3, 0, 1, c + 1, kLeft);
+  saving_label->setContentsMargins(kSummaryPadX + 2, kCellPadY, kSummaryPadX, kCellPadY);
+  stack->addWidget(saving_label);
   // A saving against a charge that misses the target is no saving like for like: say which.
   const QString misses = qs(calculation::misses_text(current));
   if (!misses.isEmpty()) {
     QLabel* misses_label = make_value(box, misses, font_normal(), misses, kSummaryPadX);
     misses_label->setObjectName(QStringLiteral("misses_label"));
     misses_label->setWordWrap(true);
-    grid->addWidget(misses_label, 4, 0, 1, c + 1, kLeft);
+    misses_label->setContentsMargins(kSummaryPadX + 2, kCellPadY, kSummaryPadX, kCellPadY + 2);
+    stack->addWidget(misses_label);
   }
   // What else the judge of every charge finds in today's charge, one line each.
   QStringList judged;
@@ -288,8 +321,8 @@ void ResultsWindow::build_slag_section() {
 }
 
 // The figures stand to the left of the terms, and the terms run down two pairs of columns: a
-// group no taller than the slag's leaves the material balance what room it can in the window's
-// size. A term shows its kWh per MT of metal; its kWh in all is in its spoken name and tooltip.
+// group no taller than the slag's keeps the groups below the balance within reach. A term shows its
+// kWh per MT of metal; its kWh in all is in its spoken name and tooltip.
 void ResultsWindow::build_energy_section() {
   auto* box = new QGroupBox(kEnergySection, this);
   QGridLayout* grid = make_section_grid(box);
@@ -362,20 +395,13 @@ void ResultsWindow::build_balance_section() {
   column_->addSpacing(10);
   column_->addWidget(title, 0, Qt::AlignLeft);
 
-  // A long charge scrolls inside the window instead of pushing the button out of it.
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("balance_scroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  auto* table = new QWidget(scroll);
+  // Every line at its full height: a long charge makes the page scroll, never the table alone.
+  auto* table = new QWidget(this);
   table->setObjectName(QStringLiteral("balance_table"));
   QGridLayout* grid = make_section_grid(table);
   grid->setContentsMargins(0, 0, 0, 0);
-  scroll->setWidget(table);
   column_->addSpacing(5);
-  column_->addWidget(scroll, 1);
+  column_->addWidget(table);
   column_->addSpacing(5);
 
   const std::array<QString, 4> headers{QStringLiteral("Material"), QStringLiteral("Weight (MT)"),
@@ -408,9 +434,6 @@ void ResultsWindow::build_balance_section() {
   grid->addWidget(make_value(table, grand_total, font_bold(),
                              spoken(QStringLiteral("Grand total"), grand_total)),
                   n, 3, kRight);
-
-  // As tall as the table when the window has room, never taller.
-  scroll->setMaximumHeight(table->sizeHint().height() + 2 * scroll->frameWidth());
 }
 
 void ResultsWindow::build_notes_section() {
@@ -439,22 +462,16 @@ void ResultsWindow::build_export_button() {
   export_button_ = new QPushButton(QStringLiteral("EXPORT TO EXCEL"), this);
   style_action_button(export_button_);
   connect(export_button_, &QPushButton::clicked, this, &ResultsWindow::export_popup_data);
-  column_->addSpacing(10);
-  if (!why_) {
-    column_->addWidget(export_button_, 0, Qt::AlignHCenter);
-  } else {
+  buttons_->addStretch(1);
+  buttons_->addWidget(export_button_);
+  if (why_) {
     why_button_ = new QPushButton(QStringLiteral("WHY THIS CHARGE"), this);
     style_action_button(why_button_);
     connect(why_button_, &QPushButton::clicked, this, [this] { show_why(); });
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(export_button_);
-    row->addSpacing(10);
-    row->addWidget(why_button_);
-    row->addStretch(1);
-    column_->addLayout(row);
+    buttons_->addSpacing(10);
+    buttons_->addWidget(why_button_);
   }
-  column_->addSpacing(10);
+  buttons_->addStretch(1);
 }
 
 void ResultsWindow::set_why(optimiser::ChargeWhy why) { why_ = std::move(why); }
@@ -496,8 +513,16 @@ void ResultsWindow::export_popup_data() {
   const QString csv_type = QStringLiteral("CSV (*.csv)");
   const QString workbook_type = QStringLiteral("Excel workbook (*.xlsx)");
   const QString decimal_comma_type = QStringLiteral("CSV for decimal-comma spreadsheets (*.csv)");
+  const QStringList types{csv_type, workbook_type, decimal_comma_type};
+  const QString type = preselected_type(types, remembered_export_type());
+  const QString sheet = panel_.sheet_path ? panel_.sheet_path() : QString();
+  const QString folder =
+      export_folder(remembered_export_folder(), sheet,
+                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  const QString name = export_file_name(
+      sheet, qs(std::string(chemistry::product_name(results_.product))), file_type_suffix(type));
   const Dialogs::SaveChoice choice = dialogs_.save_file_choice(
-      this, {csv_type, workbook_type, decimal_comma_type}, remembered_export_type());
+      this, types, type, folder.isEmpty() ? name : QDir(folder).filePath(name));
   QString path = choice.path;
   if (path.isEmpty()) return;
   if (!choice.filter.isEmpty()) remember_export_type(choice.filter);
@@ -538,9 +563,8 @@ void ResultsWindow::export_popup_data() {
   std::string report;
   try {
     if (workbook) {
-      Result<std::string> made =
-          calculation::xlsx_report(report_input(), calculation::workbook_groups(results_, T_, why_),
-                                   chemistry::product_name(results_.product));
+      Result<std::string> made = calculation::xlsx_report(
+          report_input(), calculation::workbook_groups(results_, T_, why_), workbook_title());
       if (!made) {
         if (!in_place) whole.cancelWriting();
         fail(QString::fromStdString(made.error()));
@@ -581,8 +605,17 @@ void ResultsWindow::export_popup_data() {
       return;
     }
   }
-  dialogs_.information(this, QStringLiteral("Saved"),
-                       QStringLiteral("Report exported successfully!"));
+  if (!in_place) remember_export_folder(QFileInfo(path).absolutePath());
+  dialogs_.information_with_note(this, QStringLiteral("Saved"),
+                                 QStringLiteral("Report exported successfully!"), shown_path);
+}
+
+calculation::WorkbookTitle ResultsWindow::workbook_title() const {
+  const QString sheet = panel_.sheet_path ? panel_.sheet_path() : QString();
+  return {std::string(chemistry::product_name(results_.product)),
+          QFileInfo(sheet).fileName().toStdString(),
+          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString(),
+          calculation::charge_method(backend_)};
 }
 
 calculation::ReportInput ResultsWindow::report_input() const {

@@ -167,7 +167,15 @@ bool SheetDocument::confirm_unsaved_changes() {
           ? QStringLiteral("The sheet has changes that are not saved.\nSave them first?")
           : QStringLiteral("The sheet \"%1\" has changes that are not saved.\nSave them first?")
                 .arg(QFileInfo(sheet_path_).fileName());
-  switch (dialogs_.unsaved_changes(root_, QStringLiteral("Unsaved Changes"), text)) {
+  const UnsavedChoice choice =
+      dialogs_.unsaved_changes(root_, QStringLiteral("Unsaved Changes"), text);
+  // The box took the activation with it; without it given back the keyboard reaches no window
+  // (Alt+E opened no menu).
+  if (choice != UnsavedChoice::save) {
+    root_->activateWindow();
+    root_->raise();
+  }
+  switch (choice) {
     case UnsavedChoice::save:
       return save_sheet();
     case UnsavedChoice::discard:

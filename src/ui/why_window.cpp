@@ -244,8 +244,10 @@ void WhyWindow::add_chart(const optimiser::ChargeSensitivity& sensitivity) {
 
   auto* today = new QBarSet(QStringLiteral("Price today (per MT)"));
   auto* edge = new QBarSet(QStringLiteral("Enters (left out) or leaves (in charge) at (per MT)"));
+  // A horizontal chart draws its first category at the bottom: the materials go in from the
+  // last, so that they read from the top in the table's order.
   QStringList names;
-  for (std::size_t i = 0; i < sensitivity.materials.size(); ++i) {
+  for (std::size_t i = sensitivity.materials.size(); i-- > 0;) {
     QString name = QString::fromStdString(sensitivity.materials[i].name);
     // A bar past the cut ends at the axis; its name carries the price it stands for.
     QStringList beyond;

@@ -1,9 +1,10 @@
 """Reads the workbook of smeltwise-cli back with openpyxl and checks it against the CSV report and
 the JSON document of the same run: every cell's type, value and number format, the bold rows,
-the worksheet's name, column widths that fit, material names that a spreadsheet would take
-for formulas or numbers coming back as the very same text, the groups below the report (the
-slag's oxide shares, today's charge, the settings that differ, the warnings, the objective) and
-a page set-up that prints upright and one page wide.
+the worksheet's name, the title block above the report (product, sheet, date, method), column
+titles aligned as the values below them, column widths that fit, material names that a
+spreadsheet would take for formulas or numbers coming back as the very same text, the groups
+below the report (the slag's oxide shares, today's charge, the settings that differ, the
+warnings, the objective) and a page set-up that prints upright on one page.
 
 usage: xlsx_read_back.py CLI EXAMPLES_FOLDER WORKDIR
 Runs hc_femn.json with its charged materials renamed (see RENAMED), hc_simn.json as it is, and
@@ -40,6 +41,7 @@ TODAY = {
     "furnace": {"recovery": {"Mn": 0.8}},
 }
 NUMBER = re.compile(r"^-?\d+\.(\d+)$")
+DATE = re.compile(r"^Date: \d{4}-\d\d-\d\d \d\d:\d\d$")
 BOLD_TITLES = {"METAL COMPOSITION", "SLAG CHEMISTRY", "MATERIAL BALANCE", "Element", "Material",
                "Grand Total"}
 
@@ -83,12 +85,18 @@ def check_example(cli, example, renamed, extra_keys=None):
     check(book.sheetnames == [doc["product"]], f"sheet names {book.sheetnames}")
     ws = book[book.sheetnames[0]]
     check(ws.max_row > len(csv_rows), f"{ws.max_row} rows, the CSV report alone has {len(csv_rows)}")
+    off = check_title_block(ws, doc)
 
     widest = {}
     for r, csv_row in enumerate(csv_rows, start=1):
         bold = bool(csv_row) and csv_row[0] in BOLD_TITLES
+        header = bool(csv_row) and csv_row[0] in ("Element", "Material")
         for c in range(1, max(ws.max_column, len(csv_row)) + 1):
-            cell = ws.cell(row=r, column=c)
+            cell = ws.cell(row=r + off, column=c)
+            if header and c <= len(csv_row) and csv_row[c - 1]:
+                # A column title over numbers stands right, as they do; the names' stands left.
+                check((cell.alignment.horizontal == "right") == (c > 1),
+                      f"{cell.coordinate}: aligned {cell.alignment.horizontal}")
             text = csv_row[c - 1] if c <= len(csv_row) else ""
             where = f"{cell.coordinate} ({text!r})"
             if text == "":
@@ -114,7 +122,7 @@ def check_example(cli, example, renamed, extra_keys=None):
         check(shown is not None and shown >= width, f"column {letter}: width {shown} < {width}")
 
     # The cells against the charge itself, at full precision.
-    values = {ws.cell(row=r, column=1).value: r for r in range(1, len(csv_rows) + 1)}
+    values = {ws.cell(row=r, column=1).value: r for r in range(off + 1, off + len(csv_rows) + 1)}
     assessment = doc["assessment"]
     for element in ("Mn", "Fe", "Si", "C", "P", "S"):
         r = values[element]
@@ -139,9 +147,27 @@ def check_example(cli, example, renamed, extra_keys=None):
     if renamed:
         names = [ws.cell(row=first + i, column=1).value for i in range(len(doc["lines"]))]
         check(sorted(names) == sorted(renamed.values()), f"charged names {names}")
-    check_groups(ws, len(csv_rows), doc)
+    check_groups(ws, off + len(csv_rows), doc)
     check_page(ws)
     print(f"{os.path.basename(example)}: workbook of {ws.max_row} rows, sheet {ws.title!r}")
+
+
+def check_title_block(ws, doc):
+    """The rows above the report: its title, the product, the sheet, the date and the method,
+    then an empty row. Returns how many rows they take."""
+    texts = [ws.cell(row=r, column=1).value for r in range(1, 7)]
+    check(texts[0] == "SMELTWISE CHARGE REPORT" and ws.cell(row=1, column=1).font.b,
+          f"title {texts[0]!r}")
+    check(texts[1] == f"Product: {doc['product']}", f"title block product {texts[1]!r}")
+    check(texts[2] == "Sheet: sheet.json", f"title block sheet {texts[2]!r}")
+    check(bool(texts[3]) and DATE.match(texts[3]), f"title block date {texts[3]!r}")
+    method = ("Method: greedy fallback (rule-based)" if doc["backend"] == "greedy"
+              else f"Method: LP backend {doc['backend']}")
+    check(texts[4] == method, f"title block method {texts[4]!r}")
+    check(texts[5] is None, f"row 6 not empty: {texts[5]!r}")
+    for r in range(2, 6):
+        check(f"A{r}:D{r}" in {str(m) for m in ws.merged_cells.ranges}, f"row {r} not merged")
+    return 6
 
 
 def check_groups(ws, report_rows, doc):
@@ -245,13 +271,13 @@ def check_groups(ws, report_rows, doc):
 
 
 def check_page(ws):
-    """Printed upright, one page wide and as many tall as it takes."""
+    """Printed upright, one page wide and, for a charge of the examples' size, one page tall."""
     check(ws.page_setup.orientation == "portrait", f"orientation {ws.page_setup.orientation}")
     check(ws.sheet_properties.pageSetUpPr is not None and ws.sheet_properties.pageSetUpPr.fitToPage,
           "not fitted to the page")
     # One page wide is the file format's default: a writer may leave the attribute out.
     check(ws.page_setup.fitToWidth in (None, 1, "1"), f"fit to width {ws.page_setup.fitToWidth}")
-    check(ws.page_setup.fitToHeight in (0, "0"), f"fit to height {ws.page_setup.fitToHeight}")
+    check(ws.page_setup.fitToHeight in (None, 1, "1"), f"fit to height {ws.page_setup.fitToHeight}")
 
 
 def main():

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+
+WorkbookTitle title_of(std::string product) {
+  return {std::move(product), "june.json", "2027-01-03 14:05", "LP backend CBC"};
+}
 using ::testing::StartsWith;
 
 struct NameCase {
@@ -120,33 +125,37 @@ class XlsxReport : public ::testing::Test {
 };
 
 TEST_F(XlsxReport, MakesAZipAndLeavesNoScratchFile) {
-  const Result<std::string> bytes = xlsx_report(small_report({{"=1+2", 1.0, 10.0}}), {}, "HC FeMn");
+  const Result<std::string> bytes =
+      xlsx_report(small_report({{"=1+2", 1.0, 10.0}}), {}, title_of("HC FeMn"));
   ASSERT_TRUE(bytes) << bytes.error();
   EXPECT_THAT(*bytes, StartsWith(std::string("PK\x03\x04", 4)));
   EXPECT_TRUE(names(scratch_).empty());
 }
 
-// The grid only takes UTF-8, but a name that is not would make a workbook no reader opens.
+// The grid only takes UTF-8, but a name that is not would make a workbook no reader opens. The
+// cell is named where it stands: the title block's six rows, then the report's (its second line
+// in row 20 of the report).
 TEST_F(XlsxReport, NameThatIsNotUtf8IsRefusedNamingItsCell) {
-  const Result<std::string> bytes =
-      xlsx_report(small_report({{"Coke", 1.0, 10.0}, {"Ore \xFF", 1.0, 10.0}}), {}, "HC FeMn");
+  const Result<std::string> bytes = xlsx_report(
+      small_report({{"Coke", 1.0, 10.0}, {"Ore \xFF", 1.0, 10.0}}), {}, title_of("HC FeMn"));
   ASSERT_FALSE(bytes);
-  EXPECT_EQ(bytes.error(), "The text for cell A20 is not UTF-8 text");
+  EXPECT_EQ(bytes.error(), "The text for cell A26 is not UTF-8 text");
   EXPECT_TRUE(names(scratch_).empty());
 }
 
 TEST_F(XlsxReport, NameLongerThanACellHoldsIsRefused) {
   const Result<std::string> bytes =
-      xlsx_report(small_report({{std::string(32768, 'x'), 1.0, 10.0}}), {}, "HC FeMn");
+      xlsx_report(small_report({{std::string(32768, 'x'), 1.0, 10.0}}), {}, title_of("HC FeMn"));
   ASSERT_FALSE(bytes);
-  EXPECT_THAT(bytes.error(), StartsWith("Cannot write cell A19: "));
+  EXPECT_THAT(bytes.error(), StartsWith("Cannot write cell A25: "));
   EXPECT_THAT(bytes.error(), HasSubstr("32,767 characters"));
   EXPECT_TRUE(names(scratch_).empty());
 }
 
 TEST_F(XlsxReport, MissingTemporaryFolderIsSaid) {
   ::setenv("TMPDIR", (folder_ / "gone").c_str(), 1);
-  const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, "HC FeMn");
+  const Result<std::string> bytes =
+      xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, title_of("HC FeMn"));
   ASSERT_FALSE(bytes);
   EXPECT_THAT(bytes.error(), StartsWith("Cannot find the temporary folder"));
 }
@@ -155,7 +164,8 @@ TEST_F(XlsxReport, MissingTemporaryFolderIsSaid) {
 // does not exist; an empty variable counts as not set.
 TEST_F(XlsxReport, AnEmptyTemporaryFolderVariableMeansTheSystemsFolder) {
   ::setenv("TMPDIR", "", 1);
-  const Result<std::string> bytes = xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, "HC FeMn");
+  const Result<std::string> bytes =
+      xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, title_of("HC FeMn"));
   ASSERT_TRUE(bytes) << bytes.error();
   EXPECT_THAT(*bytes, StartsWith(std::string("PK\x03\x04", 4)));
 }
@@ -172,7 +182,7 @@ TEST_F(XlsxReport, AStopSignalPartWayRemovesTheScratchFile) {
     ::getrlimit(RLIMIT_FSIZE, &limited);
     limited.rlim_cur = 200;
     ::setrlimit(RLIMIT_FSIZE, &limited);
-    (void)xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, "HC FeMn");
+    (void)xlsx_report(small_report({{"Coke", 1.0, 10.0}}), {}, title_of("HC FeMn"));
     ::_exit(0);  // not reached when the stop signal ends the process
   }
   int status = 0;
@@ -184,7 +194,7 @@ TEST_F(XlsxReport, AStopSignalPartWayRemovesTheScratchFile) {
 TEST_F(XlsxReport, WritesTheWorkbookAsTheFile) {
   const fs::path file = folder_ / "report.xlsx";
   const ReportInput input = small_report({{"Coke", 1.0, 10.0}});
-  EXPECT_EQ(write_xlsx_report(file, input, {}, "HC SiMn"), std::nullopt);
+  EXPECT_EQ(write_xlsx_report(file, input, {}, title_of("HC SiMn")), std::nullopt);
   EXPECT_THAT(read_file(file), StartsWith(std::string("PK\x03\x04", 4)));
   EXPECT_EQ(names(folder_), (std::vector<std::string>{"report.xlsx", "tmp"}));
   EXPECT_TRUE(names(scratch_).empty());
@@ -195,10 +205,10 @@ TEST_F(XlsxReport, RefusedWorkbookKeepsTheOldFile) {
   const fs::path file = folder_ / "report.xlsx";
   std::ofstream(file, std::ios::binary) << "the old report";
   const std::optional<std::string> failed =
-      write_xlsx_report(file, small_report({{"Ore \xFF", 1.0, 10.0}}), {}, "HC FeMn");
+      write_xlsx_report(file, small_report({{"Ore \xFF", 1.0, 10.0}}), {}, title_of("HC FeMn"));
   ASSERT_TRUE(failed);
   EXPECT_EQ(*failed,
-            "Error writing '" + file.string() + "': The text for cell A19 is not UTF-8 text");
+            "Error writing '" + file.string() + "': The text for cell A25 is not UTF-8 text");
   EXPECT_EQ(read_file(file), "the old report");
   EXPECT_EQ(names(folder_), (std::vector<std::string>{"report.xlsx", "tmp"}));
 }
@@ -206,10 +216,34 @@ TEST_F(XlsxReport, RefusedWorkbookKeepsTheOldFile) {
 TEST_F(XlsxReport, MissingFolderIsSaid) {
   const fs::path file = folder_ / "missing" / "report.xlsx";
   const std::optional<std::string> failed =
-      write_xlsx_report(file, small_report({{"Coke", 1.0, 10.0}}), {}, "HC FeMn");
+      write_xlsx_report(file, small_report({{"Coke", 1.0, 10.0}}), {}, title_of("HC FeMn"));
   ASSERT_TRUE(failed);
   EXPECT_EQ(*failed, "Cannot open '" + file.string() + "' for writing: No such file or directory");
   EXPECT_TRUE(names(scratch_).empty());
+}
+
+// The title block names the method as the reports do and a sheet not saved yet as "Untitled".
+TEST(WorkbookTitleBlock, SaysProductSheetDateAndMethod) {
+  EXPECT_EQ(charge_method("CBC"), "LP backend CBC");
+  EXPECT_EQ(charge_method("greedy"), "greedy fallback (rule-based)");
+  const std::vector<ReportRow> rows = title_rows({"HC SiMn", "", "2027-01-03 14:05", "x"});
+  ASSERT_EQ(rows.size(), 6U);
+  std::vector<std::string> texts;
+  for (const ReportRow& row : rows) texts.push_back(row.cells.empty() ? "" : row.cells[0].text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"SMELTWISE CHARGE REPORT", "Product: HC SiMn",
+                                             "Sheet: Untitled", "Date: 2027-01-03 14:05",
+                                             "Method: x", ""}));
+  EXPECT_EQ(rows[0].kind, ReportRow::Kind::title);
+  EXPECT_EQ(rows[5].kind, ReportRow::Kind::blank);
+  // Local time as the clock shows it (the test machine's zone, whatever it is).
+  std::tm noon{};
+  noon.tm_year = 2027 - 1900;
+  noon.tm_mon = 0;
+  noon.tm_mday = 3;
+  noon.tm_hour = 12;
+  noon.tm_min = 7;
+  noon.tm_isdst = -1;
+  EXPECT_EQ(local_date_text(std::mktime(&noon)), "2027-01-03 12:07");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The sweep and scenarios commands run in-process: their JSON keys, and what they refuse.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +32,30 @@ CliRun run_command(const std::vector<std::string>& args) {
   r.out = out.str();
   r.err = err.str();
   return r;
+}
+
+// The plan commands' console lines are diagnostics as solve's are: in the log, on stderr only
+// with --verbose; the document is the same either way.
+TEST(PlanCommands, PrintTheirDiagnosticsOnlyWhenAskedTo) {
+  const std::vector<std::vector<std::string>> commands{
+      {"sweep", example("hc_femn.json"), "--price", "Volta Coast siliceous ore", "--from", "0",
+       "--to", "400", "--json"},
+      {"duplex", example("hc_femn.json"), example("hc_simn.json"), "--json"}};
+  for (std::vector<std::string> args : commands) {
+    SCOPED_TRACE(args.front());
+    const CliRun quiet = run_command(args);
+    ASSERT_EQ(quiet.code, EXIT_CHARGE_FOUND) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    args.emplace_back("--verbose");
+    const CliRun verbose = run_command(args);
+    ASSERT_EQ(verbose.code, EXIT_CHARGE_FOUND) << verbose.err;
+    EXPECT_EQ(verbose.out, quiet.out);
+    EXPECT_THAT(verbose.err, ::testing::HasSubstr(" - INFO - Starting calculation process\n"));
+    // The sweep runs the optimiser of solve, whose trace is a console line.
+    if (args.front() == "sweep") {
+      EXPECT_THAT(verbose.err, ::testing::HasSubstr("\n=== OPTIMIZATION START ===\n"));
+    }
+  }
 }
 
 std::vector<std::string> keys_of(const nlohmann::ordered_json& j) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,7 +83,8 @@ class Cli : public ::testing::Test {
              optimiser::SolverFactory solvers = optimiser::default_solver_factory()) {
     std::ostringstream out;
     std::ostringstream err;
-    const CliServices services{log, std::move(solvers)};
+    CliServices services{log, std::move(solvers)};
+    services.console_log = &console;
     CliRun result;
     result.code = run_cli(args, out, err, services);
     result.out = out.str();
@@ -124,6 +126,7 @@ class Cli : public ::testing::Test {
   }
 
   smeltwise::testing::RecordingLog log;
+  smeltwise::testing::RecordingLog console;  // the console lines, as the log file takes them
 };
 
 // ---- The example sheets ----
@@ -201,9 +204,10 @@ TEST_P(ExampleSheets, AreSolvedByTheLpWithinTheFurnaceWindows) {
   EXPECT_NEAR(shares, 100.0, 1e-9);
   EXPECT_DOUBLE_EQ(a["mno_in_slag_pct"].get<double>(), a["oxide_shares_pct"]["MnO"].get<double>());
 
-  // Console lines are diagnostics: stderr, never in the document.
-  EXPECT_THAT(result.err, HasSubstr("=== OPTIMIZATION START ==="));
+  // Console lines are diagnostics: the log's, never in the document nor, unasked, on stderr.
+  EXPECT_THAT(console.messages(), Contains("=== OPTIMIZATION START ==="));
   EXPECT_THAT(result.out, Not(HasSubstr("===")));
+  EXPECT_EQ(result.err, "");
 
   const auto messages = log.messages();
   EXPECT_THAT(messages, Contains("Starting calculation process"));
@@ -459,6 +463,108 @@ INSTANTIATE_TEST_SUITE_P(Cli, Failures, ::testing::Values(
                                         {"C% corrected to 7.00% (HC FeMn saturation range: 6.0-7.0%)"})}
 ), failure_name);
 // clang-format on
+
+// The batch sheet of --batch: the document's "batch" object with its keys in order, a line per
+// charge line in its order, each kg on the scale's step and its dry kg below it, the batches
+// for Total MT; the readable report ends with the same table.
+TEST_F(Cli, BatchSheetInTheDocumentAndTheReport) {
+  const CliRun json = run({"solve", example("hc_simn.json"), "--json", "--batch", "800",
+                           "--batch-step", "25", "--batch-base", "batch"});
+  ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+  const Doc doc = document(json);
+  const Doc& batch = doc["batch"];
+  std::vector<std::string> keys;
+  const nlohmann::ordered_json in_order = nlohmann::ordered_json::parse(json.out);
+  for (const auto& [key, value] : in_order["batch"].items()) keys.push_back(key);
+  EXPECT_THAT(keys, ElementsAre("base_kg", "base", "step_kg", "lines", "batches_per_mt", "batches",
+                                "assessment", "warnings"));
+  EXPECT_EQ(batch["base_kg"], 800.0);
+  EXPECT_EQ(batch["base"], "batch");
+  EXPECT_EQ(batch["step_kg"], 25.0);
+  ASSERT_EQ(batch["lines"].size(), doc["lines"].size());
+  double kg = 0;
+  for (std::size_t i = 0; i < batch["lines"].size(); ++i) {
+    const Doc& line = batch["lines"][i];
+    EXPECT_EQ(line["name"], doc["lines"][i]["name"]);
+    const double weight = line["kg"].get<double>();
+    EXPECT_DOUBLE_EQ(std::fmod(weight, 25.0), 0.0) << weight;
+    EXPECT_LE(line["kg_dry"].get<double>(), weight);
+    kg += weight;
+  }
+  // The whole batch is 800 kg give or take the rounding of its lines.
+  EXPECT_NEAR(kg, 800.0, 12.5 * static_cast<double>(batch["lines"].size()));
+  EXPECT_DOUBLE_EQ(batch["batches"].get<double>(),
+                   batch["batches_per_mt"].get<double>() * doc["total_mt"].get<double>());
+  // The rounded batch per MT of metal weighs what the charge weighs per MT, in batches.
+  EXPECT_NEAR(
+      kg * batch["batches_per_mt"].get<double>() / 1000,
+      [&] {
+        double mt = 0;
+        for (const auto& line : doc["lines"]) mt += line["weight"].get<double>();
+        return mt / doc["total_mt"].get<double>();
+      }(),
+      1e-9);
+  EXPECT_TRUE(batch["assessment"].contains("achieved"));
+  EXPECT_TRUE(batch["warnings"].is_array());
+
+  const CliRun text = run({"solve", example("hc_femn.json"), "--batch", "1000"});
+  ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+  EXPECT_THAT(text.out, HasSubstr("\nBatch Sheet (1000 kg of ores per batch, weighed to 5 kg)\n"
+                                  "  Material                      kg as charged  kg dry\n"));
+  EXPECT_THAT(text.out, HasSubstr("  Batches per MT of metal: "));
+}
+
+// A command-line user reads the report alone; --verbose also shows what the log file gets: the
+// console lines as they are and the records in the log file's layout, in the order written.
+TEST_F(Cli, DiagnosticsGoToTheLogAndWithVerboseAlsoToStandardError) {
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "--json" : "text");
+    std::vector<std::string> args{"solve", example("hc_femn.json")};
+    if (json) args.emplace_back("--json");
+    log.clear();
+    console.clear();
+    const CliRun quiet = run(args);
+    ASSERT_EQ(quiet.code, EXIT_CHARGE_FOUND) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_THAT(console.messages(), Contains("=== OPTIMIZATION START ==="));
+    EXPECT_THAT(log.messages(), Contains("Starting calculation process"));
+    const std::vector<std::string> console_lines = console.messages();
+
+    args.emplace_back("--verbose");
+    const CliRun verbose = run(args);
+    ASSERT_EQ(verbose.code, EXIT_CHARGE_FOUND) << verbose.err;
+    EXPECT_EQ(verbose.out, quiet.out);
+    const std::vector<std::string> err_lines = lines_of(verbose.err);
+    std::vector<std::string> echoed_console;
+    std::vector<std::string> echoed_records;
+    const std::regex record(
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} - (INFO|WARNING|ERROR) - (.*)$)");
+    for (const std::string& line : err_lines) {
+      std::smatch m;
+      if (std::regex_match(line, m, record)) {
+        echoed_records.push_back(m[2]);
+      } else {
+        echoed_console.push_back(line);
+      }
+    }
+    EXPECT_EQ(echoed_console, console_lines);
+    EXPECT_THAT(echoed_records, Contains("Starting calculation process"));
+    EXPECT_THAT(echoed_records, Contains(::testing::StartsWith("Optimization successful")));
+    // The first record comes before the optimiser's first line, as they were written.
+    const auto first_record = std::find_if(err_lines.begin(), err_lines.end(), [&](const auto& l) {
+      return std::regex_match(l, record);
+    });
+    const auto start = std::find(err_lines.begin(), err_lines.end(), "=== OPTIMIZATION START ===");
+    EXPECT_LT(first_record, start);
+  }
+}
+
+// Messages are no diagnostics: a failed run says why on stderr also without --verbose.
+TEST_F(Cli, AFailedRunStillSaysWhyOnStandardError) {
+  const CliRun result = run({"solve", write_sheet(R"({"targets": {"Mn %": "80"}})")});
+  EXPECT_EQ(result.code, EXIT_BAD_SHEET);
+  EXPECT_EQ(result.err, "Validation Error: Please Enter Mn between 64 to 76\n");
+}
 
 TEST_F(Cli, NoSolutionIsLoggedAsTheWindowLogsIt) {
   const CliRun result =
@@ -722,13 +828,16 @@ TEST_F(Cli, ControlCharactersInNamesReachNoTerminalRaw) {
   sheet.replace(sheet.find('"' + name + '"'), name.size() + 2, '"' + forged + '"');
   const std::string path = write_sheet(sheet);
 
-  const CliRun text = run({"solve", path});
+  const CliRun text = run({"solve", path, "--verbose"});
   ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
   for (const std::string* stream : {&text.out, &text.err}) {
     EXPECT_EQ(stream->find_first_of("\x1b\x07\r"), std::string::npos) << *stream;
   }
   EXPECT_THAT(text.out, HasSubstr("Dolo\\u001B]0;owned\\u0007mite\\rGrand Total"));
   EXPECT_THAT(text.err, HasSubstr("Dolo\\u001B]0;owned\\u0007mite\\rGrand Total: CaO="));
+  // The log file takes the same line escaped.
+  EXPECT_THAT(console.messages(),
+              Contains(HasSubstr("Dolo\\u001B]0;owned\\u0007mite\\rGrand Total: CaO=")));
 
   const CliRun json = run({"solve", path, "--json"});
   ASSERT_EQ(json.code, EXIT_CHARGE_FOUND);
@@ -1090,7 +1199,15 @@ INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, ::testing::Values(
   UsageCase{"semicolon_is_the_csv",  {"solve", "a.json", "--csv", "r.x", "--csv-semicolon", "./r.x"}, "--csv and --csv-semicolon name the same file"},
   UsageCase{"semicolon_is_the_xlsx", {"solve", "a.json", "--xlsx", "r.x", "--csv-semicolon=r.x"}, "--xlsx and --csv-semicolon name the same file"},
   UsageCase{"semicolon_is_the_why",  {"solve", "a.json", "--why-csv", "r.x", "--csv-semicolon", "r.x"}, "--csv-semicolon and --why-csv name the same file"},
-  UsageCase{"unknown_option",  {"solve", "a.json", "--verbose"},            "unknown option \"--verbose\""}
+  UsageCase{"batch_step_alone", {"solve", "a.json", "--batch-step", "5"},   "--batch-step needs --batch KG"},
+  UsageCase{"batch_base_alone", {"solve", "a.json", "--batch-base=batch"},  "--batch-base needs --batch KG"},
+  UsageCase{"batch_no_value",  {"solve", "a.json", "--batch"},              "--batch needs a value"},
+  UsageCase{"batch_not_kg",    {"solve", "a.json", "--batch", "1,000"},     "--batch needs a weight in kg above 0 and at most 100000 (not \"1,000\")"},
+  UsageCase{"batch_zero_step", {"solve", "a.json", "--batch", "900", "--batch-step=0"}, "--batch-step needs a weight in kg above 0 and at most 100000 (not \"0\")"},
+  UsageCase{"batch_step_over", {"solve", "a.json", "--batch", "10", "--batch-step", "20"}, "--batch-step 20 is larger than the batch of 10 kg"},
+  UsageCase{"batch_base_word", {"solve", "a.json", "--batch", "900", "--batch-base", "skip"}, "--batch-base is ores or batch (not \"skip\")"},
+  UsageCase{"batch_twice",     {"solve", "a.json", "--batch", "900", "--batch=800"}, "--batch is given more than once"},
+  UsageCase{"unknown_option",  {"solve", "a.json", "--loud"},               "unknown option \"--loud\""}
 ), usage_name);
 // clang-format on
 
@@ -1524,7 +1641,7 @@ TEST_F(Cli, AnUnreadableTargetIsWarnedOnlyWhereTheFieldsAreRead) {
     sheet["limits"] = {{"ores", {{{"current_mt", 0.6}}, {{"current_mt", 0.5}}}},
                        {"reductants_fluxes", {{{"current_mt", 0.4}}}},
                        {"production_mt_per_month", 12000}};
-    const CliRun text = run({"solve", write_sheet(sheet.dump(2))});
+    const CliRun text = run({"solve", write_sheet(sheet.dump(2)), "--verbose"});
     ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
     EXPECT_THAT(text.out, HasSubstr("Against Today's Charge\n"));
     std::size_t count = 0;

@@ -96,6 +96,17 @@ TEST_F(ProcessLog, SetupCreatesTheFolderAndWritesTheSameLinesToFileAndStandardEr
   EXPECT_EQ(in_file.back(), '\n');
 }
 
+// The command-line program's log: the file alone, standard error stays quiet.
+TEST_F(ProcessLog, FileOnlySetupWritesTheFileAndNothingToStandardError) {
+  const auto file = setup_process_log(dir_ / "quiet", LogEcho::file_only);
+  ASSERT_TRUE(file.has_value());
+  testing::internal::CaptureStderr();
+  process_log().info("Starting calculation process");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "");
+  EXPECT_THAT(records_of(read_file(*file)), ElementsAre("INFO - Starting calculation process"));
+}
+
 TEST_F(ProcessLog, ASecondRunAppendsAndKeepsEarlierLines) {
   const fs::path folder = dir_ / "logs";
   fs::create_directories(folder);

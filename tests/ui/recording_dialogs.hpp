@@ -35,14 +35,22 @@ struct UnsavedQuestion {
 
 struct SaveRequest {
   QString default_suffix;
-  QString filter;    // several file types joined by ";;" as Qt writes them
-  QString selected;  // the file type preselected, when the dialog offers several
+  QString filter;     // several file types joined by ";;" as Qt writes them
+  QString selected;   // the file type preselected, when the dialog offers several
+  QString suggested;  // the path proposed, when the dialog offers several types
 };
 
 class RecordingDialogs final : public Dialogs {
  public:
   void information(QWidget* parent, const QString& title, const QString& text) override {
     boxes.append({RecordedBox::Kind::information, title, text, parent});
+    if (on_box) on_box(boxes.last());
+  }
+  // Recorded as the box with its text; the note is kept in box_notes.
+  void information_with_note(QWidget* parent, const QString& title, const QString& text,
+                             const QString& note) override {
+    boxes.append({RecordedBox::Kind::information, title, text, parent});
+    box_notes[boxes.size() - 1] = note;
     if (on_box) on_box(boxes.last());
   }
   void warning(QWidget* parent, const QString& title, const QString& text) override {
@@ -67,17 +75,17 @@ class RecordingDialogs final : public Dialogs {
   }
   QString save_file_name(QWidget* /*parent*/, const QString& default_suffix,
                          const QString& filter) override {
-    save_requests.append({default_suffix, filter, {}});
+    save_requests.append({default_suffix, filter, {}, {}});
     return save_names.isEmpty() ? QString() : save_names.dequeue();
   }
   // Recorded like save_file_name (the preselected type's extension, the types joined by ";;")
   // with the type preselected; the name comes from save_names, the type from chosen_filters,
   // else the type preselected, as the real dialog leaves it.
   SaveChoice save_file_choice(QWidget* /*parent*/, const QStringList& filters,
-                              const QString& selected) override {
+                              const QString& selected, const QString& suggested) override {
     const QString type = smeltwise::ui::preselected_type(filters, selected);
-    save_requests.append(
-        {smeltwise::ui::file_type_suffix(type), filters.join(QStringLiteral(";;")), type});
+    save_requests.append({smeltwise::ui::file_type_suffix(type), filters.join(QStringLiteral(";;")),
+                          type, suggested});
     const QString path = save_names.isEmpty() ? QString() : save_names.dequeue();
     const QString filter = chosen_filters.isEmpty() ? type : chosen_filters.dequeue();
     return {path, path.isEmpty() ? QString() : filter};
@@ -99,6 +107,7 @@ class RecordingDialogs final : public Dialogs {
   UnsavedChoice unsaved_changes(QWidget* /*parent*/, const QString& title,
                                 const QString& text) override {
     unsaved_questions.append({title, text});
+    if (on_unsaved) on_unsaved();
     return unsaved_answers.isEmpty() ? UnsavedChoice::cancel : unsaved_answers.dequeue();
   }
   bool run_dialog(QDialog& dialog) override {
@@ -136,6 +145,9 @@ class RecordingDialogs final : public Dialogs {
   // Runs after each pause with the number of pauses so far, e.g. to close the progress window
   // part-way as a user would.
   std::function<void(int pause_count)> on_pause;
+  // Runs when the unsaved-changes question is asked, e.g. to take the activation as a real box
+  // does.
+  std::function<void()> on_unsaved;
   // Runs after each box is recorded, e.g. to move the focus away as a real box does.
   std::function<void(const RecordedBox& box)> on_box;
   // Acts for the user in a modal dialog (fills fields, presses OK) and returns whether it was

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include "c_locale.hpp"
@@ -27,11 +28,15 @@ inline void write_bytes(const QString& path, const QByteArray& bytes) {
   QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// Once before a sheet test's cases: the C locale, and the recent sheets kept in Qt's test folder,
-// never in the user's own settings.
+// Once before a sheet test's cases: the C locale, and the recent sheets kept in a settings
+// folder of the test's own, never in the user's settings.
 inline void begin_sheet_tests() {
   pin_c_locale();
   QStandardPaths::setTestModeEnabled(true);
+  // In a folder of this process alone: the window tests run side by side, and one that opens a
+  // sheet adds it to the recent sheets another one counts (seen failing under a parallel ctest).
+  static QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 }
 
 inline void clear_recent_sheets() {

@@ -24,6 +24,7 @@
 #include "ui/field_rules.hpp"
 #include "ui/grid.hpp"
 #include "ui/help_viewer.hpp"
+#include "ui/logo.hpp"
 
 using smeltwise::ui::App;
 using smeltwise::ui::HelpViewer;
@@ -149,7 +150,7 @@ class TestApp : public QObject {
     };
     QCOMPARE(entries(menus[0]),
              QStringList({"Open Sheet...", "Save Sheet", "Save Sheet As...", "---", "Open Example",
-                          "Recent Sheets", "---", "Quit"}));
+                          "Recent Sheets", "---", "Batch Sheet...", "---", "Quit"}));
     QCOMPARE(entries(menus[1]), QStringList({"About"}));
     QCOMPARE(entries(menus[2]),
              QStringList({"Paste Excel Data", "---", "Clear All Data", "Material Limits...",
@@ -731,13 +732,14 @@ class TestApp : public QObject {
     QTRY_VERIFY(viewer.isNull() || !viewer->isVisible());
   }
 
-  // The program's own logo is copied next to it as "Logo..png", so a start finds a logo and says
-  // nothing about missing files.
+  // The program's own logo is copied next to it as "logo.png", the first name looked for, so a
+  // start finds it at once and says nothing about missing files.
   void the_program_folder_has_its_logo() {
     const QString folder = QStringLiteral(SMELTWISE_PROGRAM_DIR);
-    QVERIFY2(QFileInfo(QDir(folder).filePath("Logo..png")).isFile(), qPrintable(folder));
+    QVERIFY2(QFileInfo(QDir(folder).filePath("logo.png")).isFile(), qPrintable(folder));
     AppFixture f(folder);
     QCOMPARE(f.console.str(), std::string());
+    QCOMPARE(smeltwise::ui::load_logo(folder, f.console).file_name, QStringLiteral("logo.png"));
     QLabel* logo = ui(*f.app).logo_label();
     QVERIFY(logo != nullptr);
     QVERIFY(logo->pixmap().width() <= 60 && logo->pixmap().height() <= 60);

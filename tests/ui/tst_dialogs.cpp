@@ -114,7 +114,8 @@ class TestDialogs : public QObject {
     OneTypeDialogs dialogs;
     dialogs.answer = QStringLiteral("/tmp/report.xlsx");
     const Dialogs::SaveChoice choice = dialogs.save_file_choice(
-        nullptr, {QStringLiteral("CSV (*.csv)"), QStringLiteral("Excel workbook (*.xlsx)")}, {});
+        nullptr, {QStringLiteral("CSV (*.csv)"), QStringLiteral("Excel workbook (*.xlsx)")}, {},
+        {});
     QCOMPARE(dialogs.asked_suffix, QStringLiteral("csv"));
     QCOMPARE(dialogs.asked_filter, QStringLiteral("CSV (*.csv);;Excel workbook (*.xlsx)"));
     QCOMPARE(choice.path, QStringLiteral("/tmp/report.xlsx"));
@@ -123,10 +124,10 @@ class TestDialogs : public QObject {
     // A preselected type lends its extension; one not offered is as none.
     (void)dialogs.save_file_choice(
         nullptr, {QStringLiteral("CSV (*.csv)"), QStringLiteral("Excel workbook (*.xlsx)")},
-        QStringLiteral("Excel workbook (*.xlsx)"));
+        QStringLiteral("Excel workbook (*.xlsx)"), {});
     QCOMPARE(dialogs.asked_suffix, QStringLiteral("xlsx"));
     (void)dialogs.save_file_choice(nullptr, {QStringLiteral("CSV (*.csv)")},
-                                   QStringLiteral("Excel workbook (*.xlsx)"));
+                                   QStringLiteral("Excel workbook (*.xlsx)"), {});
     QCOMPARE(dialogs.asked_suffix, QStringLiteral("csv"));
   }
 

@@ -126,6 +126,22 @@ class TestGrid : public QObject {
     QCOMPARE(f->text(), QString("Ore -1,5 e3 #2"));
   }
 
+  // A name the field cannot show whole is in its tooltip, in both grids, typed or set; one that
+  // fits has none, and shortening a name takes the tooltip away.
+  void a_long_name_shows_whole_in_its_tooltip() {
+    for (QLineEdit* f : {ore(0, "Ore Name"), rf(2, "Reductants & Fluxs Names")}) {
+      const QString long_name =
+          QStringLiteral("Kasai Basin medium-grade oxide ore, lump 10-50 mm, washed");
+      f->setText(long_name);
+      QCOMPARE(f->toolTip(), long_name);
+      f->clear();
+      QTest::keyClicks(f, "Kasai Basin medium-grade oxide ore lump");
+      QCOMPARE(f->toolTip(), QStringLiteral("Kasai Basin medium-grade oxide ore lump"));
+      f->setText(QStringLiteral("Coke"));
+      QCOMPARE(f->toolTip(), QString());
+    }
+  }
+
   void deleting_the_point_of_123_4_does_nothing() {
     QLineEdit* f = ore(0, "CaO %");
     QTest::keyClicks(f, "123.4");

@@ -55,6 +55,7 @@
 using smeltwise::calculation::ChargeAssessment;
 using smeltwise::calculation::ChargeEnergy;
 using smeltwise::calculation::ChargeResults;
+using smeltwise::calculation::CurrentChargeComparison;
 using smeltwise::calculation::ReportInput;
 using smeltwise::optimiser::ChargeLine;
 using smeltwise::ui::QtDialogs;
@@ -76,6 +77,7 @@ struct FakePanel {
   QStringList events;
   QString throw_on_write;          // a title whose write fails, to make a build fail part-way
   std::function<void()> on_write;  // called before each write is kept
+  QString sheet_path;              // the sheet the charge came from; empty: not saved yet
 
   TargetPanelAccess access() {
     return {[this](const QString& title) {
@@ -87,7 +89,8 @@ struct FakePanel {
               if (on_write) on_write();
               if (title == throw_on_write) throw std::runtime_error("target panel is gone");
               fields[title] = text;
-            }};
+            },
+            [this] { return sheet_path; }};
   }
 };
 
@@ -246,6 +249,7 @@ void forget_export_type() {
                      QString::fromLatin1(smeltwise::ui::SETTINGS_ORGANIZATION),
                      QString::fromLatin1(smeltwise::ui::SETTINGS_APPLICATION));
   settings.remove(QString::fromLatin1(smeltwise::ui::EXPORT_TYPE_KEY));
+  settings.remove(QString::fromLatin1(smeltwise::ui::EXPORT_FOLDER_KEY));
   settings.sync();
 }
 
@@ -553,8 +557,8 @@ class TestResultsWindow : public QObject {
     QTest::newRow("priced: five figures, the most the energy shows") << 0.085;
   }
 
-  // Stacked top to bottom: the metal, the slag, the energy at its full height and no taller than
-  // the slag, then the balance, which for the worked example needs no scrolling.
+  // Stacked top to bottom: the metal, the slag, the balance, then the energy at its full height
+  // and no taller than the slag; the worked example needs no scrolling.
   void sections_stand_in_reading_order() {
     QFETCH(double, price);
     ResultsFixture f;
@@ -572,7 +576,7 @@ class TestResultsWindow : public QObject {
     QGroupBox* metal = group_titled(*f.window, METAL);
     QGroupBox* slag = group_titled(*f.window, SLAG);
     QGroupBox* energy = group_titled(*f.window, ENERGY);
-    auto* balance = f.window->findChild<QScrollArea*>(QStringLiteral("balance_scroll"));
+    auto* balance = f.window->findChild<QWidget*>(QStringLiteral("balance_table"));
     QVERIFY(metal != nullptr && slag != nullptr && energy != nullptr && balance != nullptr);
 
     QVERIFY(metal->geometry().bottom() < slag->y());
@@ -580,13 +584,13 @@ class TestResultsWindow : public QObject {
       QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->title()));
       QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->title()));
     }
-    QVERIFY(slag->geometry().bottom() < energy->y());
-    QVERIFY(energy->geometry().bottom() < balance->y());
+    QVERIFY(slag->geometry().bottom() < balance->y());
+    QVERIFY(balance->geometry().bottom() < energy->y());
     QVERIFY2(
         energy->height() <= slag->height(),
         qPrintable(
             QStringLiteral("energy %1 px, slag %2 px").arg(energy->height()).arg(slag->height())));
-    QVERIFY(!balance->verticalScrollBar()->isVisible());
+    QVERIFY(!f.window->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
   }
 
   void energy_figures_priced_or_not_data() {
@@ -765,23 +769,26 @@ class TestResultsWindow : public QObject {
     QCOMPARE(text_at(*f.window, SLAG, 0, 0), QStringLiteral("Total Slag: 0.000 MT"));
   }
 
-  // With a short charge the button follows the table; with a long one the table scrolls and the
-  // button stays inside the window. A charge as long as the HC SiMn example's, with its warning
-  // of two lines and a priced energy, scrolls its last lines in the window's size.
-  void balance_table_fits_or_scrolls_data() {
+  // The balance shows every line and its Grand Total without a scroll bar of its own. In the
+  // window's size a charge of seven lines with today's charge, furnace settings, a warning of two
+  // lines and a priced energy has its whole balance in sight, and the groups below it are reached
+  // by scrolling the page; the buttons stay at the window's foot. A charge of sixty lines
+  // scrolls the page, never the table.
+  void balance_shows_whole_and_the_page_scrolls_data() {
     QTest::addColumn<int>("line_count");
-    QTest::addColumn<bool>("warned");
-    QTest::addColumn<bool>("scrolls");
-    QTest::newRow("three lines") << 3 << false << false;
-    QTest::newRow("five lines") << 5 << false << false;
-    QTest::newRow("seven lines and a warning, as the HC SiMn example") << 7 << true << true;
-    QTest::newRow("sixty lines") << 60 << false << true;
+    QTest::addColumn<bool>("everything");  // today's charge, settings and a warning
+    QTest::addColumn<bool>("balance_in_sight");
+    QTest::addColumn<bool>("page_scrolls");
+    QTest::newRow("three lines, nothing added") << 3 << false << true << false;
+    QTest::newRow("seven lines with every added group") << 7 << true << true << true;
+    QTest::newRow("sixty lines") << 60 << false << false << true;
   }
 
-  void balance_table_fits_or_scrolls() {
+  void balance_shows_whole_and_the_page_scrolls() {
     QFETCH(int, line_count);
-    QFETCH(bool, warned);
-    QFETCH(bool, scrolls);
+    QFETCH(bool, everything);
+    QFETCH(bool, balance_in_sight);
+    QFETCH(bool, page_scrolls);
     ResultsFixture f;
     ResultsWindow* window = f.window;
     std::vector<ChargeLine> lines;
@@ -791,11 +798,22 @@ class TestResultsWindow : public QObject {
         results_of(assessment_with_total(line_count), lines, 1.0, f.panel.fields);
     results.energy = hand_made_energy(0.085);
     results.plausibility.clear();
-    if (warned) {
+    if (everything) {
       results.plausibility.push_back(
           "MnO in the slag 11.12 % is below its minimum of 13.00 %: a conflict of settings, the "
           "Mn recovery 0.9 leaves at most 11.12 % MnO in a slag of at least 0.8 MT per MT of "
           "metal");
+      results.furnace_differences = {"Mn recovery 0.78 (default 0.82)",
+                                     "Fe recovery 0.97 (default 0.95)"};
+      CurrentChargeComparison today;
+      today.lines = lines;
+      today.total_cost = line_count + 12.5;
+      today.assessment = assessment_with_total(today.total_cost);
+      today.saving = 12.5;
+      today.saving_per_mt = 12.5;
+      today.saving_per_month = 150000.0;
+      today.misses = {"Mn 73.10 % below its window 74.25-75.75 %"};
+      results.current = today;
     }
     QString error;
     QVERIFY2(window->build(lines, 1.0, std::move(results), error), qPrintable(error));
@@ -803,27 +821,68 @@ class TestResultsWindow : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->size(), QSize(850, 750));
 
-    auto* scroll = window->findChild<QScrollArea*>();
-    QVERIFY(scroll != nullptr);
+    // One scroll area, the page's.
+    const QList<QScrollArea*> scrolls = window->findChildren<QScrollArea*>();
+    QCOMPARE(scrolls.size(), 1);
+    QScrollArea* page = scrolls.front();
+    QCOMPARE(page->verticalScrollBar()->isVisible(), page_scrolls);
+    QWidget* viewport = page->viewport();
+    const auto in_sight = [&](QWidget* widget) {
+      const QRect shown(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+      return viewport->rect().contains(shown);
+    };
+
+    // Every line and the Grand Total, each row's every cell.
+    auto* table = window->findChild<QWidget*>(QStringLiteral("balance_table"));
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->height(), table->sizeHint().height());
+    QCOMPARE(text_at(*window, BALANCE, line_count + 1, 0), QStringLiteral("Grand Total"));
+    bool all_in_sight = true;
+    for (int row = 0; row <= line_count + 1; ++row) {
+      for (int column : {0, 3}) {
+        QLabel* cell = cell_at(*window, BALANCE, row, column);
+        QVERIFY(cell != nullptr);
+        all_in_sight = all_in_sight && in_sight(cell);
+      }
+    }
+    QCOMPARE(all_in_sight, balance_in_sight);
+
+    // The three sections in their order, the added groups after them; the last is reached by
+    // scrolling the page to its end.
+    QGroupBox* metal = group_titled(*window, METAL);
+    QGroupBox* slag = group_titled(*window, SLAG);
+    QVERIFY(metal->geometry().bottom() < slag->y());
+    QVERIFY(slag->geometry().bottom() < table->y());
+    QGroupBox* last = group_titled(*window, QStringLiteral("Warnings"));
+    if (last == nullptr) last = group_titled(*window, ENERGY);
+    QVERIFY(table->geometry().bottom() < last->y());
+    if (everything) {
+      QGroupBox* current = group_titled(*window, QStringLiteral("Against Today's Charge"));
+      QGroupBox* settings =
+          group_titled(*window, QStringLiteral("Furnace Settings (differing from the defaults)"));
+      QVERIFY(current != nullptr && settings != nullptr);
+      QVERIFY(group_titled(*window, ENERGY)->geometry().bottom() < current->y());
+      QVERIFY(current->geometry().bottom() < settings->y());
+      QVERIFY(settings->geometry().bottom() < last->y());
+      // The wrapped misses have the height their width needs, below the saving.
+      auto* saving = current->findChild<QLabel*>(QStringLiteral("saving_label"));
+      auto* misses = current->findChild<QLabel*>(QStringLiteral("misses_label"));
+      QVERIFY(saving != nullptr && misses != nullptr);
+      QVERIFY(saving->geometry().bottom() < misses->y());
+      QVERIFY(misses->height() >= misses->heightForWidth(misses->width()));
+    }
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QVERIFY(in_sight(last));
+
     QPushButton* button = window->export_button();
-    QVERIFY(button->geometry().bottom() < window->height());
     QVERIFY(button->isVisible());
-    QCOMPARE(scroll->verticalScrollBar()->isVisible(), scrolls);
-    if (!scrolls) {
-      QCOMPARE(scroll->height(), scroll->widget()->height());
-      QVERIFY(scroll->geometry().bottom() < button->y());
-    }
-    if (!scrolls && !warned) {
-      // 5 px below the table, 10 above the button.
-      QCOMPARE(button->y(), scroll->geometry().bottom() + 1 + 5 + 10);
-    }
-    QCOMPARE(window->warnings_label() != nullptr, warned);
-    // The balance stretches across the window less 10 px each side, like every group.
-    QCOMPARE(scroll->x(), 10);
-    QCOMPARE(scroll->width(), 850 - 20);
+    QVERIFY(button->geometry().bottom() < window->height());
+    QVERIFY(page->geometry().bottom() < button->y());
+    // Every group spans the page less 10 px each side.
     for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
       QCOMPARE(box->x(), 10);
-      QCOMPARE(box->width(), 850 - 20);
+      QCOMPARE(box->width(), page->widget()->width() - 20);
     }
   }
 
@@ -923,6 +982,70 @@ class TestResultsWindow : public QObject {
     QVERIFY(QFile::exists(dir_.filePath("bare_name.csv")));
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Saved"));
+  }
+
+  // The dialog proposes the sheet's name and the product, in the sheet's folder before the first
+  // export and in the last export's folder after it, with the extension of the type preselected;
+  // the "Saved" box keeps its title and text and names the file written under it.
+  void export_proposes_a_name_and_names_the_file_written() {
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("sheets")));
+    QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("reports")));
+    ResultsFixture f;
+    f.panel.sheet_path = dir_.filePath(QStringLiteral("sheets/june furnace 2.json"));
+    QString error;
+    QVERIFY(f.build_example(error));
+    const QString written = dir_.filePath(QStringLiteral("reports/first.csv"));
+    f.dialogs.save_names.enqueue(written);
+    f.window->export_popup_data();
+    QCOMPARE(f.dialogs.save_requests.size(), 1);
+    QCOMPARE(f.dialogs.save_requests[0].suggested,
+             dir_.filePath(QStringLiteral("sheets/june furnace 2 HC FeMn.csv")));
+    QCOMPARE(f.dialogs.boxes,
+             QList<smeltwise::ui::testing::RecordedBox>{RecordingDialogs::info_box(
+                 QStringLiteral("Saved"), QStringLiteral("Report exported successfully!"))});
+    QCOMPARE(f.dialogs.box_notes.value(0), QDir::toNativeSeparators(written));
+
+    // The next export opens where the last one went, the type last chosen lending its extension.
+    f.dialogs.chosen_filters.enqueue(QStringLiteral("Excel workbook (*.xlsx)"));
+    f.dialogs.save_names.enqueue(dir_.filePath(QStringLiteral("reports/second.xlsx")));
+    f.window->export_popup_data();
+    f.window->export_popup_data();  // cancelled
+    QCOMPARE(f.dialogs.save_requests.size(), 3);
+    QCOMPARE(f.dialogs.save_requests[1].suggested,
+             dir_.filePath(QStringLiteral("reports/june furnace 2 HC FeMn.csv")));
+    QCOMPARE(f.dialogs.save_requests[2].suggested,
+             dir_.filePath(QStringLiteral("reports/june furnace 2 HC FeMn.xlsx")));
+  }
+
+  // Names and folders proposed: the product alone for a sheet not saved yet, and a remembered
+  // folder that is gone gives way to the sheet's, then to the fallback.
+  void export_name_and_folder_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    const QString here = QDir::tempPath();
+    QTest::newRow("saved sheet, nothing remembered") << here + "/hc_simn.json"
+                                                     << ""
+                                                     << "hc_simn HC SiMn.csv" << here;
+    QTest::newRow("sheet not saved yet") << ""
+                                         << ""
+                                         << "HC SiMn.csv"
+                                         << "/fallback";
+    QTest::newRow("remembered folder gone") << here + "/a.b.json"
+                                            << "/no/such/folder"
+                                            << "a.b HC SiMn.csv" << here;
+    QTest::newRow("remembered folder") << "" << here << "HC SiMn.csv" << here;
+  }
+  void export_name_and_folder() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, remembered);
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QCOMPARE(
+        smeltwise::ui::export_file_name(sheet, QStringLiteral("HC SiMn"), QStringLiteral("csv")),
+        name);
+    QCOMPARE(smeltwise::ui::export_folder(remembered, sheet, QStringLiteral("/fallback")), folder);
   }
 
   void cancelling_the_dialog_does_nothing() {

@@ -225,6 +225,29 @@ class TestSheetDocument : public QObject {
     QCOMPARE(f.document->is_modified(), !opens);
   }
 
+  // A real box takes the activation and gives it to no window when it closes: after Discard (or
+  // Cancel) the keyboard reaches the main window again, its menus included.
+  void the_main_window_is_active_again_after_the_question() {
+    for (const UnsavedChoice choice : {UnsavedChoice::discard, UnsavedChoice::cancel}) {
+      const QString other = dir_.filePath(QStringLiteral("other.json"));
+      write_bytes(other, sheet_with_ore(QStringLiteral("Other Ore")));
+      Fixture f;
+      f.root.show();
+      QVERIFY(QTest::qWaitForWindowActive(&f.root));
+      f.edit_target("Mn %", "66");
+      QWidget box;
+      f.dialogs.on_unsaved = [&box] {
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.hide();
+      };
+      f.dialogs.unsaved_answers.enqueue(choice);
+      (void)f.document->open_sheet_file(other);
+      QTRY_VERIFY(f.root.isActiveWindow());
+    }
+  }
+
   // A file that cannot be opened changes neither the content nor the document.
   void refused_file_changes_nothing_data() {
     QTest::addColumn<QByteArray>("bytes");

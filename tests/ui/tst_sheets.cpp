@@ -168,7 +168,7 @@ class TestSheets : public QObject {
     QCOMPARE(menus, (QStringList{"&File", "&About", "&Edit", "&Help"}));
     QCOMPARE(action_texts(ui(*f.app).file_menu()),
              (QStringList{"Open Sheet...", "Save Sheet", "Save Sheet As...", "-", "Open Example",
-                          "Recent Sheets", "-", "Quit"}));
+                          "Recent Sheets", "-", "Batch Sheet...", "-", "Quit"}));
     QCOMPARE(ui(*f.app).open_action()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(ui(*f.app).save_action()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(ui(*f.app).save_as_action()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));

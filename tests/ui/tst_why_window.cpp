@@ -357,16 +357,19 @@ class TestWhyWindow : public QObject {
     QCOMPARE(prices->max(), 500.0);
     QVERIFY2(prices->titleText().contains(QStringLiteral("axis cut at 500")),
              qPrintable(prices->titleText()));
+    // The chart's first category is its bottom one: the table's first material is the last.
     auto* names = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
     QVERIFY(names);
-    QCOMPARE(names->at(0), QString::fromUtf8("Karoo Ridge high-grade oxide ore, lump 10-50 mm "
-                                             "\u00bb 25000.00"));
-    QCOMPARE(names->at(2), QStringLiteral("Metallurgical coke, 10-30 mm"));
+    const int top = names->count() - 1;
+    QCOMPARE(names->count(), static_cast<int>(wide_why().sensitivity->materials.size()));
+    QCOMPARE(names->at(top), QString::fromUtf8("Karoo Ridge high-grade oxide ore, lump 10-50 mm "
+                                               "\u00bb 25000.00"));
+    QCOMPARE(names->at(top - 2), QStringLiteral("Metallurgical coke, 10-30 mm"));
     auto* series = qobject_cast<QHorizontalBarSeries*>(chart->series().value(0));
     QVERIFY(series);
     for (const QBarSet* set : series->barSets())
       for (int i = 0; i < set->count(); ++i) QVERIFY(set->at(i) <= prices->max());
-    QCOMPARE(series->barSets()[0]->at(2), 310.0);  // a price under the cut is drawn as it is
+    QCOMPARE(series->barSets()[0]->at(top - 2), 310.0);  // a price under the cut is drawn as it is
 
     // Without an outlier: no cut, the axis ends on the round tick above the top.
     ChargeWhy even = wide_why();
