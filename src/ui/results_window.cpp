@@ -242,7 +242,8 @@ void ResultsWindow::build_current_section() {
     QLabel* judged_label = make_value(box, text, font_normal(), text, kSummaryPadX);
     judged_label->setObjectName(QStringLiteral("todays_judgement_label"));
     judged_label->setWordWrap(true);
-    grid->addWidget(judged_label, 5, 0, 1, c + 1, kLeft);
+    judged_label->setContentsMargins(kSummaryPadX + 2, kCellPadY, kSummaryPadX, kCellPadY + 2);
+    stack->addWidget(judged_label);
   }
 }
 

@@ -813,6 +813,9 @@ class TestResultsWindow : public QObject {
       today.saving_per_mt = 12.5;
       today.saving_per_month = 150000.0;
       today.misses = {"Mn 73.10 % below its window 74.25-75.75 %"};
+      today.warnings = {
+          "Carbon charged 2.492 MT falls 2.387 MT (48.93 %) short of the 4.879 MT the charge needs",
+          "MgO in the slag 4.58 % misses its aim of 8.00 % by more than 2.00 %"};
       results.current = today;
     }
     QString error;
@@ -870,6 +873,11 @@ class TestResultsWindow : public QObject {
       QVERIFY(saving != nullptr && misses != nullptr);
       QVERIFY(saving->geometry().bottom() < misses->y());
       QVERIFY(misses->height() >= misses->heightForWidth(misses->width()));
+      // What else the judge finds in today's charge stands below, whole, overlapping nothing.
+      auto* judged = current->findChild<QLabel*>(QStringLiteral("todays_judgement_label"));
+      QVERIFY(judged != nullptr);
+      QVERIFY(misses->geometry().bottom() < judged->y());
+      QVERIFY(judged->height() >= judged->heightForWidth(judged->width()));
     }
     page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
