@@ -11,6 +11,7 @@
 #include "calculation/why_report.hpp"
 #include "cli/cli_report.hpp"
 #include "cli/duplex_report.hpp"
+#include "cli/shared_options.hpp"
 #include "entry/read_float.hpp"
 #include "plan/duplex_figures.hpp"
 #include "plan/duplex_furnaces.hpp"
@@ -248,26 +249,13 @@ std::string duplex_help_text() {
 int run_duplex(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const CliServices& services) {
   auto parsed = parse(args, services.log_file);
-  bool json = false;
-  for (const auto& arg : args) json = json || arg == "--json";
   if (!parsed) {
-    err << "smeltwise-cli: " << parsed.error() << '\n'
-        << "usage: smeltwise-cli duplex FEMN.json SIMN.json [--share U|best] [--json] [--xlsx "
-           "FILE]\n";
-    if (json) out << dump_document(json_failure("error", "Usage Error", parsed.error(), {}));
-    return EXIT_USAGE;
+    return refuse_usage(parsed.error(),
+                        "usage: smeltwise-cli duplex FEMN.json SIMN.json [--share U|best] [--json] "
+                        "[--xlsx FILE]\n",
+                        mentions_json(args), out, err);
   }
-  if (parsed->help) {
-    if (parsed->json) {
-      Json doc = Json::object();
-      doc["status"] = "ok";
-      doc["help"] = duplex_help_text();
-      out << dump_document(doc);
-    } else {
-      out << duplex_help_text();
-    }
-    return EXIT_CHARGE_FOUND;
-  }
+  if (parsed->help) return print_help(duplex_help_text(), parsed->json, out);
   DuplexCommand command(std::move(parsed).value(), out, err, services);
   return command.run();
 }

@@ -28,6 +28,7 @@
 #include "cli/duplex_command.hpp"
 #include "cli/reconcile_command.hpp"
 #include "cli/scenarios_command.hpp"
+#include "cli/shared_options.hpp"
 #include "cli/sweep_command.hpp"
 #include "common/number_text.hpp"
 #include "common/terminal_text.hpp"
@@ -599,13 +600,6 @@ class Command {
   std::optional<chemistry::FurnaceSettings> furnace_;
 };
 
-bool mentions_json(const std::vector<std::string>& args) {
-  for (const auto& arg : args) {
-    if (arg == "--json") return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string help_text() {
@@ -919,23 +913,13 @@ int run_command(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     auto parsed = parse_arguments(args, services.log_file);
     if (!parsed) {
-      err << "smeltwise-cli: " << parsed.error() << '\n'
-          << USAGE << "Run smeltwise-cli --help for the sheet format and the exit codes.\n";
-      if (json) out << dump_document(json_failure("error", "Usage Error", parsed.error(), {}));
-      return EXIT_USAGE;
+      return refuse_usage(parsed.error(),
+                          std::string(USAGE) +
+                              "Run smeltwise-cli --help for the sheet format and the exit codes.\n",
+                          json, out, err);
     }
-    if (parsed->help) {
-      // Whoever asked for JSON reads JSON, also for the help.
-      if (json) {
-        Json doc = Json::object();
-        doc["status"] = "ok";
-        doc["help"] = help_text();
-        out << dump_document(doc);
-      } else {
-        out << help_text();
-      }
-      return EXIT_CHARGE_FOUND;
-    }
+    // Whoever asked for JSON reads JSON, also for the help.
+    if (parsed->help) return print_help(help_text(), json, out);
     if (parsed->reconcile) {
       Diagnostics diagnostics(services.log, console_log(services), err,
                               parsed->verbose && !services.log_on_stderr);

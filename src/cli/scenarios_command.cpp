@@ -1,6 +1,7 @@
 #include "cli/scenarios_command.hpp"
 
 #include "cli/plan_options.hpp"
+#include "cli/shared_options.hpp"
 #include "cli/text_table.hpp"
 #include "common/number_text.hpp"
 
@@ -8,16 +9,6 @@ namespace smeltwise::cli {
 namespace {
 
 using plan::ScenarioColumn;
-
-int refuse(int code, std::string_view title, const std::string& message, bool json,
-           std::ostream& out, std::ostream& err) {
-  if (json) {
-    out << dump_document(json_failure("error", title, message, {}));
-  } else {
-    err << title << ": " << message << '\n';
-  }
-  return code;
-}
 
 const char* status_text(ScenarioColumn::Status s) {
   switch (s) {
@@ -148,8 +139,7 @@ std::string scenarios_text(const plan::ScenarioComparison& comparison) {
 
 int run_scenarios(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const CliServices& services) {
-  bool json = false;
-  for (const std::string& arg : args) json = json || arg == "--json";
+  const bool json = mentions_json(args);
   auto parsed = parse_plan_arguments(args, "scenarios", {});
   if (!parsed) return refuse(EXIT_USAGE, "Usage Error", parsed.error(), json, out, err);
   if (parsed->help) {

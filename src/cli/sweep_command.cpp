@@ -2,22 +2,13 @@
 
 #include "cli/cli_report.hpp"
 #include "cli/plan_options.hpp"
+#include "cli/shared_options.hpp"
 #include "cli/text_table.hpp"
 #include "common/number_text.hpp"
 #include "plan/quiet_road.hpp"
 
 namespace smeltwise::cli {
 namespace {
-
-int refuse(int code, std::string_view title, const std::string& message, bool json,
-           std::ostream& out, std::ostream& err) {
-  if (json) {
-    out << dump_document(json_failure("error", title, message, {}));
-  } else {
-    err << title << ": " << message << '\n';
-  }
-  return code;
-}
 
 std::string charge_text(const std::vector<plan::SweepLine>& lines) {
   std::string text;
@@ -86,8 +77,7 @@ std::string sweep_text(const plan::PriceSweep& sweep) {
 
 int run_sweep(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const CliServices& services) {
-  bool json = false;
-  for (const std::string& arg : args) json = json || arg == "--json";
+  const bool json = mentions_json(args);
   auto parsed = parse_plan_arguments(args, "sweep", {"--price", "--from", "--to"});
   if (parsed && !parsed->help) {
     for (const char* needed : {"--price", "--from", "--to"}) {

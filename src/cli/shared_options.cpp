@@ -1,0 +1,44 @@
+#include "cli/shared_options.hpp"
+
+#include "cli/cli_report.hpp"
+#include "cli/run_cli.hpp"
+
+namespace smeltwise::cli {
+
+bool mentions_json(const std::vector<std::string>& args) {
+  for (const auto& arg : args) {
+    if (arg == "--json") return true;
+  }
+  return false;
+}
+
+int print_help(const std::string& text, bool json, std::ostream& out) {
+  if (json) {
+    Json doc = Json::object();
+    doc["status"] = "ok";
+    doc["help"] = text;
+    out << dump_document(doc);
+  } else {
+    out << text;
+  }
+  return EXIT_CHARGE_FOUND;
+}
+
+int refuse_usage(const std::string& message, std::string_view usage, bool json, std::ostream& out,
+                 std::ostream& err) {
+  err << "smeltwise-cli: " << message << '\n' << usage;
+  if (json) out << dump_document(json_failure("error", "Usage Error", message, {}));
+  return EXIT_USAGE;
+}
+
+int refuse(int code, std::string_view title, const std::string& message, bool json,
+           std::ostream& out, std::ostream& err) {
+  if (json) {
+    out << dump_document(json_failure("error", title, message, {}));
+  } else {
+    err << title << ": " << message << '\n';
+  }
+  return code;
+}
+
+}  // namespace smeltwise::cli
