@@ -160,9 +160,7 @@ void ScenariosWindow::add_price_row(const QString& material, const QString& chan
   prices_->setItem(r, 1, new QTableWidgetItem(change));
 }
 
-void ScenariosWindow::store_current() {
-  if (current_ < 0 || static_cast<std::size_t>(current_) >= drafts_.size()) return;
-  Draft& d = drafts_[static_cast<std::size_t>(current_)];
+void ScenariosWindow::read_fields(Draft& d) const {
   d.prices.clear();
   for (int r = 0; r < prices_->rowCount(); ++r) {
     const auto* names = qobject_cast<QComboBox*>(prices_->cellWidget(r, 0));
@@ -171,6 +169,11 @@ void ScenariosWindow::store_current() {
                           item ? item->text() : QString());
   }
   d.kwh = kwh_->text();
+}
+
+void ScenariosWindow::store_current() {
+  if (current_ < 0 || static_cast<std::size_t>(current_) >= drafts_.size()) return;
+  read_fields(drafts_[static_cast<std::size_t>(current_)]);
 }
 
 void ScenariosWindow::load(int index) {
@@ -250,17 +253,7 @@ Result<std::vector<plan::Scenario>> ScenariosWindow::edited() const {
   // The fields as a sheet would hold them, read by the sheet's own check: the same rules and the
   // same words for a fault.
   auto drafts = drafts_;
-  if (current_ >= 0) {
-    Draft& d = drafts[static_cast<std::size_t>(current_)];
-    d.prices.clear();
-    for (int r = 0; r < prices_->rowCount(); ++r) {
-      const auto* names = qobject_cast<QComboBox*>(prices_->cellWidget(r, 0));
-      const QTableWidgetItem* item = prices_->item(r, 1);
-      d.prices.emplace_back(names ? names->currentText() : QString(),
-                            item ? item->text() : QString());
-    }
-    d.kwh = kwh_->text();
-  }
+  if (current_ >= 0) read_fields(drafts[static_cast<std::size_t>(current_)]);
   Json list = Json::array();
   for (const Draft& d : drafts) {
     Json entry = Json::object();

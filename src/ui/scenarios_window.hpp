@@ -74,6 +74,8 @@ class ScenariosWindow : public QDialog {
     std::vector<std::pair<QString, QString>> prices;  // material, price or change
     QString kwh;
   };
+  // The price rows and the kWh price as the fields now hold them, into `d`.
+  void read_fields(Draft& d) const;
   void store_current();
   void load(int index);
   void show_comparison(const plan::ScenarioComparison& comparison);
