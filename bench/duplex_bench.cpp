@@ -4,12 +4,12 @@
 // Run: build/bench/smeltwise_bench --benchmark_filter=Duplex
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "bench_support.hpp"
 #include "plan/duplex_furnaces.hpp"
 #include "plan/duplex_model.hpp"
 #include "plan/duplex_plan.hpp"
@@ -19,19 +19,13 @@ namespace {
 
 using namespace smeltwise;
 
-class QuietLog final : public log::Log {
- public:
-  void info(std::string_view) override {}
-  void warning(std::string_view) override {}
-  void error(std::string_view) override {}
-};
+using bench::QuietLog;
 
 std::unique_ptr<plan::PreparedFurnace> furnace(const char* name, chemistry::Product product) {
-  auto sheet = sheet::load_sheet(std::filesystem::path(SMELTWISE_SOURCE_DIR) / "examples" / name);
-  if (!sheet) throw std::runtime_error(sheet.error());
+  const sheet::Sheet sheet = bench::example_sheet(name);
   QuietLog log;
   std::ostringstream console;
-  plan::FurnacePreparation p = plan::prepare_furnace(*sheet, name, product, console, log);
+  plan::FurnacePreparation p = plan::prepare_furnace(sheet, name, product, console, log);
   if (!p.furnace) throw std::runtime_error(p.failure->message);
   return std::make_unique<plan::PreparedFurnace>(std::move(*p.furnace));
 }

@@ -8,11 +8,11 @@
 #include <ostream>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "calculation/target_preparation.hpp"
 #include "chemistry/material_builder.hpp"
 #include "chemistry/recovery.hpp"
@@ -31,16 +31,9 @@ class NullBuffer final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-class NullLog final : public log::Log {
- public:
-  void info(std::string_view) override {}
-  void warning(std::string_view) override {}
-  void error(std::string_view) override {}
-};
-
 NullBuffer null_buffer;
 std::ostream null_stream(&null_buffer);
-NullLog null_log;
+bench::QuietLog null_log;
 
 struct Case {
   std::vector<chemistry::Material> ores, rfs;
@@ -50,12 +43,11 @@ struct Case {
 };
 
 Case load_case(const std::string& file) {
-  const auto sheet = sheet::load_sheet(std::string(SMELTWISE_SOURCE_DIR) + "/examples/" + file);
-  if (!sheet) throw std::runtime_error(sheet.error());
-  auto built = chemistry::build_materials(sheet->ores, sheet->reductants_fluxes, null_stream);
-  auto prepared = calculation::prepare_target(sheet->product, sheet->targets, null_stream);
+  const sheet::Sheet sheet = bench::example_sheet(file);
+  auto built = chemistry::build_materials(sheet.ores, sheet.reductants_fluxes, null_stream);
+  auto prepared = calculation::prepare_target(sheet.product, sheet.targets, null_stream);
   Case c{std::move(built.ores), std::move(built.rfs), prepared.target, prepared.T, {}};
-  c.panel = {sheet->product, prepared.T};
+  c.panel = {sheet.product, prepared.T};
   return c;
 }
 

@@ -3,11 +3,10 @@
 // walk of up to 200 pieces under 20 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 
-#include "log/log.hpp"
+#include "bench_support.hpp"
 #include "plan/quiet_road.hpp"
 #include "sheet/sheet.hpp"
 
@@ -15,20 +14,12 @@ namespace {
 
 using namespace smeltwise;
 
-class QuietLog final : public log::Log {
- public:
-  void info(std::string_view) override {}
-  void warning(std::string_view) override {}
-  void error(std::string_view) override {}
-};
+using bench::QuietLog;
 
 // The example with its grids filled to their seven ores and six reductants/fluxes: copies of
 // its own rows, each a little dearer, so that the walk meets many near ties.
 plan::SweepSetup thirteen_material_setup() {
-  auto sheet =
-      sheet::load_sheet(std::filesystem::path(SMELTWISE_SOURCE_DIR) / "examples" / "hc_femn.json");
-  if (!sheet) std::abort();
-  sheet::Sheet s = std::move(sheet).value();
+  sheet::Sheet s = bench::example_sheet("hc_femn.json");
   for (std::size_t i = 0; s.ores.size() < 7; ++i) {
     entry::FieldTexts row = s.ores[i];
     row["Ore Name"] += " lot 2";

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "calculation/target_preparation.hpp"
 #include "chemistry/material_builder.hpp"
 #include "chemistry/recovery.hpp"
@@ -90,9 +91,7 @@ Model generated(std::size_t count) { return model_of(generated_sheet(std::to_str
 // `count` materials whose manganese comes with too much iron: the example's ores with a tenth of
 // their Mn.
 Model impossible_mn(std::size_t count = 13) {
-  auto sheet = sheet::load_sheet(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json");
-  if (!sheet) throw std::runtime_error(sheet.error());
-  Model m = model_of(*sheet);
+  Model m = model_of(bench::example_sheet("hc_femn.json"));
   auto& mats = m.lists.lp_mats;
   for (std::size_t i = 0; mats.size() < count; ++i) mats.push_back(mats[i % mats.size()]);
   for (auto& [material, k] : mats) {
