@@ -5,12 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include "c_locale.hpp"
+#include "own_settings.hpp"
 #include "ui/recent_sheets.hpp"
 
 namespace smeltwise::ui::testing {
@@ -32,11 +32,10 @@ inline void write_bytes(const QString& path, const QByteArray& bytes) {
 // folder of the test's own, never in the user's settings.
 inline void begin_sheet_tests() {
   pin_c_locale();
-  QStandardPaths::setTestModeEnabled(true);
   // In a folder of this process alone: the window tests run side by side, and one that opens a
   // sheet adds it to the recent sheets another one counts (seen failing under a parallel ctest).
   static QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  use_own_settings(settings.path());
 }
 
 inline void clear_recent_sheets() {

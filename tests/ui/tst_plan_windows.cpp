@@ -11,8 +11,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
@@ -20,6 +18,7 @@
 #include "app_fixture.hpp"
 #include "app_test_adapter.hpp"
 #include "c_locale.hpp"
+#include "own_settings.hpp"
 #include "recording_dialogs.hpp"
 #include "sheet/sheet.hpp"
 #include "ui/results_window.hpp"
@@ -51,9 +50,8 @@ class TestPlanWindows : public QObject {
     smeltwise::ui::testing::pin_c_locale();
     // The sheets opened and saved go into the recent sheets of this process's own settings, never
     // the user's, nor those of the other window tests that run beside it.
-    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("settings"));
+    smeltwise::ui::testing::use_own_settings(dir_.filePath("settings"));
   }
 
   // The user's road: calculate the example, open Why This Charge, sweep an ore's price.

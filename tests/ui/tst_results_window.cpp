@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,6 +42,7 @@
 #include "common/number_text.hpp"
 #include "entry/field_texts.hpp"
 #include "optimiser/charge_why.hpp"
+#include "own_settings.hpp"
 #include "recording_dialogs.hpp"
 #include "result_cells.hpp"
 #include "support/worked_example.hpp"
@@ -261,9 +261,8 @@ class TestResultsWindow : public QObject {
     smeltwise::ui::testing::pin_c_locale();
     // The file type last chosen is kept in the settings: the test's own, emptied before each test,
     // and in a folder of this process alone, as the other window tests that export run beside it.
-    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("settings"));
+    smeltwise::ui::testing::use_own_settings(dir_.filePath("settings"));
   }
 
   void init() { forget_export_type(); }
