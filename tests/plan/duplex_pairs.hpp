@@ -4,23 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "plan/duplex_furnaces.hpp"
+#include "plan/example_sheets.hpp"
 #include "sheet/sheet.hpp"
 #include "support/recording_log.hpp"
 
 namespace smeltwise::plan::testing {
-
-inline sheet::Sheet example_sheet(const char* name) {
-  auto loaded = sheet::load_sheet(std::filesystem::path(SMELTWISE_SOURCE_DIR) / "examples" / name);
-  EXPECT_TRUE(loaded) << loaded.error();
-  return std::move(loaded).value();
-}
 
 // Both furnaces prepared; they stay in place (the models point into them).
 struct FurnacePair {

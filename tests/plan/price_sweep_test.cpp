@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "lp/linear_solver.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/model_list.hpp"
+#include "plan/example_sheets.hpp"
 #include "plan/quiet_road.hpp"
 #include "sheet/sheet.hpp"
 #include "support/recording_log.hpp"
@@ -25,11 +24,8 @@
 namespace smeltwise::plan {
 namespace {
 
-std::string example_text(const std::string& file) {
-  std::ostringstream text;
-  text << std::ifstream(std::filesystem::path(SMELTWISE_SOURCE_DIR) / "examples" / file).rdbuf();
-  return text.str();
-}
+using testing::example_text;
+using testing::input_of;
 
 // The example's text with `extra` (a section or two) added at its top level.
 std::string with_sections(const std::string& file, const std::string& extra) {
@@ -39,13 +35,9 @@ std::string with_sections(const std::string& file, const std::string& extra) {
 }
 
 SweepSetup setup_of(const std::string& json) {
-  auto sheet = sheet::parse_sheet(json);
-  EXPECT_TRUE(sheet) << sheet.error();
-  calculation::CalculationInput input{sheet->product,           sheet->targets, sheet->ores,
-                                      sheet->reductants_fluxes, sheet->limits,  sheet->furnace};
   std::ostringstream console;
-  testing::RecordingLog log;
-  auto setup = sweep_setup(run_quietly(input, {console, log}));
+  smeltwise::testing::RecordingLog log;
+  auto setup = sweep_setup(run_quietly(input_of(json), {console, log}));
   EXPECT_TRUE(setup) << setup.error();
   return setup.value();
 }

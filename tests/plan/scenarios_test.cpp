@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "plan/example_sheets.hpp"
 #include "plan/quiet_road.hpp"
 #include "sheet/sheet.hpp"
 #include "support/recording_log.hpp"
@@ -15,11 +14,8 @@
 namespace smeltwise::plan {
 namespace {
 
-std::string example_text(const std::string& file) {
-  std::ostringstream text;
-  text << std::ifstream(std::filesystem::path(SMELTWISE_SOURCE_DIR) / "examples" / file).rdbuf();
-  return text.str();
-}
+using testing::example_text;
+using testing::input_of;
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -27,16 +23,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text.replace(at, from.size(), to);
 }
 
-calculation::CalculationInput input_of(const std::string& json) {
-  auto sheet = sheet::parse_sheet(json);
-  EXPECT_TRUE(sheet) << sheet.error();
-  return {sheet->product,           sheet->targets, sheet->ores,
-          sheet->reductants_fluxes, sheet->limits,  sheet->furnace};
-}
-
 struct Services {
   std::ostringstream console;
-  testing::RecordingLog log;
+  smeltwise::testing::RecordingLog log;
   optimiser::OptimizeServices of() { return {console, log}; }
 };
 
