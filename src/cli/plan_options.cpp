@@ -70,9 +70,4 @@ std::optional<double> option_number(const std::string& text) {
   return value;
 }
 
-calculation::CalculationInput input_of(const sheet::Sheet& sheet) {
-  return {sheet.product,           sheet.targets, sheet.ores,
-          sheet.reductants_fluxes, sheet.limits,  sheet.furnace};
-}
-
 }  // namespace smeltwise::cli

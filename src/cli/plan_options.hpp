@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calculation/calculation.hpp"
 #include "common/result.hpp"
-#include "sheet/sheet.hpp"
 
 namespace smeltwise::cli {
 
@@ -29,8 +27,5 @@ struct PlanArguments {
 
 // A number of the command line read whole ("1e3", "0.5"); nullopt for anything else.
 [[nodiscard]] std::optional<double> option_number(const std::string& text);
-
-// The calculation input of a sheet, as the solve command makes it.
-[[nodiscard]] calculation::CalculationInput input_of(const sheet::Sheet& sheet);
 
 }  // namespace smeltwise::cli

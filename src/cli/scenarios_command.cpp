@@ -4,6 +4,8 @@
 #include "cli/shared_options.hpp"
 #include "cli/text_table.hpp"
 #include "common/number_text.hpp"
+#include "plan/sheet_input.hpp"
+#include "sheet/sheet.hpp"
 
 namespace smeltwise::cli {
 namespace {
@@ -154,7 +156,7 @@ int run_scenarios(const std::vector<std::string>& args, std::ostream& out, std::
                   "prices (see smeltwise-cli --help)",
                   json, out, err);
   const plan::ScenarioComparison comparison =
-      plan::compare_scenarios(input_of(loaded.value()), loaded->scenarios,
+      plan::compare_scenarios(plan::input_of(loaded.value()), loaded->scenarios,
                               {console_of(services, err), services.log, services.solvers});
   if (json) {
     out << dump_document(scenarios_json(comparison));

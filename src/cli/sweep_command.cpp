@@ -6,6 +6,8 @@
 #include "cli/text_table.hpp"
 #include "common/number_text.hpp"
 #include "plan/quiet_road.hpp"
+#include "plan/sheet_input.hpp"
+#include "sheet/sheet.hpp"
 
 namespace smeltwise::cli {
 namespace {
@@ -103,7 +105,7 @@ int run_sweep(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const auto loaded = sheet::load_sheet(parsed->sheet);
   if (!loaded) return refuse(EXIT_BAD_SHEET, "Sheet Error", loaded.error(), json, out, err);
   const plan::QuietRun run = plan::run_quietly(
-      input_of(loaded.value()), {console_of(services, err), services.log, services.solvers});
+      plan::input_of(loaded.value()), {console_of(services, err), services.log, services.solvers});
   const auto setup = plan::sweep_setup(run);
   if (!setup) return refuse(EXIT_BAD_SHEET, "Sweep Error", setup.error(), json, out, err);
   const auto sweep = plan::sweep_price(setup.value(), parsed->values.at("--price"), *from, *to);

@@ -4,6 +4,7 @@
 
 #include "common/box.hpp"
 #include "entry/keystroke_rules.hpp"
+#include "plan/sheet_input.hpp"
 
 namespace smeltwise::plan {
 namespace {
@@ -57,16 +58,9 @@ FurnacePreparation prepare_furnace(const sheet::Sheet& sheet, std::string label,
         std::nullopt};
     return result;
   }
-  calculation::CalculationInput input;
-  input.product = sheet.product;
-  input.targets = sheet.targets;
-  input.ore_rows = sheet.ores;
-  input.rf_rows = sheet.reductants_fluxes;
-  input.limits = sheet.limits;
-  input.furnace = sheet.furnace;
   PlanHooks hooks(sheet.targets);
   calculation::PreparedCalculation prepared =
-      calculation::prepare_calculation(std::move(input), hooks, console, log);
+      calculation::prepare_calculation(input_of(sheet), hooks, console, log);
   if (!prepared.ready()) {
     const Box box = prepared.outcome.final_box.value_or(
         Box{Box::Kind::error, "Error", "The calculation stopped without a message"});

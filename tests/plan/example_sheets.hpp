@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "calculation/calculation.hpp"
+#include "plan/sheet_input.hpp"
 #include "sheet/sheet.hpp"
 
 namespace smeltwise::plan::testing {
@@ -30,8 +31,7 @@ inline sheet::Sheet example_sheet(const char* name) {
 inline calculation::CalculationInput input_of(const std::string& json) {
   auto sheet = sheet::parse_sheet(json);
   EXPECT_TRUE(sheet) << sheet.error();
-  return {sheet->product,           sheet->targets, sheet->ores,
-          sheet->reductants_fluxes, sheet->limits,  sheet->furnace};
+  return plan::input_of(sheet.value());
 }
 
 }  // namespace smeltwise::plan::testing
