@@ -2,7 +2,6 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include "plan/duplex_figures.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/style.hpp"
+#include "ui/workbook_export.hpp"
 
 namespace smeltwise::ui {
 namespace {
@@ -440,19 +440,12 @@ void DuplexWindow::fill_chart() {
 
 void DuplexWindow::export_plan() {
   if (!plan_) return;
-  QString path = dialogs_.save_file_name(this, QStringLiteral("xlsx"),
-                                         QStringLiteral("Excel workbook (*.xlsx)"));
-  if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
-  const std::optional<std::string> failed = calculation::write_xlsx_workbook(
-      path.toStdString(), plan::duplex_workbook(*plan_, femn(), simn(), console_));
-  if (failed) {
-    dialogs_.error(this, QStringLiteral("Export Error"), qs(*failed));
-    return;
-  }
-  log_.info("Duplex plan exported to " + path.toStdString());
-  dialogs_.information(this, QStringLiteral("Saved"),
-                       QStringLiteral("Saved to '%1'").arg(QDir::toNativeSeparators(path)));
+  save_workbook(this, dialogs_, [this](const std::string& path) {
+    const std::optional<std::string> failed = calculation::write_xlsx_workbook(
+        path, plan::duplex_workbook(*plan_, femn(), simn(), console_));
+    if (!failed) log_.info("Duplex plan exported to " + path);
+    return failed;
+  });
 }
 
 }  // namespace smeltwise::ui

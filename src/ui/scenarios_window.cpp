@@ -2,8 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +20,7 @@
 #include "sheet/scenarios_section.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/style.hpp"
+#include "ui/workbook_export.hpp"
 
 namespace smeltwise::ui {
 namespace {
@@ -366,17 +365,9 @@ void ScenariosWindow::show_comparison(const plan::ScenarioComparison& c) {
 
 void ScenariosWindow::export_workbook() {
   if (!comparison_) return;
-  QString path = dialogs_.save_file_name(this, QStringLiteral("xlsx"),
-                                         QStringLiteral("Excel workbook (*.xlsx)"));
-  if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
-  const QString shown = QDir::toNativeSeparators(path);
-  if (auto failed = calculation::write_xlsx_table(path.toStdString(),
-                                                  plan::scenario_rows(*comparison_), "Scenarios")) {
-    dialogs_.error(this, QStringLiteral("Export Error"), qs(*failed));
-    return;
-  }
-  dialogs_.information(this, QStringLiteral("Saved"), QStringLiteral("Saved to '%1'").arg(shown));
+  save_workbook(this, dialogs_, [this](const std::string& path) {
+    return calculation::write_xlsx_table(path, plan::scenario_rows(*comparison_), "Scenarios");
+  });
 }
 
 void ScenariosWindow::accept() {

@@ -3,8 +3,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +20,7 @@
 #include "plan/plan_workbook.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/style.hpp"
+#include "ui/workbook_export.hpp"
 
 namespace smeltwise::ui {
 namespace {
@@ -273,17 +272,9 @@ void SweepWindow::fill_table(const plan::PriceSweep& sweep) {
 
 void SweepWindow::export_workbook() {
   if (!sweep_) return;
-  QString path = dialogs_.save_file_name(this, QStringLiteral("xlsx"),
-                                         QStringLiteral("Excel workbook (*.xlsx)"));
-  if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xlsx");
-  const QString shown = QDir::toNativeSeparators(path);
-  if (auto failed = calculation::write_xlsx_table(path.toStdString(), plan::sweep_rows(*sweep_),
-                                                  "Price Sweep")) {
-    dialogs_.error(this, QStringLiteral("Export Error"), qs(*failed));
-    return;
-  }
-  dialogs_.information(this, QStringLiteral("Saved"), QStringLiteral("Saved to '%1'").arg(shown));
+  save_workbook(this, dialogs_, [this](const std::string& path) {
+    return calculation::write_xlsx_table(path, plan::sweep_rows(*sweep_), "Price Sweep");
+  });
 }
 
 }  // namespace smeltwise::ui
