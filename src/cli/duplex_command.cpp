@@ -60,10 +60,11 @@ Result<DuplexArguments> parse(const std::vector<std::string>& args,
   bool options_end = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (options_end || arg.size() < 2 || arg.front() != '-') {
+    if (!is_option(arg, options_end)) {
       sheets.push_back(arg);
       continue;
     }
+    if (read_shared_option(arg, options_end, parsed.help, parsed.json)) continue;
     const auto value = [&](const std::string& name) -> Result<std::string> {
       if (arg == name) {
         if (i + 1 >= args.size()) return Result<std::string>::fail(name + " needs a value");
@@ -73,13 +74,7 @@ Result<DuplexArguments> parse(const std::vector<std::string>& args,
       if (v.empty()) return Result<std::string>::fail(name + " needs a value");
       return Result<std::string>::ok(std::move(v));
     };
-    if (arg == "--") {
-      options_end = true;
-    } else if (arg == "--help" || arg == "-h") {
-      parsed.help = true;
-    } else if (arg == "--json") {
-      parsed.json = true;
-    } else if (arg == "--share" || arg.rfind("--share=", 0) == 0) {
+    if (arg == "--share" || arg.rfind("--share=", 0) == 0) {
       if (share_seen) return R::fail("--share is given more than once");
       share_seen = true;
       auto text = value("--share");

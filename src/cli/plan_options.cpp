@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "cli/shared_options.hpp"
+
 namespace smeltwise::cli {
 
 Result<PlanArguments> parse_plan_arguments(const std::vector<std::string>& args,
@@ -15,19 +17,8 @@ Result<PlanArguments> parse_plan_arguments(const std::vector<std::string>& args,
   bool options_end = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (!options_end && arg.size() > 1 && arg.front() == '-') {
-      if (arg == "--") {
-        options_end = true;
-        continue;
-      }
-      if (arg == "--json") {
-        parsed.json = true;
-        continue;
-      }
-      if (arg == "--help" || arg == "-h") {
-        parsed.help = true;
-        continue;
-      }
+    if (is_option(arg, options_end)) {
+      if (read_shared_option(arg, options_end, parsed.help, parsed.json)) continue;
       const std::size_t eq = arg.find('=');
       const std::string name = arg.substr(0, eq);
       if (valued.count(name) == 0) {

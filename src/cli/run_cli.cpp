@@ -138,14 +138,9 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& args,
   std::set<std::string> batch_seen;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (!options_end && arg.size() > 1 && arg.front() == '-') {
-      if (arg == "--") {
-        options_end = true;
-      } else if (arg == "--help" || arg == "-h") {
-        parsed.help = true;
-      } else if (arg == "--json") {
-        parsed.json = true;
-      } else if (arg == "--verbose" || arg == "-v") {
+    if (is_option(arg, options_end)) {
+      if (read_shared_option(arg, options_end, parsed.help, parsed.json)) continue;
+      if (arg == "--verbose" || arg == "-v") {
         parsed.verbose = true;
       } else if (parsed.reconcile) {
         return Result<Arguments>::fail("unknown option \"" + arg +

@@ -5,6 +5,23 @@
 
 namespace smeltwise::cli {
 
+bool is_option(const std::string& arg, bool options_end) {
+  return !options_end && arg.size() > 1 && arg.front() == '-';
+}
+
+bool read_shared_option(const std::string& arg, bool& options_end, bool& help, bool& json) {
+  if (arg == "--") {
+    options_end = true;
+  } else if (arg == "--help" || arg == "-h") {
+    help = true;
+  } else if (arg == "--json") {
+    json = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool mentions_json(const std::vector<std::string>& args) {
   for (const auto& arg : args) {
     if (arg == "--json") return true;

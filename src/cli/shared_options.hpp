@@ -9,6 +9,15 @@
 
 namespace smeltwise::cli {
 
+// Whether `arg`, a word of a command line, is an option: "-" and at least one more character,
+// before any "--" (`options_end`); every other word is a sheet.
+[[nodiscard]] bool is_option(const std::string& arg, bool options_end);
+
+// Reads `arg` when it is one of the options every command takes: "--" (sets `options_end`),
+// "--help" or "-h" (sets `help`), "--json" (sets `json`). False for any other option, which the
+// command reads itself.
+bool read_shared_option(const std::string& arg, bool& options_end, bool& help, bool& json);
+
 // Whether "--json" stands anywhere among `args`: a command line that is not understood, or a
 // command that breaks down, still answers in JSON whoever asked for it.
 [[nodiscard]] bool mentions_json(const std::vector<std::string>& args);
