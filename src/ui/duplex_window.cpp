@@ -441,7 +441,7 @@ void DuplexWindow::fill_chart() {
 void DuplexWindow::export_plan() {
   if (!plan_) return;
   save_workbook(this, dialogs_, [this](const std::string& path) {
-    const std::optional<std::string> failed = calculation::write_xlsx_workbook(
+    std::optional<std::string> failed = calculation::write_xlsx_workbook(
         path, plan::duplex_workbook(*plan_, femn(), simn(), console_));
     if (!failed) log_.info("Duplex plan exported to " + path);
     return failed;
