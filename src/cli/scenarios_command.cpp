@@ -144,10 +144,8 @@ int run_scenarios(const std::vector<std::string>& args, std::ostream& out, std::
   const bool json = mentions_json(args);
   auto parsed = parse_plan_arguments(args, "scenarios", {});
   if (!parsed) return refuse(EXIT_USAGE, "Usage Error", parsed.error(), json, out, err);
-  if (parsed->help) {
-    out << help_text();
-    return EXIT_CHARGE_FOUND;
-  }
+  // Whoever asked for JSON reads JSON, also for the help.
+  if (parsed->help) return print_help(help_text(), parsed->json, out);
   const auto loaded = sheet::load_sheet(parsed->sheet);
   if (!loaded) return refuse(EXIT_BAD_SHEET, "Sheet Error", loaded.error(), json, out, err);
   if (loaded->scenarios.empty())

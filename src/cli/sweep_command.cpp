@@ -90,10 +90,8 @@ int run_sweep(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
   }
   if (!parsed) return refuse(EXIT_USAGE, "Usage Error", parsed.error(), json, out, err);
-  if (parsed->help) {
-    out << help_text();
-    return EXIT_CHARGE_FOUND;
-  }
+  // Whoever asked for JSON reads JSON, also for the help.
+  if (parsed->help) return print_help(help_text(), parsed->json, out);
   const auto from = option_number(parsed->values.at("--from"));
   const auto to = option_number(parsed->values.at("--to"));
   if (!from || !to)

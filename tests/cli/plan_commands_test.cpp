@@ -34,6 +34,20 @@ CliRun run_command(const std::vector<std::string>& args) {
   return r;
 }
 
+// Whoever asks a command for its help with --json reads JSON, as solve's --help answers.
+TEST(PlanCommands, AnswerTheirHelpInJsonWhenAsked) {
+  for (const char* command : {"sweep", "scenarios", "duplex", "reconcile"}) {
+    SCOPED_TRACE(command);
+    const CliRun text = run_command({command, "--help"});
+    ASSERT_EQ(text.code, EXIT_CHARGE_FOUND) << text.err;
+    const CliRun json = run_command({command, "--help", "--json"});
+    ASSERT_EQ(json.code, EXIT_CHARGE_FOUND) << json.err;
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["status"], "ok");
+    EXPECT_EQ(doc["help"], text.out);
+  }
+}
+
 // The plan commands' console lines are diagnostics as solve's are: in the log, on stderr only
 // with --verbose; the document is the same either way.
 TEST(PlanCommands, PrintTheirDiagnosticsOnlyWhenAskedTo) {
