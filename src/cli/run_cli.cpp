@@ -774,9 +774,11 @@ Scenarios
   (kWh and, when priced, its cost), the cost per MT of metal (materials and priced energy)
   and each scenario's difference to the base. A scenario that finds no LP charge (none
   meets the windows and limits, or only the greedy fallback found one) says so in its column;
-  one naming a row the sheet no longer has says that. A sheet without scenarios exits 2.
+  one naming a row the sheet no longer has, or making a price of 0 (which the cost rule
+  leaves out), says that. A sheet without scenarios exits 2.
   JSON (--json): {"status": "ok", "base": {"name": "Base", "status", "lines" ([{"name",
-    "weight"}], every material of the model list), "total_cost", "energy" {"kwh", "cost"
+    "weight"}], every material of the model list; every column with a charge holds the same
+    rows, those any column's model holds, in grid order), "total_cost", "energy" {"kwh", "cost"
     (null without a price)}, "cost_per_mt"}, "scenarios": [{"name", "status", "lines",
     "total_cost", "energy", "cost_per_mt", "difference" ({"lines", "total_cost", "energy",
     "cost_per_mt"}, the scenario less the base; null when either has no LP charge)}]}. A
