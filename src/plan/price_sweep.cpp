@@ -208,6 +208,9 @@ Result<double> todays_price(const SweepSetup& setup, const std::string& price) {
 Result<PriceSweep> sweep_price(const SweepSetup& setup, const std::string& price, double from,
                                double to) {
   using R = Result<PriceSweep>;
+  // A price of "-0" is the price 0: every figure then reads "0.0", never "-0.0".
+  from += 0.0;
+  to += 0.0;
   auto material = swept_material(setup, price);
   if (!material) return R::fail(material.error());
   const bool energy = !material->has_value();

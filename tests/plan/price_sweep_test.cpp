@@ -230,6 +230,13 @@ TEST(PriceSweep, APointRangeAndTheDemandCurve) {
   EXPECT_EQ(point->pieces[0].from, 150.0);
   EXPECT_EQ(point->pieces[0].to, 150.0);
 
+  // "-0" is the price 0, and no figure of the sweep carries its sign.
+  auto zero = sweep_price(setup, ore, -0.0, -0.0);
+  ASSERT_TRUE(zero) << zero.error();
+  ASSERT_EQ(zero->pieces.size(), 1U);
+  EXPECT_FALSE(std::signbit(zero->from) || std::signbit(zero->to) ||
+               std::signbit(zero->pieces[0].from) || std::signbit(zero->pieces[0].to));
+
   auto sweep = sweep_price(setup, ore, 0, 400);
   ASSERT_TRUE(sweep) << sweep.error();
   const std::vector<DemandPoint> curve = demand_curve(*sweep);
