@@ -754,9 +754,9 @@ Sweep
   as solve does it, then the LP is solved at A, CLP's cost ranging says how far that charge
   stays optimal, the next solve stands just past that end, and so on to B: the pieces of the
   range within which the charge stays the same, exactly, not sampled. Within a piece the
-  optimiser's objective is linear in the price and its slope is the swept weight (the
-  material's MT, or for kWh the kWh the energy price applies to: the metal's heat and the
-  losses are the same for every charge and left out). A range that starts above its end or
+  optimiser's objective (as --why adds it up: materials, energy at its price, slag
+  surcharge, penalties) is linear in the price and its slope is the swept weight (the
+  material's MT, or for kWh the charge's whole kWh, as solve shows it). A range that starts above its end or
   leaves its bounds, and a name no material (or two) has, are refused ("Sweep Error", exit
   64). Readable table (default): each piece's range, the swept weight and it per MT of metal,
   the objective and the materials cost at both ends, and the charge; then the stretches
