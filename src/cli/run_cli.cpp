@@ -729,8 +729,9 @@ Reconcile
   carbon, the carbon excess that fits ((charged - metal) / reduction - 1, the factor the
   charge model's carbon supply row uses) beside today's, the carbon charged against today's
   need, and per reductant its kg of fixed carbon and kg as charged per MT of metal (the coke
-  rate). An excess below 0, above the settings' 0 to 1, with no fixed carbon charged or with
-  a metal of 0 % C is warned of and not put in.
+  rate). An excess below 0, above the settings' 0 to 1, with no fixed carbon charged, with
+  a metal of 0 % C or counted with a Mn, Fe or Si recovery kept at today's (the month's is
+  not put in) is warned of and not put in.
   The readable table is printed, then what putting the values into the furnace settings
   changes (for HC SiMn a Mn and a Si rate replace the steps).
   JSON (--json): {"status": "ok", "product", "metal_mt", "recovery", "todays_settings",
