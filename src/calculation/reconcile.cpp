@@ -212,9 +212,13 @@ std::string recovery_not_put_in(const ElementReconciliation& e,
 }
 
 // The month's carbon against what the metal and its reduction took, with the rates the settings
-// now hold; the excess found goes into the settings where a furnace can run with it.
+// now hold; the excess found goes into the settings where a furnace can run with it, and only
+// where those rates are the month's own: with a Mn, Fe or Si rate kept at today's in place of
+// the month's, the reduction counted is not the one that made the metal tapped (a metal typed in
+// thousands of MT leaves every rate out and would put in an excess of the reduction alone).
 void reconcile_carbon(Reconciliation& out, const ReconcileInput& in,
-                      const std::vector<Charged>& charged) {
+                      const std::vector<Charged>& charged,
+                      const std::vector<std::string>& reduction_rates_kept) {
   const chemistry::MetalTapped& metal = *in.month.metal;
   const chemistry::RecoveryRates rates =
       chemistry::recovery_rates(out.settings, in.product, in.target_mn, in.target_si);
@@ -262,6 +266,15 @@ void reconcile_carbon(Reconciliation& out, const ReconcileInput& in,
         "The metal tapped holds no C, yet high-carbon metal is saturated with it: the carbon "
         "excess found " +
         fixed(excess, 4) + " counts none for the metal; check the metal's C %" + kept);
+  } else if (!reduction_rates_kept.empty()) {
+    std::string rates_kept;
+    for (const std::string& rate : reduction_rates_kept) {
+      rates_kept += (rates_kept.empty() ? "" : ", ") + rate;
+    }
+    out.warnings.push_back("Carbon excess found " + fixed(excess, 4) +
+                           " counts the reduction with recoveries that are not the month's (" +
+                           rates_kept +
+                           "); mend the month's figures those recoveries come from first" + kept);
   } else if (!in_range(field, value)) {
     out.warnings.push_back(
         "Carbon excess found " + fixed(excess, 4) + " lies above the " +
@@ -396,6 +409,7 @@ Result<Reconciliation> reconcile(const ReconcileInput& in, std::ostream& console
   // The settings take the rates as a plant writes them, to the ten-thousandth, each only within
   // the range a furnace shows; a rate outside it is shown and said, and today's stays.
   std::vector<std::string> kept_rates;
+  std::vector<std::string> reduction_rates_kept;  // of the elements the carbon reduces
   for (const ElementReconciliation& e : out.elements) {
     if (!e.recovery) continue;
     const chemistry::SettingField& field = field_at(in.product, {"recovery", e.element, {}});
@@ -406,10 +420,11 @@ Result<Reconciliation> reconcile(const ReconcileInput& in, std::ostream& console
       out.warnings.push_back(recovery_not_put_in(e, field, in.product));
       kept_rates.push_back(fmt::format("{} at today's {} in place of the {} found", e.element,
                                        chemistry::setting_text(e.setting), fixed(*e.recovery, 4)));
+      if (e.element != "P") reduction_rates_kept.push_back(kept_rates.back());
     }
   }
 
-  reconcile_carbon(out, in, charged);
+  reconcile_carbon(out, in, charged, reduction_rates_kept);
   out.loss_setting = out.settings.energy.loss;
   if (month.energy_mwh) fit_heat_loss(out, in, charged, kept_rates);
   return Result<Reconciliation>::ok(std::move(out));

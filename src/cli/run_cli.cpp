@@ -718,8 +718,9 @@ Reconcile
   carbon, the carbon excess that fits ((charged - metal) / reduction - 1, the factor the
   charge model's carbon supply row uses) beside today's, the carbon charged against today's
   need, and per reductant its kg of fixed carbon and kg as charged per MT of metal (the coke
-  rate). An excess below 0, above the settings' 0 to 1, with no fixed carbon charged or with
-  a metal of 0 % C is warned of and not put in.
+  rate). An excess below 0, above the settings' 0 to 1, with no fixed carbon charged, with
+  a metal of 0 % C or counted with a Mn, Fe or Si recovery kept at today's (the month's is
+  not put in) is warned of and not put in.
   The readable table is printed, then what putting the values into the furnace settings
   changes (for HC SiMn a Mn and a Si rate replace the steps).
   JSON (--json): {"status": "ok", "product", "metal_mt", "recovery", "todays_settings",
@@ -743,9 +744,9 @@ Sweep
   as solve does it, then the LP is solved at A, CLP's cost ranging says how far that charge
   stays optimal, the next solve stands just past that end, and so on to B: the pieces of the
   range within which the charge stays the same, exactly, not sampled. Within a piece the
-  optimiser's objective is linear in the price and its slope is the swept weight (the
-  material's MT, or for kWh the kWh the energy price applies to: the metal's heat and the
-  losses are the same for every charge and left out). A range that starts above its end or
+  optimiser's objective (as --why adds it up: materials, energy at its price, slag
+  surcharge, penalties) is linear in the price and its slope is the swept weight (the
+  material's MT, or for kWh the charge's whole kWh, as solve shows it). A range that starts above its end or
   leaves its bounds, and a name no material (or two) has, are refused ("Sweep Error", exit
   64). Readable table (default): each piece's range, the swept weight and it per MT of metal,
   the objective and the materials cost at both ends, and the charge; then the stretches
@@ -763,9 +764,11 @@ Scenarios
   (kWh and, when priced, its cost), the cost per MT of metal (materials and priced energy)
   and each scenario's difference to the base. A scenario that finds no LP charge (none
   meets the windows and limits, or only the greedy fallback found one) says so in its column;
-  one naming a row the sheet no longer has says that. A sheet without scenarios exits 2.
+  one naming a row the sheet no longer has, or making a price of 0 (which the cost rule
+  leaves out), says that. A sheet without scenarios exits 2.
   JSON (--json): {"status": "ok", "base": {"name": "Base", "status", "lines" ([{"name",
-    "weight"}], every material of the model list), "total_cost", "energy" {"kwh", "cost"
+    "weight"}], every material of the model list; every column with a charge holds the same
+    rows, those any column's model holds, in grid order), "total_cost", "energy" {"kwh", "cost"
     (null without a price)}, "cost_per_mt"}, "scenarios": [{"name", "status", "lines",
     "total_cost", "energy", "cost_per_mt", "difference" ({"lines", "total_cost", "energy",
     "cost_per_mt"}, the scenario less the base; null when either has no LP charge)}]}. A

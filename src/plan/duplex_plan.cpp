@@ -213,14 +213,14 @@ DuplexOutcome plan_duplex(const PreparedFurnace& femn, const PreparedFurnace& si
   ShareSolution joint;
   if (options.share) {
     plan.share_given = true;
-    joint = solve_share(model, *options.share, solvers);
+    const double given = *options.share + 0.0;  // "-0" is the share 0, never "-0.0 %"
+    joint = solve_share(model, given, solvers);
     if (!joint.solved()) {
       outcome.no_solution = true;
-      outcome.failure =
-          no_solution(furnace_name(simn) + " has no charge within its windows with " +
-                          share_text(*options.share) + " of the FeMn slag (the best share is " +
-                          share_text(best->share) + ")",
-                      simn_why(model, *femn_alone, *options.share));
+      outcome.failure = no_solution(
+          furnace_name(simn) + " has no charge within its windows with " + share_text(given) +
+              " of the FeMn slag (the best share is " + share_text(best->share) + ")",
+          simn_why(model, *femn_alone, given));
       return outcome;
     }
   } else {

@@ -63,6 +63,11 @@ class SweptModel {
     const optimiser::ChargeModelInputs inputs{lists_.lp_mats, rec_,   setup.target, setup.product,
                                               setup.T,        bounds, furnace};
     x_ = optimiser::build_charge_model(solver_, inputs);
+    // The LP's objective leaves out the energy no charge of this tonnage changes (the metal's
+    // heat, the losses, the metal's carbon); the sweep adds it back at its price, so that its
+    // objective is the one Why This Charge adds up and its kWh the charge's whole estimate.
+    fixed_kwh_ = chemistry::metal_energy(setup.T, setup.T * (setup.target.C / 100), energy).total();
+    energy_price_ = energy.price_per_kwh;
     if (material_) {
       swept_ = x_[*material_];
       base_cost_ =
@@ -87,8 +92,13 @@ class SweptModel {
   }
   [[nodiscard]] bool ranged() const { return solver_.cost_ranging_available(); }
   [[nodiscard]] lp::CostRange range() const { return swept_->cost_range(); }
-  [[nodiscard]] double objective() const { return solver_.Objective().Value(); }
-  [[nodiscard]] double slope() const { return swept_->solution_value(); }
+  // The objective at `price` of the swept price, the fixed energy included.
+  [[nodiscard]] double objective(double price) const {
+    return solver_.Objective().Value() + fixed_kwh_ * (material_ ? energy_price_ : price);
+  }
+  [[nodiscard]] double slope() const {
+    return swept_->solution_value() + (material_ ? 0.0 : fixed_kwh_);
+  }
   [[nodiscard]] const std::string& error() const { return solver_.error(); }
   [[nodiscard]] std::vector<double> weights() const {
     std::vector<double> w;
@@ -118,6 +128,8 @@ class SweptModel {
   std::optional<std::size_t> material_;
   lp::MPVariable* swept_ = nullptr;
   double base_cost_ = 0.0;
+  double fixed_kwh_ = 0.0;
+  double energy_price_ = 0.0;  // the sheet's, when a material's price is swept
 };
 
 // The model-list position of the material named `price`, nullopt for the energy price.
@@ -208,6 +220,9 @@ Result<double> todays_price(const SweepSetup& setup, const std::string& price) {
 Result<PriceSweep> sweep_price(const SweepSetup& setup, const std::string& price, double from,
                                double to) {
   using R = Result<PriceSweep>;
+  // A price of "-0" is the price 0: every figure then reads "0.0", never "-0.0".
+  from += 0.0;
+  to += 0.0;
   auto material = swept_material(setup, price);
   if (!material) return R::fail(material.error());
   const bool energy = !material->has_value();
@@ -269,7 +284,7 @@ Result<PriceSweep> sweep_price(const SweepSetup& setup, const std::string& price
       break;
     }
     std::vector<double> weights = model.weights();
-    const double objective = model.objective();
+    const double objective = model.objective(p);
     // Where CLP cannot range the cost (it could not confirm the basis at a tie), the charge is
     // known optimal at p alone, and the walk goes on just past it.
     const lp::CostRange range = model.ranged() ? model.range() : lp::CostRange{0.0, 0.0};

@@ -46,12 +46,14 @@ struct SweepLine {
 // neighbouring charges are optimal: the pieces share their ends.
 struct SweepPiece {
   double from = 0.0, to = 0.0;
-  std::vector<SweepLine> lines;                     // materials above EPS, in model-list order
-  std::vector<double> weights;                      // every model-list material, MT
-  double objective_from = 0.0, objective_to = 0.0;  // the optimiser's objective
+  std::vector<SweepLine> lines;  // materials above EPS, in model-list order
+  std::vector<double> weights;   // every model-list material, MT
+  // The optimiser's objective as Why This Charge adds it up: the materials, the charge's whole
+  // energy estimate at its price, the slag surcharge and the soft targets' penalties.
+  double objective_from = 0.0, objective_to = 0.0;
   double materials_cost_from = 0.0, materials_cost_to = 0.0;  // sum of weight x price per MT
-  // The objective's slope: MT of the swept material, or the kWh of the charge the energy price
-  // applies to (the metal's heat and the losses, the same for every charge, are not priced).
+  // The objective's slope: MT of the swept material, or the charge's whole kWh (as the results
+  // show it) for the energy price.
   double swept_weight = 0.0;
 };
 

@@ -21,7 +21,9 @@ struct ScenarioColumn {
   std::string name;
   Status status = Status::error;
   std::string message;  // why there are no figures: no LP charge, or the box that stopped it
-  // Every material of the model list in its order, 0 MT when the charge leaves it out.
+  // Every material of the model list in its order, 0 MT when the charge leaves it out. In a
+  // comparison, every column with a charge holds the same rows: each row any column's model
+  // list holds, in grid order.
   std::vector<SweepLine> lines;
   double total_cost = 0.0;  // the materials, sum of weight x price per MT
   double energy_kwh = 0.0;
@@ -48,7 +50,8 @@ struct ScenarioComparison {
 
 // The input with the scenario's prices written into the "Cost/MT" text of every grid row of each
 // name (a percent applies to the price the row holds) and its energy price into the furnace
-// settings. Fails on a name no row has.
+// settings. Fails on a name no row has, and on a price of 0 (a change of -100 %, or a percent
+// of a row without a price), which the cost rule would leave out of the charge.
 [[nodiscard]] Result<calculation::CalculationInput> apply_scenario(
     calculation::CalculationInput input, const Scenario& scenario);
 

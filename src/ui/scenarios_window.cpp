@@ -315,13 +315,16 @@ void ScenariosWindow::show_comparison(const plan::ScenarioComparison& c) {
     comparison_view_->setItem(r, 0, cell(title, false));
     int at = 1;
     for (std::size_t k = 0; k < columns.size(); ++k) {
-      const bool ok = columns[k]->status == plan::ScenarioColumn::Status::ok;
+      const plan::ScenarioColumn::Status status = columns[k]->status;
+      const bool ok = status == plan::ScenarioColumn::Status::ok;
       const Opt v = ok ? value(*columns[k]) : Opt();
-      comparison_view_->setItem(
-          r, at++,
-          cell(v ? QString::number(*v, 'f', decimals)
-                 : (ok ? QStringLiteral("-") : QStringLiteral("no LP charge")),
-               true));
+      // A column that stopped before the optimiser (its prices, a failed rule) found no charge
+      // to tell of; the note below the table says why.
+      const QString none = ok ? QStringLiteral("-")
+                           : status == plan::ScenarioColumn::Status::no_lp_charge
+                               ? QStringLiteral("no LP charge")
+                               : QStringLiteral("not calculated");
+      comparison_view_->setItem(r, at++, cell(v ? QString::number(*v, 'f', decimals) : none, true));
       if (k == 0) continue;
       const auto& d = c.differences[k - 1];
       const Opt dv = d ? difference(*d) : Opt();

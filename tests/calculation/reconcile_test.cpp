@@ -561,7 +561,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReconcileCarbonWarnings, ::testing::Values(
             "The metal tapped holds no C, yet high-carbon metal is saturated with it", "check the metal's C %", true},
   // Three times the coke: far beyond any furnace's excess.
   CarbonRow{"excess_above_range", [](chemistry::MonthProduction& m) { m.rfs_charged_mt[0] = 1350; },
-            "Carbon excess found ", " lies above the 0 to 1 the settings take: the carbon charged is ", true}
+            "Carbon excess found ", " lies above the 0 to 1 the settings take: the carbon charged is ", true},
+  // The metal typed in thousands of MT: every rate is left out, and an excess counted with
+  // today's rates against a metal of almost no carbon would look like a furnace's.
+  CarbonRow{"metal_in_thousands", [](chemistry::MonthProduction& m) { m.metal->mt /= 1000; },
+            "Carbon excess found ", " counts the reduction with recoveries that are not the month's (Mn at today's 0.82 in place of the 0.0008 found, ", true}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -8,6 +8,7 @@
 
 #include "chemistry/constants.hpp"
 #include "optimiser/optimize.hpp"
+#include "plan/duplex_figures.hpp"
 #include "plan/duplex_model.hpp"
 #include "plan/duplex_pairs.hpp"
 #include "plan/slag_transfer.hpp"
@@ -172,6 +173,18 @@ TEST(DuplexPlan, ReportsItsOwnFiguresConsistently) {
   // With the default Mn recovery the slag is lean, and the plan says so.
   EXPECT_LT(plan.slag_sent.mn_pct(), RICH_SLAG_MN_PCT);
   EXPECT_NE(plan.notes.back().find("Mn recovery"), std::string::npos);
+}
+
+// A share typed as "-0" is the share 0: the plan never reads "-0.0 %".
+TEST(DuplexPlan, AShareOfMinusZeroIsTheShareZero) {
+  const FurnacePair pair = testing::prepare_case(testing::pair_cases().front());
+  std::ostringstream console;
+  const DuplexOutcome outcome =
+      plan_duplex(*pair.femn, *pair.simn, PlanOptions{-0.0}, solvers(), console);
+  ASSERT_TRUE(outcome.plan);
+  EXPECT_EQ(outcome.plan->share, 0.0);
+  EXPECT_FALSE(std::signbit(outcome.plan->share));
+  EXPECT_EQ(share_percent(outcome.plan->share), share_percent(0.0));
 }
 
 // A share with no LP charge, and furnaces with none at all: the furnace is named.

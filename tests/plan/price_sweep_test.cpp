@@ -16,6 +16,7 @@
 #include "lp/linear_solver.hpp"
 #include "optimiser/charge_model.hpp"
 #include "optimiser/model_list.hpp"
+#include "optimiser/objective_terms.hpp"
 #include "plan/example_sheets.hpp"
 #include "plan/quiet_road.hpp"
 #include "sheet/sheet.hpp"
@@ -72,13 +73,17 @@ HandSolve solve_by_hand(SweepSetup setup, const std::string& price, double value
   auto solver = lp::MPSolver::CreateSolver("CLP");
   const auto x = optimiser::build_charge_model(*solver, inputs);
   EXPECT_EQ(solver->Solve(), lp::MPSolver::OPTIMAL) << price << " at " << value;
-  if (price != ENERGY_PRICE) return {solver->Objective().Value(), x[swept]->solution_value()};
-  double kwh = 0.0;
+  // The LP's value leaves out the energy no charge changes; the sweep's objective counts it.
+  const double fixed_kwh =
+      chemistry::metal_energy(setup.T, setup.T * (setup.target.C / 100), furnace.energy).total();
+  const double objective = solver->Objective().Value() + furnace.energy.price_per_kwh * fixed_kwh;
+  if (price != ENERGY_PRICE) return {objective, x[swept]->solution_value()};
+  double kwh = fixed_kwh;
   for (std::size_t j = 0; j < x.size(); ++j) {
     const auto& [m, k] = lists.lp_mats[j];
     kwh += chemistry::material_energy(*m, k, rec, furnace.energy).total() * x[j]->solution_value();
   }
-  return {solver->Objective().Value(), kwh};
+  return {objective, kwh};
 }
 
 struct SheetCase {
@@ -211,6 +216,35 @@ TEST(PriceSweep, ALimitNoChargeCanMeetLeavesTheWholeRangeAGap) {
   EXPECT_EQ(sweep->solves, 1);
 }
 
+// At the sheet's own prices a piece's figures are those the results and Why This Charge show:
+// the objective the why adds up (its fixed energy included) and, for the energy price, the
+// charge's whole kWh.
+TEST(PriceSweep, AtTodaysPricesItsFiguresAreTheWhysOwn) {
+  const SweepSetup setup =
+      setup_of(with_sections("hc_femn.json", R"("furnace": {"energy": {"price_per_kwh": 0.08}})"));
+  const chemistry::FurnaceSettings furnace = *setup.furnace;
+  const optimiser::MaterialLists lists = optimiser::compose_material_lists(setup.ores, setup.rfs);
+  const auto rec =
+      chemistry::recovery_rates(furnace, setup.product, setup.target.Mn, setup.target.Si);
+  std::vector<optimiser::VariableBound> bounds;
+  for (const auto& limit : setup.limits) bounds.push_back(optimiser::bound_of(limit));
+  const optimiser::ChargeModelInputs inputs{lists.lp_mats, rec,    setup.target, setup.product,
+                                            setup.T,       bounds, furnace};
+  for (const std::string price : {"kWh", "Dolomite"}) {
+    SCOPED_TRACE(price);
+    const double today = todays_price(setup, price).value();
+    auto sweep = sweep_price(setup, price, today, today);
+    ASSERT_TRUE(sweep) << sweep.error();
+    ASSERT_EQ(sweep->pieces.size(), 1U);
+    const SweepPiece& piece = sweep->pieces[0];
+    const optimiser::ObjectiveTerms terms = optimiser::objective_terms(inputs, piece.weights);
+    EXPECT_NEAR(piece.objective_from, terms.total, 1e-6 * terms.total);
+    if (price == ENERGY_PRICE) {
+      EXPECT_NEAR(piece.swept_weight, terms.kwh, 1e-6 * terms.kwh);
+    }
+  }
+}
+
 // A range of one price is one piece of no width, and the demand curve reads the swept weight
 // per MT of metal at both ends of every piece.
 TEST(PriceSweep, APointRangeAndTheDemandCurve) {
@@ -221,6 +255,13 @@ TEST(PriceSweep, APointRangeAndTheDemandCurve) {
   ASSERT_EQ(point->pieces.size(), 1U);
   EXPECT_EQ(point->pieces[0].from, 150.0);
   EXPECT_EQ(point->pieces[0].to, 150.0);
+
+  // "-0" is the price 0, and no figure of the sweep carries its sign.
+  auto zero = sweep_price(setup, ore, -0.0, -0.0);
+  ASSERT_TRUE(zero) << zero.error();
+  ASSERT_EQ(zero->pieces.size(), 1U);
+  EXPECT_FALSE(std::signbit(zero->from) || std::signbit(zero->to) ||
+               std::signbit(zero->pieces[0].from) || std::signbit(zero->pieces[0].to));
 
   auto sweep = sweep_price(setup, ore, 0, 400);
   ASSERT_TRUE(sweep) << sweep.error();

@@ -96,5 +96,59 @@ TEST(Scenarios, AColumnWithoutAnLpChargeSaysSo) {
   EXPECT_FALSE(none.differences[0].has_value());
 }
 
+// A price of 0 is one the cost rule leaves out: the column says so rather than show the row at
+// 0 MT as if the charge had passed it over.
+TEST(Scenarios, APriceOfZeroIsRefusedInItsColumn) {
+  const std::string sheet = example_text("hc_femn.json");
+  const std::vector<Scenario> scenarios{
+      {"Free dolomite", {{"Dolomite", {PriceChange::Kind::price, 0}}}, {}},
+      {"Dolomite given away", {{"Dolomite", {PriceChange::Kind::percent, -100}}}, {}}};
+  Services services;
+  const ScenarioComparison comparison =
+      compare_scenarios(input_of(sheet), scenarios, services.of());
+  for (std::size_t i = 0; i < scenarios.size(); ++i) {
+    SCOPED_TRACE(scenarios[i].name);
+    EXPECT_EQ(comparison.scenarios[i].status, ScenarioColumn::Status::error);
+    EXPECT_EQ(comparison.scenarios[i].message,
+              "The price of \"Dolomite\" would be 0.0: a row is charged only at a price above 0");
+    EXPECT_FALSE(comparison.differences[i].has_value());
+  }
+}
+
+// A row the sheet leaves out for want of a price, priced by a scenario, is in that scenario's
+// model list only: every column still reads each row against its own name.
+TEST(Scenarios, ARowPricedOnlyByTheScenarioReadsAgainstItsName) {
+  const std::string sheet =
+      replaced(example_text("hc_femn.json"), R"("Cost/MT": "420")", R"("Cost/MT": "0")");
+  const std::vector<Scenario> scenarios{
+      {"Karoo priced", {{"Karoo Ridge high-grade oxide", {PriceChange::Kind::price, 420}}}, {}}};
+  Services services;
+  const ScenarioComparison comparison =
+      compare_scenarios(input_of(sheet), scenarios, services.of());
+  const ScenarioColumn& base = comparison.base;
+  const ScenarioColumn& priced = comparison.scenarios[0];
+  ASSERT_EQ(base.status, ScenarioColumn::Status::ok) << base.message;
+  ASSERT_EQ(priced.status, ScenarioColumn::Status::ok) << priced.message;
+  ASSERT_EQ(base.lines.size(), priced.lines.size());
+  for (std::size_t j = 0; j < base.lines.size(); ++j)
+    EXPECT_EQ(base.lines[j].name, priced.lines[j].name);
+  ASSERT_EQ(priced.lines.front().name, "Karoo Ridge high-grade oxide");
+  EXPECT_EQ(base.lines.front().weight, 0.0);
+
+  // The scenario's weights are those of the sheet with the price typed in, row by row.
+  const QuietRun hand = run_quietly(input_of(example_text("hc_femn.json")), services.of());
+  ASSERT_TRUE(hand.outcome.result.success);
+  for (const auto& line : hand.outcome.result.lines) {
+    double shown = -1;
+    for (const SweepLine& l : priced.lines)
+      if (l.name == line.name) shown = l.weight;
+    EXPECT_NEAR(shown, line.weight, 1e-9) << line.name;
+  }
+  const auto& d = comparison.differences[0];
+  ASSERT_TRUE(d.has_value());
+  for (std::size_t j = 0; j < d->lines.size(); ++j)
+    EXPECT_DOUBLE_EQ(d->lines[j].weight, priced.lines[j].weight - base.lines[j].weight);
+}
+
 }  // namespace
 }  // namespace smeltwise::plan

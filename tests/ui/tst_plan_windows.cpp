@@ -165,6 +165,33 @@ class TestPlanWindows : public QObject {
     QVERIFY(saved->scenarios == app.scenarios());
   }
 
+  // A scenario that cannot be calculated (its price is one the cost rule leaves out) says so in
+  // its column, which never reads "no LP charge" for a charge the optimiser was not asked for.
+  void a_scenario_that_cannot_run_is_not_called_without_an_lp_charge() {
+    AppFixture f(dir_.path());
+    App& app = *f.app;
+    QVERIFY(app.open_sheet_file(example("hc_femn.json")));
+    QString failed = QStringLiteral("the window did not open");
+    f.dialogs.on_dialog = [&](QDialog& dialog) {
+      auto* window = qobject_cast<ScenariosWindow*>(&dialog);
+      if (!window) return false;
+      window->add_scenario();
+      window->add_price();
+      auto* material = qobject_cast<QComboBox*>(window->prices()->cellWidget(0, 0));
+      material->setCurrentText(VOLTA);
+      window->prices()->item(0, 1)->setText(QStringLiteral("-100%"));
+      window->compare();
+      QTableWidget* table = window->comparison_table();
+      failed = QStringLiteral("the column reads ") + table->item(0, 2)->text();
+      if (table->item(0, 2)->text() != QStringLiteral("not calculated")) return false;
+      failed.clear();
+      window->reject();
+      return true;
+    };
+    app.show_scenarios();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+  }
+
   // A price the check refuses keeps the window open with the place named.
   void a_refused_price_keeps_the_window_open() {
     AppFixture f(dir_.path());
