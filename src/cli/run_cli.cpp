@@ -765,7 +765,8 @@ Scenarios
   and each scenario's difference to the base. A scenario that finds no LP charge (none
   meets the windows and limits, or only the greedy fallback found one) says so in its column;
   one naming a row the sheet no longer has, or making a price of 0 (which the cost rule
-  leaves out), says that. A sheet without scenarios exits 2.
+  leaves out), says that. A sheet without scenarios, or one that fails its entry or
+  cost rule as it stands (as solve refuses it), exits 2.
   JSON (--json): {"status": "ok", "base": {"name": "Base", "status", "lines" ([{"name",
     "weight"}], every material of the model list; every column with a charge holds the same
     rows, those any column's model holds, in grid order), "total_cost", "energy" {"kwh", "cost"

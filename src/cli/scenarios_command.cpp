@@ -156,6 +156,12 @@ int run_scenarios(const std::vector<std::string>& args, std::ostream& out, std::
   const plan::ScenarioComparison comparison =
       plan::compare_scenarios(plan::input_of(loaded.value()), loaded->scenarios,
                               {console_of(services, err), services.log, services.solvers});
+  // A base that never reached the optimiser is a sheet solve would refuse: no comparison to
+  // show, and no success to report.
+  if (comparison.base.status == ScenarioColumn::Status::error)
+    return refuse(EXIT_BAD_SHEET, "Scenarios Error",
+                  "The sheet as it stands cannot be calculated: " + comparison.base.message, json,
+                  out, err);
   if (json) {
     out << dump_document(scenarios_json(comparison));
   } else {

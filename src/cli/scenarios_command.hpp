@@ -12,8 +12,9 @@
 
 namespace smeltwise::cli {
 
-// `args` after "scenarios". A sheet without scenarios, or one that cannot be read, exits
-// EXIT_BAD_SHEET with the reason; a comparison, whatever its columns found, exits 0.
+// `args` after "scenarios". A sheet without scenarios, one that cannot be read, or one that
+// stops the calculation as it stands (a failed entry rule or cost rule, as solve and sweep refuse
+// it) exits EXIT_BAD_SHEET with the reason; a comparison, whatever its scenarios found, exits 0.
 int run_scenarios(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const CliServices& services);
 

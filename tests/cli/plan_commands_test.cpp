@@ -158,5 +158,26 @@ TEST(ScenariosCommand, JsonSetsEachScenarioBesideTheBase) {
   EXPECT_FALSE(s["energy"]["cost"].is_null());
 }
 
+// A sheet whose targets fail the entry rule is refused as solve and sweep refuse it: no
+// comparison of columns that were never calculated, reported as a success.
+TEST(ScenariosCommand, ASheetThatFailsItsEntryRuleIsRefused) {
+  std::ifstream in(example("hc_femn.json"));
+  auto sheet = nlohmann::ordered_json::parse(in);
+  sheet["targets"]["Mn %"] = "90";
+  sheet["scenarios"] =
+      nlohmann::ordered_json::parse(R"([{"name": "Dear dolomite", "prices": {"Dolomite": 60}}])");
+  const auto path = std::filesystem::temp_directory_path() / "smeltwise_scenarios_refused.json";
+  std::ofstream(path) << sheet.dump();
+  const CliRun r = run_command({"scenarios", path.string(), "--json"});
+  std::filesystem::remove(path);
+  EXPECT_EQ(r.code, EXIT_BAD_SHEET);
+  const auto doc = nlohmann::ordered_json::parse(r.out);
+  EXPECT_EQ(doc["status"], "error");
+  EXPECT_EQ(doc["title"], "Scenarios Error");
+  EXPECT_EQ(doc["message"],
+            "The sheet as it stands cannot be calculated: Validation Error: Please Enter Mn "
+            "between 64 to 76");
+}
+
 }  // namespace
 }  // namespace smeltwise::cli
