@@ -59,6 +59,7 @@ std::vector<RowKey> grid_keys(const calculation::CalculationInput& input) {
 
 std::vector<RowKey> line_keys(const std::vector<SweepLine>& lines) {
   std::vector<RowKey> keys;
+  keys.reserve(lines.size());
   std::map<std::string, std::size_t> seen;
   for (const SweepLine& line : lines) keys.emplace_back(line.name, seen[line.name]++);
   return keys;
