@@ -156,7 +156,7 @@ ResultsOutcome charge_results(
     const AssessmentBasis basis{product, T, target.C, shown_target, rec, settings};
     auto current =
         compare_current_charge(basis, ores, rfs, today->lines, results.assessment.grand_total,
-                               today->production_mt_per_month);
+                               results.energy, today->production_mt_per_month);
     if (current) {
       results.current = std::move(current).value();
     } else {

@@ -13,7 +13,7 @@ Result<CurrentChargeComparison> compare_current_charge(
     const AssessmentBasis& basis, const std::vector<chemistry::Material>& ores,
     const std::vector<chemistry::Material>& rfs,
     const std::vector<optimiser::ChargeLine>& current_lines, double optimised_cost,
-    std::optional<double> production_mt_per_month) {
+    const ChargeEnergy& optimised_energy, std::optional<double> production_mt_per_month) {
   using Fail = Result<CurrentChargeComparison>;
   const double T = basis.T;
   if (!(T > 0.0) || !std::isfinite(T)) return Fail::fail("The charge's tonnage is not above 0");
@@ -27,7 +27,18 @@ Result<CurrentChargeComparison> compare_current_charge(
     c.total_cost += line.weight * line.cost_per_mt;
   }
   c.assessment = std::move(assessed).value();
+  Result<ChargeEnergy> energy =
+      charge_energy(ores, rfs, current_lines, T, basis.c_value, basis.rec, basis.furnace.energy);
+  if (!energy) return Fail::fail("Today's charge cannot be assessed: " + energy.error());
+  c.energy = std::move(energy).value();
+  c.optimised_kwh_per_mt = optimised_energy.kwh_per_mt;
   c.saving = c.total_cost - optimised_cost;
+  // With a price of energy the optimiser weighed the charge's energy beside its materials: a
+  // charge that buys dearer materials to save power saves what both come to.
+  if (c.energy.cost && optimised_energy.cost) {
+    c.energy_cost_saving = *c.energy.cost - *optimised_energy.cost;
+    c.saving += *c.energy_cost_saving;
+  }
   c.saving_per_mt = c.saving / T;
   // A figure beyond what a double holds is refused with its place, never shown as "inf".
   for (const optimiser::ChargeLine& line : current_lines) {
@@ -51,11 +62,8 @@ Result<CurrentChargeComparison> compare_current_charge(
           " MT per month is too large a number");
     }
   }
-  Result<ChargeEnergy> energy =
-      charge_energy(ores, rfs, current_lines, T, basis.c_value, basis.rec, basis.furnace.energy);
-  if (!energy) return Fail::fail("Today's charge cannot be assessed: " + energy.error());
   ChargeJudgement judged = judge_charge(
-      {basis.product, c.assessment, basis.target, T, basis.rec, basis.furnace, &energy.value()});
+      {basis.product, c.assessment, basis.target, T, basis.rec, basis.furnace, &c.energy});
   if (judged.unsound) {
     return Fail::fail("Today's charge cannot be compared: " + *judged.unsound + " (for " +
                       fixed(T, 3) + " MT of metal)");
@@ -78,6 +86,7 @@ std::vector<ComparisonRow> comparison_rows(const CurrentChargeComparison& curren
   rows.push_back({"Total Slag (MT)", today.slag_mass, optimised.slag_mass, 3});
   rows.push_back({"Basicity", today.basicity, optimised.basicity, 3});
   rows.push_back({"Mn/Fe", today.mn_fe_ratio, optimised.mn_fe_ratio, 3});
+  rows.push_back({"kWh per MT", current.energy.kwh_per_mt, current.optimised_kwh_per_mt, 1});
   return rows;
 }
 
@@ -85,6 +94,10 @@ std::string saving_text(const CurrentChargeComparison& current, double T) {
   std::string text = "Saving: " + fixed(current.saving, 2) + " for " + fixed(T, 3) + " MT, " +
                      fixed(current.saving_per_mt, 2) + " per MT of metal";
   if (current.saving_per_month) text += ", " + fixed(*current.saving_per_month, 2) + " per month";
+  if (current.energy_cost_saving && current.energy.price_per_kwh) {
+    text += " (materials and electric energy at " + fixed(*current.energy.price_per_kwh, 4) +
+            " per kWh)";
+  }
   return text;
 }
 

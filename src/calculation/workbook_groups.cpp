@@ -66,6 +66,10 @@ std::vector<ReportRow> todays_charge(const ChargeResults& results, double T) {
   }
   rows.push_back(
       {Kind::line, {text("Saving for " + fixed(T, 3) + " MT"), number(current.saving, 2)}});
+  if (current.energy_cost_saving) {
+    rows.push_back(
+        {Kind::line, {text("Of it, electric energy"), number(*current.energy_cost_saving, 2)}});
+  }
   rows.push_back({Kind::line, {text("Saving per MT of metal"), number(current.saving_per_mt, 2)}});
   if (current.saving_per_month) {
     rows.push_back({Kind::line, {text("Saving per month"), number(*current.saving_per_month, 2)}});

@@ -231,7 +231,13 @@ Json json_report(const SolvedCharge& charge) {
         {"saving_per_mt", c->saving_per_mt},
         {"saving_per_month", c->saving_per_month ? Json(*c->saving_per_month) : Json(nullptr)},
         {"misses", c->misses},
-        {"warnings", c->warnings}};
+        {"warnings", c->warnings},
+        {"energy",
+         {{"kwh", c->energy.kwh},
+          {"kwh_per_mt", c->energy.kwh_per_mt},
+          {"cost", c->energy.cost ? Json(*c->energy.cost) : Json(nullptr)}}},
+        {"energy_cost_saving",
+         c->energy_cost_saving ? Json(*c->energy_cost_saving) : Json(nullptr)}};
   }
   return doc;
 }

@@ -687,9 +687,13 @@ Output
      "kwh_per_mt"}], "slope_per_mt", "price_per_kwh"}),
      "current" (only with today's charge in the sheet's limits): {"lines", "total_cost",
      "assessment" {"achieved", "slag_mass", "basicity", "mn_fe_ratio", "grand_total"},
-     "saving" (today's cost less the optimised one), "saving_per_mt" (per MT of metal),
-     "saving_per_month" (null without a production rate), "misses" (the furnace windows
-     today's charge lies outside, as the report's "Today's charge misses:" line names them)}}
+     "saving" (today's cost less the optimised one: the materials', and with a price of
+     energy the energy's too), "saving_per_mt" (per MT of metal), "saving_per_month" (null
+     without a production rate), "misses" (the furnace windows today's charge lies outside, as
+     the report's "Today's charge misses:" line names them), "warnings" (what else the judge of
+     every charge finds in today's charge), "energy" {"kwh", "kwh_per_mt", "cost" (null
+     without a price)}, "energy_cost_saving" (today's energy cost less the optimised one, part
+     of "saving"; null without a price)}}
     Numbers are written at full double precision.
   JSON on failure:
     {"status": "error" | "no_solution", "title", "message", "warnings"}

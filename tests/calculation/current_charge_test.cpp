@@ -30,11 +30,13 @@ std::vector<optimiser::ChargeLine> with_coke(double coke_mt = 0.32) {
 }
 
 // Today's charge `lines` of the worked example's ore and the coke, assessed and judged as an
-// optimised HC FeMn charge made for `target` with `furnace` (nullopt: the defaults) is.
+// optimised HC FeMn charge made for `target` with `furnace` (nullopt: the defaults) is, against
+// an optimised charge of `optimised_cost` whose energy is `optimised_energy`.
 Result<CurrentChargeComparison> compare(
     const std::vector<optimiser::ChargeLine>& lines, double T, double optimised_cost,
     std::optional<double> production, const chemistry::Target& target = femn_target(),
-    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt) {
+    const std::optional<chemistry::FurnaceSettings>& furnace = std::nullopt,
+    const ChargeEnergy& optimised_energy = {}) {
   const chemistry::FurnaceSettings settings =
       furnace.value_or(chemistry::default_furnace_settings(Product::hc_femn));
   const chemistry::RecoveryRates rec =
@@ -42,7 +44,7 @@ Result<CurrentChargeComparison> compare(
   const AssessmentBasis basis{Product::hc_femn, T, target.C, target, rec, settings};
   return compare_current_charge(basis, smeltwise::testing::worked_example().ores,
                                 {smeltwise::testing::free_coke()}, lines, optimised_cost,
-                                production);
+                                optimised_energy, production);
 }
 
 TEST(CurrentCharge, WorkedExampleIsCostedAssessedAndSetAgainstTheOptimisedCost) {
@@ -206,6 +208,41 @@ TEST(CurrentCharge, IsJudgedLikeTheOptimisedCharge) {
     EXPECT_EQ(warnings, expected);
     EXPECT_EQ(c->misses.size(), 3u);  // the worked example misses Mn, Fe and basicity
   }
+}
+
+// With a price of energy the optimiser weighed the energy beside the materials, and so does the
+// saving: against the same optimised charge, a price p adds p times today's kWh less the
+// optimised charge's to it, and the text says what the saving holds.
+TEST(CurrentCharge, SavesTheEnergyTooWhenItIsPriced) {
+  ChargeEnergy optimised;
+  optimised.kwh = 1500.0;
+  optimised.kwh_per_mt = 1500.0;
+  const auto unpriced =
+      compare(with_coke(), 1.0, 262.5, 1500.0, femn_target(), std::nullopt, optimised);
+  ASSERT_TRUE(unpriced.has_value()) << unpriced.error();
+  EXPECT_FALSE(unpriced->energy_cost_saving);
+  EXPECT_DOUBLE_EQ(unpriced->saving, 300.0 - 262.5);
+  const double today_kwh = unpriced->energy.kwh;
+  EXPECT_GT(today_kwh, 0.0);
+  const std::vector<ComparisonRow> rows = comparison_rows(*unpriced, unpriced->assessment);
+  EXPECT_EQ(rows.back().label, "kWh per MT");
+  EXPECT_DOUBLE_EQ(rows.back().today, today_kwh);
+  EXPECT_DOUBLE_EQ(rows.back().optimised, 1500.0);
+
+  chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(Product::hc_femn);
+  furnace.energy.price_per_kwh = 0.08;
+  optimised.price_per_kwh = 0.08;
+  optimised.cost = 0.08 * 1500.0;
+  const auto priced = compare(with_coke(), 1.0, 262.5, 1500.0, femn_target(), furnace, optimised);
+  ASSERT_TRUE(priced.has_value()) << priced.error();
+  ASSERT_TRUE(priced->energy_cost_saving);
+  EXPECT_NEAR(*priced->energy_cost_saving, 0.08 * (today_kwh - 1500.0), 1e-9);
+  EXPECT_NEAR(priced->saving - unpriced->saving, 0.08 * (today_kwh - 1500.0), 1e-9);
+  EXPECT_NEAR(*priced->saving_per_month, priced->saving * 1500.0, 1e-6);
+  EXPECT_EQ(saving_text(*priced, 1.0),
+            "Saving: " + fixed(priced->saving, 2) + " for 1.000 MT, " + fixed(priced->saving, 2) +
+                " per MT of metal, " + fixed(priced->saving * 1500.0, 2) +
+                " per month (materials and electric energy at 0.0800 per kWh)");
 }
 
 }  // namespace

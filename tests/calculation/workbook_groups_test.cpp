@@ -120,6 +120,9 @@ TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
   current.saving_per_month = 1440000.0;
   current.misses = {"Mn 74.00 % below its window 74.25-75.75 %"};
   current.warnings = {"Carbon charged 3.000 MT falls short"};
+  current.energy.kwh_per_mt = 2100.0;
+  current.optimised_kwh_per_mt = 1940.0;
+  current.energy_cost_saving = 12.0;
   results.current = current;
   results.rule_based_note = {
       "This is a rule-based charge: no charge meets every window of the "
@@ -150,7 +153,9 @@ TEST(WorkbookGroups, EveryGroupInTheWindowsOrder) {
                     "line | Total Slag (MT) | #0.600 | #0.500",
                     "line | Basicity | #0.550 | #0.600",
                     "line | Mn/Fe | #7.100 | #7.500",
+                    "line | kWh per MT | #2100.0 | #1940.0",
                     "line | Saving for 10.000 MT | #1200.00",
+                    "line | Of it, electric energy | #12.00",
                     "line | Saving per MT of metal | #120.00",
                     "line | Saving per month | #1440000.00",
                     "note | Today's charge misses: Mn 74.00 % below its window 74.25-75.75 %",
