@@ -223,6 +223,8 @@ void ResultsWindow::build_current_section() {
   const QString saving = qs(calculation::saving_text(current, T_));
   QLabel* saving_label = make_value(box, saving, font_bold(), saving, kSummaryPadX);
   saving_label->setObjectName(QStringLiteral("saving_label"));
+  // With a price of energy and a production rate the saving runs longer than the group is wide.
+  saving_label->setWordWrap(true);
   saving_label->setContentsMargins(kSummaryPadX + 2, kCellPadY, kSummaryPadX, kCellPadY);
   stack->addWidget(saving_label);
   // A saving against a charge that misses the target is no saving like for like: say which.
@@ -346,7 +348,7 @@ void ResultsWindow::build_energy_section() {
   constexpr int kPairs = 2;
   constexpr int kFirstPair = 3;
   constexpr int kPairStride = 3;
-  constexpr int kGapWidth = 30;
+  constexpr int kGapWidth = 18;
   const QString term_header = QStringLiteral("Term");
   const QString per_mt_header = QStringLiteral("kWh per MT");
   for (int p = 0; p < kPairs; ++p) {
