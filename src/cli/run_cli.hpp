@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/help_text.hpp"
 #include "log/log.hpp"
 #include "optimiser/optimize.hpp"
 
@@ -44,8 +45,10 @@ struct CliServices {
   return services.console != nullptr ? *services.console : err;
 }
 
-// The text of --help: usage, the sheet format, the outputs and the exit codes.
-[[nodiscard]] std::string help_text();
+// The log a command records its console lines in: services.console_log, or else the log.
+[[nodiscard]] inline log::Log& console_log(const CliServices& services) {
+  return services.console_log != nullptr ? *services.console_log : services.log;
+}
 
 // args excludes the program name. Own output (the report) to `out`; messages (why the command
 // failed, the warnings of a failed run, export failures) to `err`; console lines and log records
