@@ -76,6 +76,13 @@ void energy_check(std::vector<Finding>& out, const ChargeEnergy& e, chemistry::P
                          fixed(largest.kwh / T, 0) + " kWh per MT"});
 }
 
+// The fixed carbon the charge needs, MT: the reduction carbon with the settings' excess factor
+// plus the metal's carbon. A carbon ceiling of 1 is this need itself.
+double carbon_need(const PlausibilityInput& in) {
+  const ChargeAssessment& a = in.assessment;
+  return (1 + in.furnace.carbon_excess) * a.carbon_reduction + in.T * (a.achieved.C / 100);
+}
+
 }  // namespace
 
 std::vector<std::string> window_misses(const PlausibilityInput& in) {
@@ -105,11 +112,6 @@ std::vector<std::string> window_misses(const PlausibilityInput& in) {
                   fixed(f.mno_min_share * 100, 2) + " %");
   }
   return out;
-}
-
-double carbon_need(const PlausibilityInput& in) {
-  const ChargeAssessment& a = in.assessment;
-  return (1 + in.furnace.carbon_excess) * a.carbon_reduction + in.T * (a.achieved.C / 100);
 }
 
 double metal_sum(const AchievedMetal& m) { return m.Mn + m.Fe + m.Si + m.C + m.P + m.S; }

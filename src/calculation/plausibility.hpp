@@ -56,10 +56,6 @@ struct Finding {
 // The texts of plausibility_findings, in their order.
 [[nodiscard]] std::vector<std::string> plausibility_warnings(const PlausibilityInput& in);
 
-// The fixed carbon the charge needs, MT: the reduction carbon with the settings' excess factor
-// plus the metal's carbon. A carbon ceiling of 1 is this need itself.
-[[nodiscard]] double carbon_need(const PlausibilityInput& in);
-
 // The metal's elements added up, percent.
 [[nodiscard]] double metal_sum(const AchievedMetal& m);
 

@@ -71,8 +71,9 @@ struct Reconciliation {
   // rate, which replace the steps) and then the heat loss fitted to the rates put in (to two
   // decimals) put in, each only where it lies in its setting's range: a recovery outside the
   // range a furnace shows, or a heat loss below 0, is shown and warned of, and today's stays.
-  // The carbon excess found goes in likewise (to four decimals), but not when it is below 0,
-  // or when no fixed carbon is charged or the metal holds no C (its analysis lacks it).
+  // The carbon excess found goes in likewise (to four decimals), but not when it is below 0 or
+  // above its setting's range, when no fixed carbon is charged or the metal holds no C (its
+  // analysis lacks it), or when a Mn, Fe or Si recovery stays at today's in place of the month's.
   chemistry::FurnaceSettings settings;
   // What putting `settings` in changes, one text per setting: "Mn recovery 0.82 -> 0.78".
   std::vector<std::string> changes;

@@ -40,7 +40,6 @@ constexpr std::size_t kOnePageRows = 130;
 // Narrow page margins, in inches, so that a page holds as much of the report as it can.
 constexpr double kSideMargin = 0.4;
 constexpr double kEndMargin = 0.5;
-constexpr double kHeaderMargin = 0.3;
 
 // The width `text` takes, in the widths of a digit. The workbook names a default font, but the
 // reader shows it in whatever font the machine has in its place, in which capitals, "M", "W",
@@ -363,7 +362,7 @@ std::string worksheet_name(std::string_view name) {
 }
 
 std::string charge_method(std::string_view backend) {
-  if (backend == "greedy") return "greedy fallback (rule-based)";
+  if (backend == optimiser::GREEDY_BACKEND) return "greedy fallback (rule-based)";
   if (backend.empty()) return "unnamed method";
   return concat({"LP backend ", backend});
 }

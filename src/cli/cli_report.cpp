@@ -252,13 +252,13 @@ Json json_failure(std::string_view status, std::string_view title, std::string_v
   return doc;
 }
 
+Json optional_json(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+
 std::string dump_document(const Json& doc) {
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 namespace {
-
-Json optional_json(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
 Json explanation_json(const optimiser::InfeasibilityExplanation& e) {
   Json broken = Json::array();

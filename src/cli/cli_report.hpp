@@ -62,4 +62,7 @@ struct SolvedCharge {
 // One JSON document as printed: indented, UTF-8, ending with a line end.
 [[nodiscard]] std::string dump_document(const Json& doc);
 
+// A figure that may be missing: the number, or null.
+[[nodiscard]] Json optional_json(const std::optional<double>& v);
+
 }  // namespace smeltwise::cli

@@ -39,8 +39,6 @@ SolvedCharge solved_charge(const plan::FurnacePlan& f, const plan::PreparedFurna
   return charge;
 }
 
-Json optional_number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
-
 Json furnace_json(const SolvedCharge& charge) {
   const Json doc = json_report(charge);
   Json f = Json::object();
@@ -142,8 +140,8 @@ Json duplex_json(const plan::DuplexPlan& plan, const plan::PreparedFurnace& femn
   Json curve = Json::array();
   for (const plan::CurvePoint& p : plan.curve) {
     curve.push_back({{"share", p.share},
-                     {"objective", optional_number(p.objective)},
-                     {"materials_cost", optional_number(p.materials_cost)}});
+                     {"objective", optional_json(p.objective)},
+                     {"materials_cost", optional_json(p.materials_cost)}});
   }
   doc["curve"] = std::move(curve);
   doc["notes"] = plan.notes;

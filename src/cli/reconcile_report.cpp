@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/cli_report.hpp"
 #include "cli/text_table.hpp"
 #include "common/number_text.hpp"
 #include "sheet/furnace_section.hpp"
@@ -10,14 +11,11 @@
 namespace smeltwise::cli {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using calculation::ElementReconciliation;
 
 std::string optional_fixed(const std::optional<double>& v, int decimals) {
   return v ? fixed(*v, decimals) : std::string("-");
 }
-
-Json optional_json(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
 // {"Mn": .., "Fe": .., "Si": .., "P": ..} of one figure of every element.
 template <class Figure>

@@ -1,5 +1,7 @@
 #include "cli/shared_options.hpp"
 
+#include <system_error>
+
 #include "cli/cli_report.hpp"
 #include "cli/run_cli.hpp"
 
@@ -56,6 +58,19 @@ int refuse(int code, std::string_view title, const std::string& message, bool js
     err << title << ": " << message << '\n';
   }
   return code;
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  const auto full = [](const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path.lexically_normal();
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical;
+  };
+  return full(a) == full(b);
 }
 
 }  // namespace smeltwise::cli

@@ -2,6 +2,7 @@
 // line or a sheet it cannot use: whether JSON was asked for, the help, a refusal.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,5 +36,9 @@ int refuse_usage(const std::string& message, std::string_view usage, bool json, 
 // "TITLE: MESSAGE" on `err`. Returns `code`.
 int refuse(int code, std::string_view title, const std::string& message, bool json,
            std::ostream& out, std::ostream& err);
+
+// Whether two paths name one file, also when neither exists yet (a report about to be written
+// over the sheet, the log or another report).
+[[nodiscard]] bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
 }  // namespace smeltwise::cli

@@ -14,6 +14,7 @@
 namespace smeltwise::cli {
 namespace {
 
+// A weight in kg of --batch or --batch-step: a decimal number above 0, at most MAX_BATCH_KG.
 Result<double> batch_kg(const std::string& option, const std::string& text) {
   const auto value = entry::parse_decimal(trim(text));
   if (!value || !(*value > 0) || *value > calculation::MAX_BATCH_KG) {
@@ -23,19 +24,7 @@ Result<double> batch_kg(const std::string& option, const std::string& text) {
   return Result<double>::ok(*value);
 }
 
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec)) return true;
-  const auto full = [](const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) return path.lexically_normal();
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
-    return error ? absolute.lexically_normal() : canonical;
-  };
-  return full(a) == full(b);
-}
-
+// The value of an option given as "--name FILE" or "--name=FILE"; fails when it is missing.
 Result<std::string> option_file(const std::vector<std::string>& args, std::size_t& i,
                                 const std::string& name) {
   const std::string& arg = args[i];

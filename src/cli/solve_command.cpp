@@ -11,6 +11,7 @@
 #include "calculation/calculation.hpp"
 #include "calculation/charge_results.hpp"
 #include "calculation/csv_report.hpp"
+#include "calculation/headless_hooks.hpp"
 #include "calculation/target_preparation.hpp"
 #include "calculation/why_report.hpp"
 #include "calculation/workbook_groups.hpp"
@@ -28,25 +29,6 @@
 
 namespace smeltwise::cli {
 namespace {
-
-// What the window's dialogs and fields do, without a window: boxes are kept for the report,
-// target writes pass the target field's keystroke rule into the program's copy of the panel,
-// and there is no progress animation to wait for.
-class CliHooks final : public calculation::CalculationHooks {
- public:
-  explicit CliHooks(entry::FieldTexts targets) : targets_(std::move(targets)) {}
-
-  void show_box(const Box& /*box*/) override {}  // the outcome lists every box in order
-  void write_target(const std::string& title, const std::string& text) override {
-    targets_[title] = entry::validate_target(text) ? text : std::string();
-  }
-  bool run_progress() override { return true; }
-
-  [[nodiscard]] const entry::FieldTexts& targets() const { return targets_; }
-
- private:
-  entry::FieldTexts targets_;
-};
 
 std::string box_line(const Box& box) { return box.title + ": " + box.text; }
 
@@ -117,7 +99,7 @@ class Command {
     input.furnace = sheet.furnace;
     furnace_ = sheet.furnace;
 
-    CliHooks hooks(sheet.targets);
+    calculation::HeadlessHooks hooks(sheet.targets);
     optimiser::OptimizeServices optimise{diagnostics_.console(), diagnostics_.log(),
                                          services_.solvers};
     // The workbook holds what the optimiser weighed, as the window's does.
@@ -185,7 +167,7 @@ class Command {
   }
 
   int solved(chemistry::Product product, const calculation::CalculationOutcome& outcome,
-             CliHooks& hooks) {
+             calculation::HeadlessHooks& hooks) {
     const entry::FieldTexts& targets = hooks.targets();
     std::optional<calculation::TodaysCharge> today;
     if (outcome.current_lines) {

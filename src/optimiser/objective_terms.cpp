@@ -26,7 +26,7 @@ chemistry::EnergyTerms energy_of(const ChargeModelInputs& in, const std::vector<
     const auto& [m, k] = in.lp_mats[j];
     terms.add(chemistry::material_energy(*m, k, in.rec, e), weights[j]);
   }
-  if (burnt_beyond_mt < 0) terms.excess_carbon = 0;
+  chemistry::no_credit_below_need(terms, burnt_beyond_mt);
   return terms;
 }
 

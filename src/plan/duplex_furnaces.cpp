@@ -2,28 +2,13 @@
 
 #include <utility>
 
+#include "calculation/headless_hooks.hpp"
 #include "common/box.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "plan/sheet_input.hpp"
 
 namespace smeltwise::plan {
 namespace {
-
-// The road's boxes are kept in its outcome; target writes pass the target field's rule, as in
-// the window; there is no progress window on the way to a plan.
-class PlanHooks final : public calculation::CalculationHooks {
- public:
-  explicit PlanHooks(entry::FieldTexts targets) : targets_(std::move(targets)) {}
-  void show_box(const Box& /*box*/) override {}
-  void write_target(const std::string& title, const std::string& text) override {
-    targets_[title] = entry::validate_target(text) ? text : std::string();
-  }
-  bool run_progress() override { return true; }
-  [[nodiscard]] entry::FieldTexts& targets() { return targets_; }
-
- private:
-  entry::FieldTexts targets_;
-};
 
 std::string sheet_name(chemistry::Product product, const std::string& label) {
   return std::string(chemistry::product_name(product)) + " sheet " + label;
@@ -58,7 +43,7 @@ FurnacePreparation prepare_furnace(const sheet::Sheet& sheet, std::string label,
         std::nullopt};
     return result;
   }
-  PlanHooks hooks(sheet.targets);
+  calculation::HeadlessHooks hooks(sheet.targets);
   calculation::PreparedCalculation prepared =
       calculation::prepare_calculation(input_of(sheet), hooks, console, log);
   if (!prepared.ready()) {
@@ -76,7 +61,7 @@ FurnacePreparation prepare_furnace(const sheet::Sheet& sheet, std::string label,
                                           prepared.outcome.target.Mn, prepared.outcome.target.Si);
   furnace.outcome = std::move(prepared.outcome);
   furnace.panel = std::move(prepared.panel);
-  furnace.targets = std::move(hooks.targets());
+  furnace.targets = hooks.take_targets();
   result.furnace = std::move(furnace);
   return result;
 }

@@ -46,8 +46,7 @@ std::string price_text(double p) { return shortest(p); }
 class SweptModel {
  public:
   SweptModel(const SweepSetup& setup, std::optional<std::size_t> material)
-      : setup_(setup),
-        lists_(optimiser::compose_material_lists(setup.ores, setup.rfs)),
+      : lists_(optimiser::compose_material_lists(setup.ores, setup.rfs)),
         solver_("sweep", std::make_unique<lp::WarmClpBackend>()),
         material_(material) {
     chemistry::FurnaceSettings furnace =
@@ -120,7 +119,6 @@ class SweptModel {
   }
 
  private:
-  const SweepSetup& setup_;
   optimiser::MaterialLists lists_;
   chemistry::RecoveryRates rec_;
   lp::MPSolver solver_;

@@ -2,34 +2,19 @@
 
 #include <utility>
 
+#include "calculation/headless_hooks.hpp"
 #include "entry/keystroke_rules.hpp"
 
 namespace smeltwise::plan {
-namespace {
-
-class QuietHooks final : public calculation::CalculationHooks {
- public:
-  explicit QuietHooks(entry::FieldTexts& targets) : targets_(targets) {}
-  void show_box(const Box& /*box*/) override {}  // the outcome keeps every box
-  void write_target(const std::string& title, const std::string& text) override {
-    targets_[title] = entry::validate_target(text) ? text : std::string();
-  }
-  bool run_progress() override { return true; }
-
- private:
-  entry::FieldTexts& targets_;
-};
-
-}  // namespace
-
 QuietRun run_quietly(calculation::CalculationInput input,
                      const optimiser::OptimizeServices& services) {
   QuietRun run;
   run.targets = input.targets;
   run.product = input.product;
   run.furnace = input.furnace;
-  QuietHooks hooks(run.targets);
+  calculation::HeadlessHooks hooks(run.targets);
   run.outcome = calculation::run_calculation(std::move(input), hooks, services);
+  run.targets = hooks.take_targets();
   return run;
 }
 

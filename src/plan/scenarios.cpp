@@ -130,7 +130,7 @@ ScenarioColumn scenario_column(const std::string& name, const calculation::Calcu
     column.message = "No LP charge: no charge meets the furnace windows and the limits";
     return column;
   }
-  if (o.result.backend == "greedy") {
+  if (o.result.backend == optimiser::GREEDY_BACKEND) {
     column.status = Status::no_lp_charge;
     column.message = "No LP charge: only the rule-based fallback found one, which is not compared";
     return column;

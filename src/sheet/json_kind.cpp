@@ -1,5 +1,7 @@
 #include "sheet/json_kind.hpp"
 
+#include "common/concat.hpp"
+
 namespace smeltwise::sheet {
 
 std::string kind_of(const nlohmann::ordered_json& value) {
@@ -10,5 +12,7 @@ std::string kind_of(const nlohmann::ordered_json& value) {
   if (value.is_null()) return "null";
   return "a number";
 }
+
+std::string in_quotes(std::string_view key) { return concat({"\"", key, "\""}); }
 
 }  // namespace smeltwise::sheet

@@ -22,8 +22,6 @@ using chemistry::MonthProduction;
 using Charged = std::vector<std::optional<double>>;
 using ChargedTexts = std::map<std::size_t, std::string>;
 
-std::string in_quotes(std::string_view key) { return concat({"\"", key, "\""}); }
-
 template <class Keys>
 std::string key_list(const Keys& keys) {
   std::string out;

@@ -15,8 +15,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using R = Result<std::vector<plan::Scenario>>;
 
-std::string in_quotes(std::string_view key) { return concat({"\"", key, "\""}); }
-
 std::string key_list() {
   return in_quotes(SCENARIO_KEYS[0]) + ", " + in_quotes(SCENARIO_KEYS[1]) + " and " +
          in_quotes(SCENARIO_KEYS[2]);

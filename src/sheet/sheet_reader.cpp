@@ -9,19 +9,13 @@
 #include "entry/decimal_comma.hpp"
 #include "entry/keystroke_rules.hpp"
 #include "sheet/furnace_section.hpp"
+#include "sheet/json_kind.hpp"
 #include "sheet/limits_section.hpp"
 #include "sheet/production_section.hpp"
 #include "sheet/scenarios_section.hpp"
 
 namespace smeltwise::sheet::detail {
 namespace {
-
-std::string in_quotes(std::string_view text) {
-  std::string out = "\"";
-  out += text;
-  out += '"';
-  return out;
-}
 
 std::string title_list(std::span<const std::string_view> titles) {
   std::string out;

@@ -80,9 +80,8 @@ class ResultsWindow : public QWidget {
   [[nodiscard]] QLabel* energy_note_label() const { return energy_note_label_; }
 
   // Why the charge is what it is; call before build(). build() then puts a "WHY THIS CHARGE"
-  // button next to "EXPORT TO EXCEL" and, for a rule-based charge, a note under the sections
-  // saying so (and, when the energy is priced, that the charge does not weigh that price), with
-  // the windows no charge can meet and those this charge misses.
+  // button next to "EXPORT TO EXCEL". A rule-based charge's note under the sections comes from
+  // the results themselves (ChargeResults::rule_based_note), with or without this.
   void set_why(optimiser::ChargeWhy why);
   // What found the charge ("CBC", "greedy"), for the workbook's title block; call before an
   // export.

@@ -313,10 +313,9 @@ class TestLimits : public QObject {
     // What else the judge of every charge finds in today's charge stands beside it.
     auto* judged = section->findChild<QLabel*>("todays_judgement_label");
     QVERIFY(judged != nullptr);
-    QStringList lines;
-    for (const std::string& line : calculation::judged_lines(*current)) lines << qs(line);
-    QVERIFY(!lines.isEmpty());
-    QCOMPARE(judged->text(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(judged->text(),
+             QStringLiteral("Today's charge: MgO in the slag 4.43 % misses its aim of 8.00 % by "
+                            "more than 2.00 %"));
 
     // Today's charge is assessed with the furnace's recoveries, as the optimised one is.
     chemistry::FurnaceSettings furnace = chemistry::default_furnace_settings(sheet.product);
