@@ -29,17 +29,6 @@ struct DuplexArguments {
   std::optional<std::string> xlsx;
 };
 
-bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec)) return true;
-  const auto full = [](const std::filesystem::path& p) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(p, error);
-    return error ? p.lexically_normal() : absolute.lexically_normal();
-  };
-  return full(a) == full(b);
-}
-
 // A share as typed: "best", or a number from 0 to 1.
 Result<std::optional<double>> read_share(const std::string& text) {
   using R = Result<std::optional<double>>;
@@ -101,10 +90,10 @@ Result<DuplexArguments> parse(const std::vector<std::string>& args,
   parsed.simn = sheets[1];
   if (parsed.xlsx) {
     for (const std::string& sheet : sheets) {
-      if (same_path(sheet, *parsed.xlsx))
+      if (same_file(sheet, *parsed.xlsx))
         return R::fail("the workbook \"" + *parsed.xlsx + "\" would overwrite the sheet");
     }
-    if (!log_file.empty() && same_path(log_file, *parsed.xlsx))
+    if (!log_file.empty() && same_file(log_file, *parsed.xlsx))
       return R::fail("the workbook \"" + *parsed.xlsx + "\" would overwrite the log file");
   }
   return R::ok(std::move(parsed));

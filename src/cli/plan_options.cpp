@@ -1,10 +1,10 @@
 #include "cli/plan_options.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <utility>
 
 #include "cli/shared_options.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::cli {
 
@@ -54,10 +54,8 @@ Result<PlanArguments> parse_plan_arguments(const std::vector<std::string>& args,
 }
 
 std::optional<double> option_number(const std::string& text) {
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
+  const std::optional<double> value = entry::parse_decimal(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 

@@ -24,8 +24,6 @@ const char* status_text(ScenarioColumn::Status s) {
   return "error";
 }
 
-Json optional_number(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
-
 Json lines_json(const std::vector<plan::SweepLine>& lines) {
   Json out = Json::array();
   for (const plan::SweepLine& line : lines)
@@ -42,17 +40,12 @@ Json column_json(const ScenarioColumn& c) {
   j["lines"] = lines_json(c.lines);
   j["total_cost"] = ok ? Json(c.total_cost) : Json(nullptr);
   j["energy"] =
-      ok ? Json{{"kwh", c.energy_kwh}, {"cost", optional_number(c.energy_cost)}} : Json(nullptr);
+      ok ? Json{{"kwh", c.energy_kwh}, {"cost", optional_json(c.energy_cost)}} : Json(nullptr);
   j["cost_per_mt"] = ok ? Json(c.cost_per_mt) : Json(nullptr);
   return j;
 }
 
 std::string money(const std::optional<double>& v) { return v ? fixed(*v, 2) : std::string("-"); }
-
-std::string signed_fixed(double v, int decimals) {
-  const std::string text = fixed(v, decimals);
-  return v > 0 && text.find_first_not_of("0.") != std::string::npos ? "+" + text : text;
-}
 
 }  // namespace
 
@@ -68,7 +61,7 @@ Json scenarios_json(const plan::ScenarioComparison& comparison) {
       j["difference"] =
           Json{{"lines", lines_json(d->lines)},
                {"total_cost", d->total_cost},
-               {"energy", {{"kwh", d->energy_kwh}, {"cost", optional_number(d->energy_cost)}}},
+               {"energy", {{"kwh", d->energy_kwh}, {"cost", optional_json(d->energy_cost)}}},
                {"cost_per_mt", d->cost_per_mt}};
     } else {
       j["difference"] = nullptr;

@@ -75,4 +75,10 @@ std::string shortest(double value) {
   return out;
 }
 
+std::string signed_fixed(double value, int decimals) {
+  const std::string text = fixed(value, decimals);
+  if (text.find_first_not_of("-0.") == std::string::npos) return fixed(0.0, decimals);
+  return value > 0 ? "+" + text : text;
+}
+
 }  // namespace smeltwise

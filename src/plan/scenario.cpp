@@ -1,10 +1,10 @@
 #include "plan/scenario.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "common/number_text.hpp"
 #include "common/trim.hpp"
+#include "entry/read_float.hpp"
 
 namespace smeltwise::plan {
 
@@ -30,13 +30,9 @@ std::optional<PriceChange> parse_change(const std::string& typed) {
     text.pop_back();
     text = std::string(trim(text));
   }
-  if (!text.empty() && text.front() == '+') text.erase(0, 1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
-  change.value = value;
+  const std::optional<double> value = entry::parse_decimal(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  change.value = *value;
   return change;
 }
 

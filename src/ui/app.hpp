@@ -126,8 +126,9 @@ class App : public QObject, private SheetContent {
   [[nodiscard]] bool is_modified() const { return document_->is_modified(); }
   // The example sheets shipped with the program: menu text and file.
   [[nodiscard]] QList<std::pair<QString, QString>> example_sheets() const;
-  // File > "Batch Sheet...": the batch sheet of the charge the last results window showed (or
-  // raises the one open); before any calculation, a box says to calculate first.
+  // File > "Batch Sheet...": the batch sheet of the charge the last results window showed, in a
+  // window that replaces one open; before any calculation, or after the sheet was replaced or
+  // cleared, a box says to calculate first.
   void show_batch_sheet();
   // The batch sheet window while one is open, otherwise nullptr.
   [[nodiscard]] BatchSheetWindow* batch_sheet_window() const { return batch_sheet_window_; }
@@ -221,6 +222,9 @@ class App : public QObject, private SheetContent {
   const optimiser::ChargeResult* pending_result_ = nullptr;
   // The charge of the last results shown, for the batch sheet; none before the first.
   std::optional<BatchSheetCharge> batch_charge_;
+  // Another sheet or emptied grids: the crew is never handed the batch of a charge they no
+  // longer hold, in the menu or in a batch window left open.
+  void forget_batch_charge();
   QPointer<BatchSheetWindow> batch_sheet_window_;
   // The model of the charge being shown, for the price walk its why window offers.
   std::optional<plan::SweepSetup> pending_sweep_;

@@ -52,6 +52,7 @@ void App::apply_sheet(const sheet::Sheet& sheet) {
   // A grid field that kept the focus would recalculate its row from the file's texts when it
   // loses the focus; the texts stay exactly as saved.
   settle_grid_focus();
+  forget_batch_charge();
   product_var->set(qs(chemistry::product_name(sheet.product)));
   for (const std::string_view title : sheet::target_titles()) {
     write_target(qs(title), qs(entry::text_of(sheet.targets, title)));

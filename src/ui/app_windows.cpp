@@ -110,6 +110,11 @@ void App::set_month_production(chemistry::MonthProduction month) {
   update_modified();
 }
 
+void App::forget_batch_charge() {
+  batch_charge_.reset();
+  if (batch_sheet_window_) batch_sheet_window_->close();
+}
+
 void App::show_batch_sheet() {
   if (!batch_charge_) {
     dialogs_.information(root, QStringLiteral("Batch Sheet"),
@@ -217,6 +222,7 @@ void App::clear_all_data() {
   // A grid field that kept the focus would recalculate its emptied row when the box below, or
   // any later box or menu, takes the focus, leaving 0.000 in the derived cells.
   settle_grid_focus();
+  forget_batch_charge();
   for (int r = 0; r < ores_grid->rows(); ++r) ores_grid->reset_row(r);
   for (int r = 0; r < rf_grid->rows(); ++r) rf_grid->reset_row(r);
   // Limits, today's weights and the month's tonnes belong to the rows just emptied; the month's

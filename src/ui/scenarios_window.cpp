@@ -37,10 +37,7 @@ QTableWidgetItem* cell(const QString& text, bool figure) {
 }
 
 QString signed_number(double v, int decimals) {
-  const QString text = QString::number(v, 'f', decimals);
-  const bool zero = text.toDouble() == 0.0;
-  return v > 0 && !zero ? QStringLiteral("+") + text
-                        : (zero ? QString::number(0.0, 'f', decimals) : text);
+  return QString::fromStdString(signed_fixed(v, decimals));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace smeltwise {
 namespace {
@@ -90,4 +92,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ShortestTest, testing::Values(
 // clang-format on
 
 }  // namespace
+// A difference carries its sign, and one that rounds to zero none: -1e-9 is no "-0.000".
+TEST(SignedFixed, SignsADifferenceAndNeverAZero) {
+  const std::vector<std::tuple<double, int, std::string>> rows{
+      {12.5, 2, "+12.50"}, {-12.5, 2, "-12.50"}, {0.0, 3, "0.000"},
+      {-1e-9, 3, "0.000"}, {1e-9, 3, "0.000"},   {-0.0, 1, "0.0"}};
+  for (const auto& [value, decimals, text] : rows) {
+    EXPECT_EQ(signed_fixed(value, decimals), text) << value;
+  }
+}
+
 }  // namespace smeltwise

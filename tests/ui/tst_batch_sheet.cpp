@@ -183,6 +183,27 @@ class TestBatchSheet : public QObject {
     QVERIFY(window->table()->rowCount() >= 2);
     QCOMPARE(window->table()->item(window->table()->rowCount() - 1, 0)->text(),
              QStringLiteral("Batch"));
+
+    // Another sheet opened holds no charge yet: the open batch sheet closes, and the menu entry
+    // says to calculate again rather than hand the crew the batch of a charge gone.
+    QVERIFY(f.app->open_sheet_file(QStringLiteral(SMELTWISE_SOURCE_DIR "/examples/hc_femn.json")));
+    QVERIFY(!window->isVisible());
+    f.dialogs.boxes.clear();
+    f.app->show_batch_sheet();
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0].title, QStringLiteral("Batch Sheet"));
+
+    // Nor do emptied grids.
+    f.app->calculate();
+    f.app->show_batch_sheet();
+    QVERIFY(f.app->batch_sheet_window() != nullptr);
+    window = f.app->batch_sheet_window();
+    f.app->clear_all_data();
+    QVERIFY(!window->isVisible());
+    f.dialogs.boxes.clear();
+    f.app->show_batch_sheet();
+    QCOMPARE(f.dialogs.boxes.size(), 1);
+    QCOMPARE(f.dialogs.boxes[0].title, QStringLiteral("Batch Sheet"));
   }
 };
 
